@@ -1,0 +1,110 @@
+#include "display/fatal_error.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "display/screen_helpers.h"
+#include "door/events.h"
+#include "door/exit_door.h"
+#include "platform/files.h"
+
+namespace zorvane {
+namespace {
+
+struct ErrorMessage {
+    i16 number;
+    std::string_view text;
+};
+
+constexpr ErrorMessage kMessages[] = {
+    {1, "NEXT without FOR"},      {2, "Syntax Error"},        {3, "RETURN without GOSUB"},
+    {4, "Out of DATA"},           {5, "Illegal Function Call"}, {6, "Overflow"},
+    {7, "Out of Memory"},         {9, "Subscript out of range"}, {10, "Duplicate Definition"},
+    {11, "Division by Zero"},     {13, "Type Mismatch"},      {14, "Out of String Space"},
+    {24, "Device Timeout"},       {26, "FOR without NEXT"},   {29, "WHILE without WEND"},
+    {30, "WEND without WHILE"},   {50, "FIELD overflow"},     {52, "Bad File Number"},
+    {53, "File not found"},       {54, "Bad File Mode"},      {55, "File already OPEN"},
+    {57, "Device I/O Error"},     {58, "File Already Exists"}, {61, "Disk Full"},
+    {62, "Input Past End"},       {63, "Bad record number"},  {64, "Bad file name"},
+    {68, "Device unavailable"},   {70, "Permission denied"},  {75, "Path/File access error"},
+    {76, "Path not found"},
+};
+
+constexpr int kBannerWaitMs = 2000;
+constexpr uint8_t kBannerAttribute = 207;  // blinking bright white on red
+
+std::string TwoDigits(int value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02d", value);
+    return buffer;
+}
+
+// Waits for the banner to be read: two seconds, or until the SysOp presses a key.
+void WaitForBannerOrKey(Door& door) {
+    const int64_t until = door.io.clock.MonotonicMs() + kBannerWaitMs;
+    for (int64_t now = door.io.clock.MonotonicMs(); now < until;
+         now = door.io.clock.MonotonicMs()) {
+        if (TakeLocalKey(door) >= 0) return;
+        door.io.console.Present();
+        const int fds[] = {door.io.keyboard.InputDescriptor()};
+        door.io.clock.WaitReadable(fds, static_cast<int>(until - now));
+    }
+}
+
+void ShowBanner(Door& door, std::string_view message) {
+    ConsoleModel& model = door.io.console.Model();
+    model.SetAttribute(0x07);
+    model.SetWindow(1, ConsoleModel::kRows);
+    model.ClearWindow();
+    model.Write("\a");
+    BigText(door, "ERROR!", "#", 8, 20, kBannerAttribute);
+    model.SetCursor(20, 20);
+    model.SetAttribute(static_cast<uint8_t>(MakeAttribute(28, 0)));
+    model.Write(message);
+    model.SetAttribute(static_cast<uint8_t>(MakeAttribute(15, 0)));
+    model.Write("  Aborting.......\r\n");
+}
+
+}  // namespace
+
+std::string_view FatalErrorMessage(i16 errorNumber) {
+    for (const auto& entry : kMessages) {
+        if (entry.number == errorNumber) return entry.text;
+    }
+    return "Undefined error";
+}
+
+std::string SignedLogNumber(int value) {
+    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -static_cast<long>(value) : value) +
+           " ";
+}
+
+std::string FatalErrorLogLine(i16 errorNumber, i16 location, const WallTime& when) {
+    return "Varnel: ERROR # " + SignedLogNumber(errorNumber) + " in Line" +
+           SignedLogNumber(location) + " ON " + TwoDigits(when.month) + "-" + TwoDigits(when.day) +
+           "-" + std::to_string(when.year) + " AT " + TwoDigits(when.hour) + ":" +
+           TwoDigits(when.minute) + ":" + TwoDigits(when.second);
+}
+
+void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_view detail) {
+    const std::string_view message = FatalErrorMessage(errorNumber);
+    ShowBanner(door, message);
+    std::cerr << "zorvane: error " << errorNumber << " (" << message << ") at location "
+              << location;
+    if (!detail.empty()) std::cerr << ": " << detail;
+    std::cerr << std::endl;
+
+    WaitForBannerOrKey(door);
+
+    const std::string line = FatalErrorLogLine(errorNumber, location, door.io.clock.Now()) + "\r\n";
+    try {
+        AppendBlock(kErrorLogName, line);
+    } catch (const RuntimeFailure& failure) {
+        // The log is the last thing the report does; its own failure can only be told.
+        std::cerr << "zorvane: cannot write " << kErrorLogName << ": " << failure.detail
+                  << std::endl;
+    }
+    EndProgram(door);
+}
+
+}  // namespace zorvane

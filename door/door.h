@@ -1,0 +1,60 @@
+#pragma once
+// Everything one run of the door works on: the session record, the main module's state, the
+// configuration stream, and the platform services (the caller's line, the SysOp's console and
+// keyboard, the clock, the random source). One Door lives for the whole run; every operation
+// takes it first. Tests build one on fakes.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dropfiles/door_session.h"
+#include "platform/clock.h"
+#include "platform/comm_port.h"
+#include "platform/keyboard.h"
+#include "platform/local_console.h"
+#include "platform/random.h"
+
+namespace zorvane {
+
+/// The configuration file's lines, read once and handed out in order: start-up takes the door
+/// lines, the game settings read on from there.
+struct ConfigStream {
+    std::vector<std::string> lines;
+    size_t next = 0;
+    bool AtEnd() const { return next >= lines.size(); }
+};
+
+/// The platform services a door runs on; none is owned.
+struct Platform {
+    Clock& clock;
+    CommPort& port;
+    LocalConsole& console;
+    LocalKeyboard& keyboard;
+    RandomSource& random;
+};
+
+struct Door {
+    explicit Door(Platform platform, std::string commandLine = {})
+        : io(platform), commandLine(std::move(commandLine)) {}
+
+    DoorSession session;
+    Platform io;
+    /// The program's arguments joined by single blanks, as a DOS command tail.
+    std::string commandLine;
+    std::optional<ConfigStream> config;
+
+    // Main-module state shared with the game module.
+    i16 AsciiScreens = 0;  ///< -1: screen files in their ".asc" variant; 0: ".ans"
+
+    // Events served between steps.
+    bool recallArmed = false;    ///< F8 is bound to the recall handler
+    bool recallPending = false;  ///< F8 was pressed and waits to be served
+    std::deque<uint8_t> localKeys;  ///< local key bytes read but not yet taken
+
+    /// The exit status the process reports; set only through SetExitCode.
+    std::optional<uint8_t> exitCode;
+};
+
+}  // namespace zorvane

@@ -1,0 +1,24 @@
+#pragma once
+// The two events the door serves between steps: the caller's line losing carrier, and the
+// SysOp's recall key F8. Local keys are read here into one queue, so a key that is not F8 is
+// kept for the input routine instead of being lost.
+#include "door/door.h"
+
+namespace zorvane {
+
+/// Reads the keys waiting on the local keyboard into the door's key queue; an F8 while the
+/// recall key is armed becomes a pending recall instead of a key.
+void PumpLocalKeys(Door& door);
+
+/// The next local key byte from the queue (0 then a scan code for an extended key), or -1.
+int TakeLocalKey(Door& door);
+
+/// Serves a pending carrier loss (OnCarrierLost) or a pending recall (SysopRecall); both end
+/// the program. Returns when nothing is pending.
+void ServeEvents(Door& door);
+
+/// Draws the console and sleeps until the caller's line or the local keyboard has input, or
+/// `timeoutMs` has passed. The door's one way to wait for input.
+void WaitForInput(Door& door, int timeoutMs);
+
+}  // namespace zorvane

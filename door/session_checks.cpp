@@ -1,0 +1,12 @@
+#include "door/session_checks.h"
+
+#include "door/exit_door.h"
+
+namespace zorvane {
+
+void OnCarrierLost(Door& door) {
+    door.io.port.EnableCarrierEvent(false);
+    ExitDoor(door, "N");
+}
+
+}  // namespace zorvane

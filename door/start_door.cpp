@@ -1,0 +1,128 @@
+#include "door/start_door.h"
+
+#include <iostream>
+
+#include "display/fatal_error.h"
+#include "display/output_engine.h"
+#include "display/screen_helpers.h"
+#include "door/command_line.h"
+#include "door/exit_door.h"
+#include "door/status_line.h"
+#include "door/terminal_detect.h"
+#include "dropfiles/drop_file_dispatch.h"
+#include "platform/files.h"
+
+namespace zorvane {
+namespace {
+
+std::string Trimmed(std::string_view text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    const size_t end = text.find_last_not_of(' ');
+    return std::string(text.substr(start, end - start + 1));
+}
+
+std::string TwoDigits(int value) {
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
+           static_cast<char>('0' + value % 10);
+}
+
+void SetStartingValues(Door& door) {
+    DoorSession& s = door.session;
+    const WallTime now = door.io.clock.Now();
+    s.sysopTimeAdjust = 0;
+    s.lineEndText = "\r\n";
+    s.escapeText = "\x1b";
+    s.spaceText = " ";
+    s.backspaceText = "\b";
+    s.doorStartMinute = static_cast<i16>(now.hour * 60 + now.minute);
+    s.lastKeyTime = ClockSeconds(door.io.clock);
+    s.cursorRow = 1;
+    s.cursorColumn = 1;
+}
+
+void SetLocalSession(Door& door) {
+    DoorSession& s = door.session;
+    const WallTime now = door.io.clock.Now();
+    s.userName = "SysOp";
+    s.firstName = "SysOp";
+    s.minutesAtEntry = 999;
+    s.timesOn = 1;
+    s.bbsName = "Local";
+    s.comPort = 1;
+    s.localMode = 1;
+    s.nodeNumber = 1;
+    s.displayOn = -1;
+    s.logonTime = TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
+    s.logonMinute = static_cast<i16>(now.hour * 60 + now.minute);
+    s.lastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
+    s.connectSpeed = "LOCAL";
+    s.portSpeed = "LOCAL";
+    s.ansiActive = -1;
+    s.graphicsAllowed = -1;
+}
+
+[[noreturn]] void NoConfigurationNamed(Door& door) {
+    ConsoleModel& model = door.io.console.Model();
+    model.ClearWindow();
+    model.Write("\a");
+    BigText(door, "ERROR!", "#", 8, 20, MakeAttribute(31, 4));
+    model.SetCursor(20, 20);
+    model.Write("No Configuration file has been specified!");
+    WaitSeconds(door, 3);
+    EndProgram(door);
+}
+
+}  // namespace
+
+void ReadDoorConfiguration(Door& door, const std::string& path) {
+    ConfigStream config;
+    try {
+        config.lines = SplitTextLines(ReadWholeFile(path));
+    } catch (const RuntimeFailure& failure) {
+        RaiseFailure(failure.number, kConfigLocation, failure.detail);
+    }
+    if (config.lines.size() < 4) RaiseFailure(62, kConfigLocation, path + ": fewer than 4 lines");
+    DoorSession& s = door.session;
+    s.dropFilePath = ApplyCaseMode(Trimmed(config.lines[0]), 1);
+    s.bbsName = Trimmed(config.lines[1]);
+    s.sysopFirstName = Trimmed(config.lines[2]);
+    s.sysopLastName = Trimmed(config.lines[3]);
+    s.sysopName = s.sysopFirstName + " " + s.sysopLastName;
+    config.next = 4;
+    door.config = std::move(config);
+}
+
+void StartDoor(Door& door) {
+    RunFrameworkStep(door, [&] {
+        DoorSession& s = door.session;
+        SetStartingValues(door);
+        if (HasCommandWord(door.commandLine, "/FD")) s.useFossil = 1;
+
+        if (HasCommandWord(door.commandLine, "LOCAL")) {
+            if (door.io.console.Headless()) {
+                std::cerr << "zorvane: a local session needs a terminal to play on" << std::endl;
+                SetExitCode(door, 1);
+                EndProgram(door);
+            }
+            SetLocalSession(door);
+        } else {
+            const std::string path = FirstCommandWord(door.commandLine);
+            if (path.empty()) NoConfigurationNamed(door);
+            ReadDoorConfiguration(door, path);
+            ReadDropFile(door);
+        }
+
+        if (s.firstName.empty()) {
+            const size_t blank = s.userName.find(' ');
+            if (blank != std::string::npos) s.firstName = s.userName.substr(0, blank);
+        }
+        s.localMode = s.connectSpeed == "LOCAL" ? 1 : 0;
+        UpdateStatusLine(door);
+        s.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
+        s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
+        if (s.localMode != 1) OpenCallerPort(door);
+    });
+}
+
+}  // namespace zorvane

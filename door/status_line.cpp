@@ -1,0 +1,7 @@
+#include "door/status_line.h"
+
+namespace zorvane {
+
+void UpdateStatusLine(Door& /*door*/) {}
+
+}  // namespace zorvane

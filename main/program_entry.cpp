@@ -1,0 +1,71 @@
+// The program: sets up the platform services, runs one call and reports its exit status.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "display/fatal_error.h"
+#include "door/command_line.h"
+#include "main/run_door.h"
+#include "platform/comm_port.h"
+#include "platform/local_console.h"
+#include "platform/random.h"
+#include "platform/signals.h"
+#include "platform/sysop_terminal.h"
+
+namespace {
+
+std::string JoinArguments(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+// The descriptors that carry the caller when the BBS hands the door its stream; the SysOp's
+// console must not be drawn onto them.
+std::vector<int> CallerDescriptors(const std::string& commandLine) {
+    if (!zorvane::HasCommandWord(commandLine, "/FD")) return {};
+    if (const char* fd = std::getenv("ZORVANE_FD")) return {std::atoi(fd)};
+    return {0, 1};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace zorvane;
+    InstallProcessSignals();
+    const std::string commandLine = JoinArguments(argc, argv);
+
+    SystemClock clock;
+    OsRandom random;
+    CommPort port(OpenSystemLine);
+    std::unique_ptr<SysopTerminal> terminal =
+        SysopTerminal::OpenControlling(CallerDescriptors(commandLine));
+    LocalConsole console(terminal.get());
+    NoKeyboard noKeyboard;
+    std::unique_ptr<TerminalKeyboard> terminalKeyboard;
+    if (terminal) terminalKeyboard = std::make_unique<TerminalKeyboard>(*terminal, clock);
+    LocalKeyboard& keyboard = terminalKeyboard ? static_cast<LocalKeyboard&>(*terminalKeyboard)
+                                               : static_cast<LocalKeyboard&>(noKeyboard);
+
+    Door door(Platform{clock, port, console, keyboard, random}, commandLine);
+    int status = 0;
+    try {
+        try {
+            RunDoor(door);
+        } catch (const std::bad_alloc&) {
+            ReportFatalError(door, 7, 0);
+        } catch (const RuntimeFailure& failure) {
+            ReportFatalError(door, failure.number, failure.location, failure.detail);
+        }
+    } catch (const ProgramEnd& end) {
+        status = end.exitCode;
+    }
+    console.Present();
+    return status;
+}

@@ -1,0 +1,85 @@
+#include "main/run_door.h"
+
+#include "display/output_engine.h"
+#include "display/screen_helpers.h"
+#include "door/events.h"
+#include "door/exit_door.h"
+#include "door/start_door.h"
+#include "door/terminal_detect.h"
+#include "game/game_settings.h"
+#include "main/error_trap.h"
+#include "main/screens.h"
+#include "platform/failure.h"
+
+namespace zorvane {
+namespace {
+
+void CheckTerminal(Door& door) {
+    DoorSession& s = door.session;
+    if (s.ripActive == 0 && s.ansiActive == 0) {
+        ClearScreen(door, 0);
+        ShowText(door, "Zorvane requires ANSI or RIP to run properly.", 7, 0, 0, 0, 2, 0, 1, 1, 0,
+                 0);
+        ExitDoor(door, "Y");
+    }
+}
+
+void SetUpRip(Door& door) {
+    if (door.session.ripActive != 1) return;
+    ClearScreen(door, 0);
+    // Reset the windows, text window over the whole screen with wrapping, then end markers.
+    ShowText(door, "!|*|w0000270O12|#|#|#", 7, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    ShowText(door, "RIP detected.", 7, 0, 0, 0, 2, 0, 1, 1, 0, 0);
+    WaitSeconds(door, 1);
+}
+
+// The steps after start-up, each followed by the events that may cut in between steps.
+void MainSteps(Door& door) {
+    DoorSession& s = door.session;
+    s.ripProbeWanted = 1;
+    DetectTerminal(door);
+    ServeEvents(door);
+    CheckTerminal(door);
+    if (s.graphicsAllowed == 0) door.AsciiScreens = -1;
+    SetUpRip(door);
+    ServeEvents(door);
+    ReadGameSettings(door);
+    ServeEvents(door);
+    CheckLockout(door);
+    ServeEvents(door);
+    ShowTitle(door);
+    ServeEvents(door);
+    const std::string answer = ApplyCaseMode(s.lastKeys, 1);
+    if (answer == "-1") ExitDoor(door, "N");
+    if (answer == "Y") {
+        ShowInstructions(door);
+        ServeEvents(door);
+    }
+    SelectionLoop(door);
+}
+
+}  // namespace
+
+void RunDoor(Door& door) {
+    ConsoleModel& console = door.io.console.Model();
+    console.SetAttribute(0x07);
+    console.ClearWindow();
+
+    DoorSession& s = door.session;
+    s.doorName = std::string(kDoorName);
+    s.doorVersion = std::string(kDoorVersion);
+    s.inactivityLimit = kInactivityLimitSeconds;
+
+    StartDoor(door);
+    door.recallArmed = true;
+    ServeEvents(door);
+    try {
+        MainSteps(door);
+    } catch (const RuntimeFailure& failure) {
+        ErrorTrap(door, failure.number, failure.location);
+    }
+    // MainSteps ends in the selection loop, which never returns.
+    ExitDoor(door, "Y");
+}
+
+}  // namespace zorvane

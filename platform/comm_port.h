@@ -1,0 +1,79 @@
+#pragma once
+// The serial kit the door talks through: the operations the door relies on, over whichever
+// line backend is open, with the carrier-loss event as a pending flag served between steps.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/line.h"
+
+namespace zorvane {
+
+class CommPort {
+public:
+    using Opener = std::function<std::unique_ptr<LineBackend>(const PortRequest&, std::string&)>;
+    /// `opener` makes the backend when the door opens the port (OpenSystemLine in the product).
+    explicit CommPort(Opener opener);
+    ~CommPort();
+
+    /// Opens the port. With `fossil` 1 the by-reference value receives 6484 when the stream is
+    /// open and can carry bytes, else 0; otherwise it is the IRQ and is left alone. A line that
+    /// cannot be opened leaves the port closed, keeps the reason in OpenError() and raises the
+    /// carrier-loss event (so the session ends as on a hang-up). An open port is closed first,
+    /// so the new line finds the device as the BBS left it.
+    void PortOpen(int16_t port, int16_t& irqOrAnswer, int16_t parity, int16_t stopBits,
+                  int32_t speed, int16_t flowControl, int16_t fossil);
+    /// Releases the line (the backend restores any terminal modes it changed) and forgets the
+    /// bytes received.
+    void PortClose();
+    /// Discards everything received so far.
+    void PurgeInput();
+    /// Non-zero when a received byte can be read; on a hang-up raises the event and gives 0.
+    int16_t CharsWaiting();
+    /// The next received byte (0 to 255), 0 when nothing is waiting.
+    int16_t ReadChar();
+    /// Non-zero when carrier is down, the line hung up or the BBS signalled a hang-up (0 when
+    /// no port is open). Only asks: the event is raised by CharsWaiting and SendString.
+    int16_t CarrierLost();
+    /// DTR follows `on` (0 drop, non-zero raise).
+    void SetDtr(int16_t on);
+    /// Sends the bytes in order; nothing happens when no port is open; on a hang-up sending
+    /// stops and the event is raised.
+    void SendString(std::string_view text);
+
+    bool IsOpen() const { return backend_ != nullptr; }
+    /// Descriptor to wait on for the caller's bytes, or -1.
+    int InputDescriptor() const;
+    /// Why the last PortOpen failed ("/dev/ttyS1: No such file or directory"); empty otherwise.
+    const std::string& OpenError() const { return openError_; }
+
+    /// The carrier-loss event: installed and enabled by the door, disabled around a port
+    /// refresh and before a hang-up.
+    void EnableCarrierEvent(bool enabled) { eventEnabled_ = enabled; }
+    bool CarrierEventEnabled() const { return eventEnabled_; }
+    /// True once, when the loss is pending and the event enabled; later calls give false, so
+    /// the loss is served once however often the line reports it (for the port's lifetime,
+    /// across reopens: a session ends once).
+    bool TakeCarrierLoss();
+    /// True when the line has reported a loss (served or not).
+    bool LossReported() const { return lossReported_; }
+
+private:
+    void NoteHangup();
+    void Pump();  ///< moves arrived bytes into the buffer, noting a hang-up
+    /// True while a port is open and neither the line, its carrier nor the BBS says hang-up.
+    bool LineUp();
+    Opener opener_;
+    std::unique_ptr<LineBackend> backend_;
+    std::deque<uint8_t> received_;
+    std::string openError_;
+    bool lineDown_ = false;  ///< the open backend has reported a hang-up
+    bool eventEnabled_ = false;
+    bool lossReported_ = false;
+    bool lossServed_ = false;
+};
+
+}  // namespace zorvane

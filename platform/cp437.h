@@ -1,0 +1,22 @@
+#pragma once
+// Code page 437, the character set of the door's files, screens and wire.
+#include <cstdint>
+#include <string>
+
+namespace zorvane {
+
+/// The Unicode code point a CP437 byte shows as (control range as the PC's glyphs).
+char32_t Cp437ToUnicode(uint8_t ch);
+/// The UTF-8 form of a CP437 byte.
+std::string Cp437ToUtf8(uint8_t ch);
+
+/// Named CP437 box-drawing characters.
+namespace cp437 {
+inline constexpr char kFullBlock = '\xDB';
+inline constexpr char kLightHorizontal = '\xC4';
+inline constexpr char kLightVertical = '\xB3';
+inline constexpr char kDoubleHorizontal = '\xCD';
+inline constexpr char kDoubleVertical = '\xBA';
+}  // namespace cp437
+
+}  // namespace zorvane

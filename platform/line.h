@@ -1,0 +1,49 @@
+#pragma once
+// The caller's line: one backend per kind of connection (the BBS's stream, a serial device, an
+// in-memory line for tests). The serial kit's operations sit on top of it (comm_port.h).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zorvane {
+
+class LineBackend {
+public:
+    virtual ~LineBackend() = default;
+    /// Appends the bytes that have already arrived to `out`; never blocks. Returns false once
+    /// the line has hung up (end of file, a read error, a hang-up reported by the system).
+    virtual bool Receive(std::string& out) = 0;
+    /// Sends every byte in order. Returns false when the caller has hung up: a failed write
+    /// (broken pipe, reset, I/O error) or a caller that has not taken output for 60 seconds.
+    virtual bool Send(std::string_view bytes) = 0;
+    /// False once carrier is known to be down (DCD low where the device has modem lines).
+    virtual bool CarrierDetected() = 0;
+    /// Drives DTR where the device has it; does nothing elsewhere.
+    virtual void SetDtr(bool on) = 0;
+    /// The descriptor to wait on for input, or -1 when there is none.
+    virtual int InputDescriptor() const = 0;
+    /// Which device or stream this is, for messages ("standard input", "/dev/ttyS0").
+    virtual std::string Describe() const = 0;
+};
+
+/// How long a caller may leave output untaken before the line counts as hung up.
+inline constexpr int kStalledOutputMs = 60000;
+
+/// What the door asked of the port; the factory picks the backend from it.
+struct PortRequest {
+    int16_t port = 0;         ///< 1..15, COM1 to COM15
+    int32_t speed = 0;        ///< 0 keeps the speed the BBS set
+    int16_t flowControl = 0;  ///< 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
+    bool fossil = false;      ///< true: the BBS's stream (standard I/O or ZORVANE_FD)
+};
+
+/// Opens the backend for `request`; on failure returns null and puts the device's name and the
+/// system's reason into `error`.
+using LineOpener = std::unique_ptr<LineBackend> (*)(const PortRequest& request, std::string& error);
+
+/// The product's opener: the BBS's stream for FOSSIL (ZORVANE_FD when set, else standard
+/// input and output), else the serial device of the port (ZORVANE_COM<n>, else /dev/ttyS<n-1>).
+std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::string& error);
+
+}  // namespace zorvane

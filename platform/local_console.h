@@ -1,0 +1,37 @@
+#pragma once
+// The SysOp's console as the door uses it: the screen model, drawn onto the SysOp's terminal
+// when one is attached (headless otherwise), and the local keyboard.
+#include <memory>
+#include <string_view>
+
+#include "platform/console_model.h"
+
+namespace zorvane {
+
+class SysopTerminal;  // platform/sysop_terminal.h
+
+class LocalConsole {
+public:
+    /// A headless console: the model is kept, nothing is drawn.
+    LocalConsole();
+    /// A console drawn onto `terminal` (not owned; it outlives the console).
+    explicit LocalConsole(SysopTerminal* terminal);
+
+    ConsoleModel& Model() { return model_; }
+    const ConsoleModel& Model() const { return model_; }
+    /// Interprets the bytes into the model (drawing happens in Present).
+    void Write(std::string_view bytes) { model_.Write(bytes); }
+    /// Draws what changed since the last drawing onto the terminal; sounds the SysOp's bell.
+    /// Called before every wait and at the end, so the SysOp always sees the current screen.
+    void Present();
+    /// Redraws every cell (after the SysOp's shell, or a resize).
+    void Redraw();
+    bool Headless() const { return terminal_ == nullptr; }
+    SysopTerminal* Terminal() { return terminal_; }
+
+private:
+    ConsoleModel model_;
+    SysopTerminal* terminal_ = nullptr;
+};
+
+}  // namespace zorvane

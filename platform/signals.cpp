@@ -1,0 +1,80 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace zorvane {
+namespace {
+
+std::atomic<bool> hangupFlag{false};
+
+struct RestoreSlot {
+    std::atomic<int> fd{-1};
+    termios modes{};
+    const char* resetText = nullptr;
+};
+RestoreSlot slots[4];
+
+void OnHangupSignal(int) { hangupFlag.store(true); }
+
+// Runs in the crash handler: only async-signal-safe calls.
+void RestoreTerminals() {
+    for (auto& slot : slots) {
+        int fd = slot.fd.load();
+        if (fd < 0) continue;
+        tcsetattr(fd, TCSANOW, &slot.modes);
+        if (slot.resetText) {
+            ssize_t ignored = write(fd, slot.resetText, strlen(slot.resetText));
+            (void)ignored;
+        }
+    }
+}
+
+void OnCrashSignal(int sig) {
+    RestoreTerminals();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+void InstallProcessSignals() {
+    signal(SIGPIPE, SIG_IGN);
+    struct sigaction hup {};
+    hup.sa_handler = OnHangupSignal;
+    sigemptyset(&hup.sa_mask);
+    sigaction(SIGHUP, &hup, nullptr);
+    sigaction(SIGTERM, &hup, nullptr);
+    struct sigaction crash {};
+    crash.sa_handler = OnCrashSignal;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_RESETHAND;
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGINT}) {
+        sigaction(sig, &crash, nullptr);
+    }
+}
+
+bool HangupSignalled() { return hangupFlag.load(); }
+void ResetHangupSignal() { hangupFlag.store(false); }
+
+void RegisterTerminalRestore(int fd, const termios& modes, const char* resetText) {
+    for (auto& slot : slots) {
+        if (slot.fd.load() == -1) {
+            slot.modes = modes;
+            slot.resetText = resetText;
+            slot.fd.store(fd);
+            return;
+        }
+    }
+}
+
+void UnregisterTerminalRestore(int fd) {
+    for (auto& slot : slots) {
+        if (slot.fd.load() == fd) slot.fd.store(-1);
+    }
+}
+
+}  // namespace zorvane

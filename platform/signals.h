@@ -1,0 +1,23 @@
+#pragma once
+// Process-wide signal handling. Handlers only set flags or put a terminal back; the door serves
+// the flags between steps.
+#include <termios.h>
+
+namespace zorvane {
+
+/// Ignores SIGPIPE (a failed write is a hang-up, not a death), turns SIGHUP and SIGTERM into the
+/// hang-up flag, and on a crash signal puts the registered terminals back before dying.
+void InstallProcessSignals();
+
+/// True once SIGHUP or SIGTERM has arrived: the BBS wants the door to end, as on carrier loss.
+bool HangupSignalled();
+/// Clears the flag (tests only).
+void ResetHangupSignal();
+
+/// Registers a terminal whose modes a crash signal must put back: `fd` gets `modes` and then
+/// the bytes of `resetText` (a static string, e.g. colours and cursor shown). Up to four.
+void RegisterTerminalRestore(int fd, const termios& modes, const char* resetText);
+/// Forgets a terminal registered before.
+void UnregisterTerminalRestore(int fd);
+
+}  // namespace zorvane

@@ -1,0 +1,187 @@
+// The byte streams the output engine sends for the program's texts.
+#include "display/output_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "support/door_fixture.h"
+
+namespace zorvane {
+namespace {
+
+const std::string ESC = "\x1b";
+const std::string kReset = ESC + "[0m";
+const std::string kWhite = ESC + "[0;37;40m";        // 7 on 0
+const std::string kBrightWhite = ESC + "[1;37;40m";  // 15 on 0
+const std::string kYellow = ESC + "[1;33;40m";       // 14 on 0
+const std::string kBrightCyan = ESC + "[1;36;40m";   // 11 on 0
+
+std::string At(int row, int col) {
+    return ESC + "[" + std::to_string(row) + ";" + std::to_string(col) + "f";
+}
+
+class OutputEngineTest : public test::DoorTest {
+protected:
+    void SetUp() override { UseRemoteAnsiCaller(); }
+    // ShowText with the most common flags: no blink, no beep, no new line, not centred.
+    void Show(std::string_view text, i16 fg, i16 row, i16 col, i16 colourCodes = 1) {
+        ShowText(door, text, fg, 0, 0, 0, row, col, 0, 0, 0, colourCodes);
+    }
+};
+
+TEST_F(OutputEngineTest, BlinkingStretchInAPromptAndTheColumnAfterIt) {
+    Show("Press (%}ENTER}) to Continue", 7, 5, 20);
+    EXPECT_EQ(Sent(), At(5, 20) + kWhite + "Press (" + kReset + kBrightWhite + ESC + "[5;37;40m" +
+                          "ENTER" + kReset + kWhite + ") to Continue" + kReset);
+    EXPECT_EQ(door.session.cursorColumn, 45);
+    EXPECT_EQ(door.session.cursorRow, 5);
+    EXPECT_EQ(door.session.rawEcho, 0);
+}
+
+struct CodedCase {
+    const char* name;
+    std::string text;
+    std::string coded;    // what an ANSI colour caller gets between position and reset
+    std::string visible;  // what a caller without colour reads
+};
+
+TEST_F(OutputEngineTest, ColourCodeTable) {
+    const CodedCase cases[] = {
+        {"nested stretches", "{outer @inner@ tail{",
+         kWhite + kReset + kYellow + "outer " + kReset + kBrightCyan + "inner" + kReset + kWhite +
+             " tail" + kReset + kWhite,
+         "outer inner tail"},
+        {"two stretches", "@one@ and @two@",
+         kWhite + kReset + kBrightCyan + "one" + kReset + kWhite + " and " + kReset + kBrightCyan +
+             "two" + kReset + kWhite,
+         "one and two"},
+        {"lone code character", "1 | 2", kWhite + "1 | 2", "1 | 2"},
+        {"dark modifier before an unpaired code", "a *@b", kWhite + "a *@b", "a b"},
+        {"dark stretch", "*{brown{", kWhite + kReset + ESC + "[0;33;40m" + "brown" + kReset + kWhite,
+         "brown"},
+        {"dark blinking stretch", "x%*^red^",
+         kWhite + "x" + kReset + ESC + "[5;31;40m" + "red" + kReset + kWhite, "xred"},
+    };
+    for (const auto& c : cases) {
+        line->ClearSent();
+        Show(c.text, 7, 3, 1);
+        EXPECT_EQ(Sent(), At(3, 1) + c.coded + kReset) << c.name;
+        EXPECT_EQ(door.session.cursorColumn, 1 + static_cast<int>(c.visible.size())) << c.name;
+    }
+}
+
+TEST_F(OutputEngineTest, CallerWithoutColourGetsThePositionedVisibleText) {
+    door.session.graphicsAllowed = 0;
+    Show("{outer @inner@ tail{", 12, 2, 4);
+    EXPECT_EQ(Sent(), At(2, 4) + "outer inner tail" + kReset);
+}
+
+TEST_F(OutputEngineTest, CallerWithoutAnsiGetsTextOnlyAndTheBellOnTheirCopyOnly) {
+    door.session.ansiActive = 0;
+    ShowText(door, "a *@b", 7, 0, 0, 1, 4, 10, 0, 0, 0, 1);
+    EXPECT_EQ(Sent(), "a b\a");
+    EXPECT_EQ(console.Model().TakeBells(), 0);
+    EXPECT_EQ(ConsoleRow(4).substr(9, 3), "a b");
+}
+
+TEST_F(OutputEngineTest, BlinkKeepsBrightnessForBrightColours) {
+    ShowText(door, "x", 14, 0, 1, 0, 1, 1, 0, 0, 0, 1);
+    EXPECT_EQ(Sent(), At(1, 1) + kYellow + ESC + "[5;33;40mx" + kReset);
+    line->ClearSent();
+    ShowText(door, "x", 6, 0, 1, 0, 1, 1, 0, 0, 0, 1);
+    EXPECT_EQ(Sent(), At(1, 1) + ESC + "[5;33;40mx" + kReset);
+}
+
+TEST_F(OutputEngineTest, RawEchoShowsCodesAsTyped) {
+    door.session.rawEcho = 1;
+    Show("@", 7, 1, 1);
+    EXPECT_EQ(Sent(), At(1, 1) + kWhite + "@" + kReset);
+    EXPECT_EQ(door.session.rawEcho, 0);
+}
+
+TEST_F(OutputEngineTest, PositionsAreClampedAndZeroKeepsTheTrackedOne) {
+    Show("x", 7, 30, 95);
+    EXPECT_EQ(Sent().substr(0, 9), At(23, 80));
+    line->ClearSent();
+    door.session.cursorColumn = 12;
+    Show("y", 7, 2, 0);
+    EXPECT_EQ(Sent().substr(0, 8), At(2, 12));
+}
+
+TEST_F(OutputEngineTest, Centring) {
+    struct {
+        size_t length;
+        int column;
+    } cases[] = {{40, 20}, {78, 1}, {79, 1}, {81, 7}};
+    for (const auto& c : cases) {
+        line->ClearSent();
+        door.session.cursorColumn = 7;
+        ShowText(door, std::string(c.length, 'x'), 7, 0, 0, 0, 2, 0, 0, 1, 0, 0);
+        EXPECT_EQ(Sent().substr(0, At(2, c.column).size()), At(2, c.column)) << c.length;
+    }
+}
+
+TEST_F(OutputEngineTest, CaseModes) {
+    ShowText(door, "MiXed 9", 7, 0, 0, 0, 1, 1, 0, 0, 1, 0);
+    EXPECT_NE(Sent().find("MIXED 9"), std::string::npos);
+    line->ClearSent();
+    ShowText(door, "MiXed 9", 7, 0, 0, 0, 1, 1, 0, 0, -1, 0);
+    EXPECT_NE(Sent().find("mixed 9"), std::string::npos);
+}
+
+TEST_F(OutputEngineTest, NewLinesPastTheLastDoorRow) {
+    door.session.cursorRow = 22;
+    door.session.cursorColumn = 30;
+    door.session.lastKeys = "A";
+    NewLines(door, 3);
+    // Two steps go past row 23, each sending one more line end.
+    EXPECT_EQ(Sent(), "\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(door.session.cursorRow, 23);
+    EXPECT_EQ(door.session.cursorColumn, 1);
+
+    line->ClearSent();
+    door.session.cursorRow = 22;
+    door.session.lastKeys = "\r";
+    NewLines(door, 3);
+    EXPECT_EQ(Sent(), "\r\n\r\n\r\n");
+    EXPECT_EQ(door.session.cursorRow, 23);
+
+    line->ClearSent();
+    door.session.cursorColumn = 9;
+    NewLines(door, 0);
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(door.session.cursorColumn, 9);
+}
+
+TEST_F(OutputEngineTest, ClearScreenFoldsTheBackground) {
+    door.session.cursorRow = 9;
+    ClearScreen(door, 12);
+    EXPECT_EQ(Sent(), ESC + "[1;37;41m" + ESC + "[2J");
+    EXPECT_EQ(door.session.cursorRow, 1);
+    EXPECT_EQ(console.Model().At(10, 40).attr, 0x4F) << "console cleared in red";
+
+    line->ClearSent();
+    door.session.ansiActive = 0;
+    ClearScreen(door, 3);
+    EXPECT_EQ(Sent(), "\f");
+}
+
+TEST_F(OutputEngineTest, LocalSessionSendsNothingButMirrorsInColour) {
+    door.session.localMode = 1;
+    Show("Press (%}ENTER}) to Continue", 7, 5, 20);
+    EXPECT_EQ(Sent(), "");
+    const ConsoleModel& model = console.Model();
+    EXPECT_EQ(ConsoleRow(5).substr(19, 25), "Press (ENTER) to Continue");
+    EXPECT_EQ(model.At(5, 20).attr, 0x07);
+    EXPECT_EQ(model.At(5, 27).attr, 0x8F) << "ENTER blinks in bright white";
+    EXPECT_EQ(model.At(5, 32).attr, 0x07);
+}
+
+TEST_F(OutputEngineTest, HiddenConsoleGetsNothing) {
+    door.session.displayOn = 0;
+    Show("secret", 7, 5, 1);
+    EXPECT_EQ(ConsoleRow(5).find("secret"), std::string::npos);
+    EXPECT_NE(Sent().find("secret"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,0 +1,117 @@
+// The main sequence run whole on fakes.
+#include "main/run_door.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include "platform/sysop_terminal.h"
+#include "support/door_fixture.h"
+#include "support/temp_dir.h"
+#include "support/working_dir.h"
+
+namespace zorvane {
+namespace {
+
+class RunDoorTest : public test::DoorTest {
+protected:
+    TempDir dir;
+    test::ScopedWorkingDirectory inDir{dir.path()};
+};
+
+TEST_F(RunDoorTest, RemoteCallerWithoutAnsiOrRipIsToldSoOnTheLine) {
+    dir.Write("zorvane.cfg", "c:\\bbs\\door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
+    door.commandLine = "zorvane.cfg /FD";
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
+    const DoorSession& s = door.session;
+    EXPECT_EQ(s.doorName, "Zorvane ");
+    EXPECT_EQ(s.doorVersion, "1.10");
+    EXPECT_EQ(s.inactivityLimit, 300);
+    EXPECT_EQ(s.dropFilePath, "C:\\BBS\\DOOR.SYS");
+    EXPECT_EQ(s.sysopName, "Sam Sysop");
+    EXPECT_EQ(s.ripProbeWanted, 1);
+    EXPECT_EQ(line->LastRequest().fossil, true);
+    EXPECT_TRUE(port.CarrierEventEnabled());
+    EXPECT_NE(Sent().find("Zorvane requires ANSI or RIP to run properly."), std::string::npos);
+    EXPECT_FALSE(port.IsOpen()) << "the port is closed on the way out";
+}
+
+TEST_F(RunDoorTest, CarrierLostBeforeTheFirstStepEndsTheCall) {
+    dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
+    door.commandLine = "zorvane.cfg /FD";
+    line->HangUp();
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
+    EXPECT_EQ(Sent().find("requires ANSI"), std::string::npos);
+}
+
+TEST_F(RunDoorTest, ShortConfigurationIsInputPastEndAtTheConfigurationsLocation) {
+    dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\n");
+    door.commandLine = "zorvane.cfg";
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
+    EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 10  ON "), std::string::npos);
+    EXPECT_EQ(ConsoleRow(20).substr(19, 14), "Input Past End");
+}
+
+TEST_F(RunDoorTest, LocalSessionNeedsATerminal) {
+    door.commandLine = "local";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("needs a terminal"), std::string::npos);
+}
+
+// A local session on a SysOp terminal (one end of a pty).
+class LocalRunDoorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        terminal = std::make_unique<SysopTerminal>(slave, false);
+        console = std::make_unique<LocalConsole>(terminal.get());
+        door = std::make_unique<Door>(Platform{clock, port, *console, keyboard, random}, "LOCAL");
+    }
+    void TearDown() override {
+        door.reset();
+        console.reset();
+        terminal.reset();
+        close(slave);
+        close(master);
+    }
+    int Run() {
+        try {
+            RunDoor(*door);
+        } catch (const ProgramEnd& end) {
+            return end.exitCode;
+        }
+        return -1;
+    }
+    int master = -1, slave = -1;
+    FakeClock clock;
+    std::shared_ptr<MemoryLineState> line = std::make_shared<MemoryLineState>();
+    CommPort port{MemoryLineOpener(line)};
+    ScriptedKeyboard keyboard;
+    ScriptedRandom random;
+    std::unique_ptr<SysopTerminal> terminal;
+    std::unique_ptr<LocalConsole> console;
+    std::unique_ptr<Door> door;
+};
+
+TEST_F(LocalRunDoorTest, RunsThroughToTheEndWithoutALine) {
+    EXPECT_EQ(Run(), 0);
+    const DoorSession& s = door->session;
+    EXPECT_EQ(s.localMode, 1);
+    EXPECT_EQ(s.userName, "SysOp");
+    EXPECT_EQ(s.minutesAtEntry, 999);
+    EXPECT_EQ(s.ansiActive, -1);
+    EXPECT_EQ(door->AsciiScreens, 0);
+    EXPECT_EQ(line->Opens(), 0) << "a local session opens no port";
+}
+
+TEST_F(LocalRunDoorTest, F8RecallsTheCallerBetweenSteps) {
+    keyboard.TypeExtended(scan::F8);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_NE(console->Model().RowText(1).find("The SysOp has requested that you return to the BBS."),
+              std::string::npos);
+    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(1));
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,0 +1,37 @@
+#include "support/door_fixture.h"
+
+#include "platform/failure.h"
+
+namespace zorvane::test {
+
+DoorTest::DoorTest() : door(Platform{clock, port, console, keyboard, random}) {
+    door.session.lineEndText = "\r\n";
+    door.session.escapeText = "\x1b";
+    door.session.cursorRow = 1;
+    door.session.cursorColumn = 1;
+}
+
+void DoorTest::OpenLine() {
+    int16_t answer = 0;
+    port.PortOpen(1, answer, 0, 0, 0, 3, 1);
+}
+
+void DoorTest::UseRemoteAnsiCaller() {
+    DoorSession& s = door.session;
+    s.localMode = 0;
+    s.displayOn = -1;
+    s.ansiActive = -1;
+    s.graphicsAllowed = -1;
+    OpenLine();
+}
+
+int DoorTest::RunToEnd(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const ProgramEnd& end) {
+        return end.exitCode;
+    }
+    return -1;
+}
+
+}  // namespace zorvane::test

@@ -1,0 +1,45 @@
+#pragma once
+// A whole door on fakes: a fake clock, a memory line, a headless console and a scripted
+// keyboard. Tests drive operations (or a whole session) on `door` and read back what the
+// caller received and what the SysOp's console shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "door/door.h"
+#include "platform/clock.h"
+#include "platform/comm_port.h"
+#include "platform/keyboard.h"
+#include "platform/local_console.h"
+#include "platform/memory_line.h"
+#include "platform/random.h"
+
+namespace zorvane::test {
+
+class DoorTest : public ::testing::Test {
+protected:
+    DoorTest();
+
+    /// A remote ANSI colour caller on an open memory line, the local console mirrored.
+    void UseRemoteAnsiCaller();
+    /// Opens the memory line as the door's port.
+    void OpenLine();
+    /// What the caller has received so far.
+    const std::string& Sent() const { return line->Sent(); }
+    /// Runs `body` until the program ends; returns the exit code, or -1 when it returned.
+    int RunToEnd(const std::function<void()>& body);
+    /// A row of the local console as text.
+    std::string ConsoleRow(int row) const { return console.Model().RowText(row); }
+
+    FakeClock clock;
+    std::shared_ptr<MemoryLineState> line = std::make_shared<MemoryLineState>();
+    CommPort port{MemoryLineOpener(line)};
+    LocalConsole console;
+    ScriptedKeyboard keyboard;
+    ScriptedRandom random;
+    Door door;
+};
+
+}  // namespace zorvane::test

@@ -1,0 +1,127 @@
+#include "support/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace zorvane::test {
+namespace {
+
+std::string Utf8(uint32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& binary, const std::vector<std::string>& args,
+                       const std::string& workDir, const std::map<std::string, std::string>& env) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    if (pid_ == 0) {
+        if (chdir(workDir.c_str()) != 0) _exit(126);
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("TERM", "xterm", 1);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    vt_ = vterm_new(25, 80);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0 && status_ == -1) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (vt_) vterm_free(vt_);
+}
+
+void PtySession::Pump(std::chrono::milliseconds wait) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+}
+
+bool PtySession::WaitForRowContaining(int row, const std::string& text,
+                                      std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (Row(row).find(text) != std::string::npos) return true;
+        Pump(std::chrono::milliseconds(50));
+    }
+    return Row(row).find(text) != std::string::npos;
+}
+
+int PtySession::WaitForExit(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (status_ == -1 && std::chrono::steady_clock::now() < until) {
+        Pump(std::chrono::milliseconds(20));
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            cpuSeconds_ = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+                          usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+        }
+    }
+    // Whatever was written before the end is still in the pty.
+    for (int i = 0; i < 5; ++i) Pump(std::chrono::milliseconds(10));
+    return status_;
+}
+
+void PtySession::Type(const std::string& bytes) {
+    ssize_t written = write(master_, bytes.data(), bytes.size());
+    (void)written;
+}
+
+std::string PtySession::Row(int row) const {
+    std::string text;
+    for (int col = 0; col < 80; ++col) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
+        text += cell.chars[0] ? Utf8(cell.chars[0]) : std::string(" ");
+    }
+    return text;
+}
+
+bool PtySession::TerminalInNormalMode() const {
+    termios modes{};
+    if (tcgetattr(master_, &modes) != 0) return false;
+    return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO) && (modes.c_iflag & ICRNL) &&
+           (modes.c_oflag & OPOST);
+}
+
+}  // namespace zorvane::test
