@@ -1,0 +1,243 @@
+// Reading and writing the door's files: whole files, text lines, atomic replacement, locked
+// appends and records in place.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+
+namespace zorvane {
+namespace {
+
+constexpr char kEndOfFileMark = 26;  // SUB, the DOS end-of-file mark
+
+// Closes the descriptor on the way out, whichever way that is.
+class FileHandle {
+  public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int fd() const { return fd_; }
+    // Closes now, so a failure to write back on close is reported; returns errno or 0.
+    int Close() {
+        int result = close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string PathForWriting(std::string_view dosPath) {
+    std::string path = ResolvePathForWrite(dosPath);
+    if (path.empty()) RaiseFailure(64, 0, std::string(dosPath) + ": empty file name");
+    return path;
+}
+
+int OpenOrRaise(const std::string& path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return fd;
+    // Creating a file in a directory that exists cannot give ENOENT: the directory is missing.
+    if (errno == ENOENT && (flags & O_CREAT)) RaiseFailure(76, 0, path + ": directory not found");
+    RaiseFileFailure(errno, path);
+}
+
+// Writes every byte, at `offset` or (when negative) at the current position.
+void WriteAll(int fd, std::string_view bytes, int64_t offset, const std::string& path) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = offset < 0 ? write(fd, bytes.data() + done, bytes.size() - done)
+                               : pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                        static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RaiseFileFailure(errno, path);
+        if (n == 0) RaiseFileFailure(EIO, path);
+        done += static_cast<size_t>(n);
+    }
+}
+
+// Reads until `limit` bytes or the end of the file, from `offset` or the current position.
+std::string ReadUpTo(int fd, size_t limit, int64_t offset, const std::string& path) {
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() < limit) {
+        size_t want = std::min(sizeof buffer, limit - bytes.size());
+        ssize_t n = offset < 0 ? read(fd, buffer, want)
+                               : pread(fd, buffer, want, static_cast<off_t>(offset + bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RaiseFileFailure(errno, path);
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+
+// Opens an existing file found regardless of case. A directory opened for reading is reported
+// by the read itself (EISDIR).
+int OpenExisting(std::string_view dosPath, int flags, std::string& path) {
+    path = FindExistingPath(dosPath);
+    return OpenOrRaise(path, flags);
+}
+
+void CheckRecordNumbers(std::string_view dosPath, int64_t offset, int64_t length) {
+    if (offset < 0 || length < 0) RaiseFailure(63, 0, std::string(dosPath) + ": bad record number");
+}
+
+// The file a replacement goes to: a symbolic link is followed so the link itself stays.
+std::string ReplacementTarget(const std::string& path, struct stat& old, bool& exists) {
+    exists = stat(path.c_str(), &old) == 0;
+    if (!exists) return path;
+    if (S_ISDIR(old.st_mode)) RaiseFileFailure(EISDIR, path);
+    if (!S_ISREG(old.st_mode)) RaiseFailure(75, 0, path + ": not a regular file");
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            std::string target = real;
+            free(real);
+            return target;
+        }
+    }
+    return path;
+}
+
+// Creates a fresh hidden file beside `target`; O_EXCL makes sure it is ours alone.
+int CreateTemporary(const std::string& target, std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    // Keep room for the suffix within the longest name a directory allows.
+    std::string base = target.substr(dir.size()).substr(0, 200);
+    for (int attempt = 0;; ++attempt) {
+        tempPath = dir + "." + base + ".zv" + std::to_string(getpid()) + "-" +
+                   std::to_string(counter.fetch_add(1));
+        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if ((errno == EEXIST && attempt < 100) || errno == EINTR) continue;
+        if (errno == ENOENT) RaiseFailure(76, 0, target + ": directory not found");
+        RaiseFileFailure(errno, target);
+    }
+}
+
+// Makes the rename itself durable. Best effort: the new content is already on disk.
+void FlushDirectoryOf(const std::string& target) {
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+void WriteTemporary(int fd, std::string_view content, const struct stat* old,
+                    const std::string& target) {
+    if (old) {
+        // The owner first: changing it may clear set-id bits that fchmod then puts back.
+        if (old->st_uid != geteuid() || old->st_gid != getegid()) {
+            int ignored = fchown(fd, old->st_uid, old->st_gid);  // allowed only to root
+            (void)ignored;
+        }
+        if (fchmod(fd, old->st_mode & 07777) != 0) RaiseFileFailure(errno, target);
+    }
+    WriteAll(fd, content, -1, target);
+    if (fsync(fd) != 0) RaiseFileFailure(errno, target);
+}
+
+}  // namespace
+
+std::string ReadWholeFile(std::string_view dosPath) {
+    std::string path;
+    FileHandle file(OpenExisting(dosPath, O_RDONLY, path));
+    return ReadUpTo(file.fd(), SIZE_MAX, -1, path);
+}
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+    text = text.substr(0, text.find(kEndOfFileMark));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string JoinTextLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+void ReplaceFile(std::string_view dosPath, std::string_view content,
+                 const std::function<void()>& beforeRename) {
+    struct stat old {};
+    bool exists = false;
+    std::string target = ReplacementTarget(PathForWriting(dosPath), old, exists);
+    std::string tempPath;
+    FileHandle temp(CreateTemporary(target, tempPath));
+    try {
+        WriteTemporary(temp.fd(), content, exists ? &old : nullptr, target);
+        if (int err = temp.Close()) RaiseFileFailure(err, target);
+        if (beforeRename) beforeRename();
+        if (rename(tempPath.c_str(), target.c_str()) != 0) RaiseFileFailure(errno, target);
+    } catch (...) {
+        unlink(tempPath.c_str());
+        throw;
+    }
+    FlushDirectoryOf(target);
+}
+
+void AppendBlock(std::string_view dosPath, std::string_view block) {
+    std::string path = PathForWriting(dosPath);
+    FileHandle file(OpenOrRaise(path, O_WRONLY | O_APPEND | O_CREAT, 0666));
+    // The lock waits in the kernel for any other process appending to the same file.
+    while (flock(file.fd(), LOCK_EX) != 0) {
+        if (errno != EINTR) RaiseFileFailure(errno, path);
+    }
+    WriteAll(file.fd(), block, -1, path);
+    // Unlocked explicitly: a copy of the descriptor left in a forked child would keep it held.
+    flock(file.fd(), LOCK_UN);
+    if (int err = file.Close()) RaiseFileFailure(err, path);
+}
+
+void WriteAt(std::string_view dosPath, int64_t offset, std::string_view bytes) {
+    CheckRecordNumbers(dosPath, offset, 0);
+    std::string path;
+    FileHandle file(OpenExisting(dosPath, O_WRONLY, path));
+    WriteAll(file.fd(), bytes, offset, path);
+    if (int err = file.Close()) RaiseFileFailure(err, path);
+}
+
+std::string ReadAt(std::string_view dosPath, int64_t offset, int64_t length) {
+    CheckRecordNumbers(dosPath, offset, length);
+    std::string path;
+    FileHandle file(OpenExisting(dosPath, O_RDONLY, path));
+    std::string bytes = ReadUpTo(file.fd(), static_cast<size_t>(length), offset, path);
+    if (bytes.size() < static_cast<size_t>(length)) {
+        RaiseFailure(62, 0, path + ": input past end of file");
+    }
+    return bytes;
+}
+
+}  // namespace zorvane

@@ -1,0 +1,336 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace zorvane {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The number of the run-time failure `action` raises, 0 when it raises none.
+int FailureNumber(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RuntimeFailure& failure) {
+        return failure.number;
+    }
+    return 0;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// Sets the umask for one test and puts the old one back.
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(mode_t mask) : previous_(umask(mask)) {}
+    ~ScopedUmask() { umask(previous_); }
+
+  private:
+    mode_t previous_;
+};
+
+// Bytes a text reader must not stumble over: NULs, CRs, SUBs and every other value.
+std::string AllByteValues(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) % 256);
+    return bytes;
+}
+
+TEST(FilesRead, ReadsTheWholeFileFoundRegardlessOfCase) {
+    TempDir tmp;
+    const std::string content = AllByteValues(200000);  // more than one read's worth
+    tmp.Write("Data/Scores.dat", content);
+    tmp.Write("empty.txt", "");
+    EXPECT_EQ(ReadWholeFile(tmp.PathOf("DATA/SCORES.DAT")), content);
+    EXPECT_EQ(ReadWholeFile(tmp.PathOf("EMPTY.TXT")), "");
+}
+
+TEST(TextLines, SplitsAtEitherLineEndAndStopsAtTheEndOfFileMark) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo\n", {"one", "two"}},
+        {"one\r\ntwo\nthree\r\n", {"one", "two", "three"}},
+        {"one\r\ntwo", {"one", "two"}},
+        {"one\r\n\r\n\nfour\r\n", {"one", "", "", "four"}},
+        {"one\r\ntwo\r\n\x1a", {"one", "two"}},
+        {"one\r\ntwo\x1agarbage\r\nmore\r\n", {"one", "two"}},
+        {"\x1a"
+         "one\r\n",
+         {}},
+        {"one\r", {"one"}},
+        {"a\rb\r\n", {"a\rb"}},
+        {"\r\n", {""}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitTextLines(c.text), c.lines) << testing::PrintToString(c.text);
+    }
+}
+
+TEST(TextLines, JoinEndsEveryLineWithCrLfAndSplitsBack) {
+    const std::vector<std::string> lines = {"COM1:", "", "Joe Caller"};
+    EXPECT_EQ(JoinTextLines(lines), "COM1:\r\n\r\nJoe Caller\r\n");
+    EXPECT_EQ(SplitTextLines(JoinTextLines(lines)), lines);
+    EXPECT_EQ(JoinTextLines({}), "");
+}
+
+TEST(ReplaceFile, RewritesTheFileUnderTheNameItWasFoundBy) {
+    TempDir tmp;
+    tmp.Write("Node1/door.sys", "old\r\n");
+    ReplaceFile(tmp.PathOf("NODE1/DOOR.SYS"), "new\r\n");
+    EXPECT_EQ(tmp.List("Node1"), Names{"door.sys"});
+    EXPECT_EQ(tmp.Read("Node1/door.sys"), "new\r\n");
+}
+
+TEST(ReplaceFile, CreatesAMissingFileWithTheUmaskApplied) {
+    TempDir tmp;
+    tmp.Write("Node1/door.sys", "");
+    ScopedUmask mask(027);
+    const std::string content = AllByteValues(3 << 20);
+    ReplaceFile(tmp.PathOf("NODE1/Scores.DAT"), content);
+    EXPECT_EQ(tmp.List("Node1"), (Names{"Scores.DAT", "door.sys"}));
+    EXPECT_EQ(tmp.Read("Node1/Scores.DAT"), content);
+    EXPECT_EQ(ModeOf(tmp.PathOf("Node1/Scores.DAT")), 0640u);
+}
+
+TEST(ReplaceFile, KeepsTheOldFilesPermissionsWhateverTheUmask) {
+    TempDir tmp;
+    ScopedUmask mask(022);
+    for (mode_t mode : {0600, 0640, 0666, 0755, 0444}) {
+        tmp.Write("door.sys", "old");
+        ASSERT_EQ(chmod(tmp.PathOf("door.sys").c_str(), mode), 0);
+        ReplaceFile(tmp.PathOf("DOOR.SYS"), "new");
+        EXPECT_EQ(ModeOf(tmp.PathOf("door.sys")), mode) << std::oct << mode;
+        EXPECT_EQ(tmp.Read("door.sys"), "new");
+    }
+}
+
+TEST(ReplaceFile, KeepsTheOldFilesOwnerWhenRunAsRoot) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+    TempDir tmp;
+    tmp.Write("door.sys", "old");
+    ASSERT_EQ(chown(tmp.PathOf("door.sys").c_str(), 65534, 65534), 0);
+    ReplaceFile(tmp.PathOf("DOOR.SYS"), "new");
+    struct stat st {};
+    ASSERT_EQ(stat(tmp.PathOf("door.sys").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
+TEST(ReplaceFile, InterruptedBeforeTheRenameLeavesTheOldFileWhole) {
+    TempDir tmp;
+    const std::string old = "COM1:\r\n" + AllByteValues(5000) + "\x1a";
+    tmp.Write("door.sys", old);
+    bool hookRan = false;
+    auto crash = [&] {
+        hookRan = true;
+        // The new content is complete on disk beside the old file before the rename.
+        Names names = tmp.List();
+        EXPECT_EQ(names.size(), 2u);
+        for (const std::string& name : names) {
+            if (name != "door.sys") {
+                EXPECT_EQ(tmp.Read(name), "new content");
+            }
+        }
+        EXPECT_EQ(tmp.Read("door.sys"), old);
+        throw std::runtime_error("power cut");
+    };
+    EXPECT_THROW(ReplaceFile(tmp.PathOf("DOOR.SYS"), "new content", crash), std::runtime_error);
+    EXPECT_TRUE(hookRan);
+    EXPECT_EQ(tmp.Read("door.sys"), old);
+    EXPECT_EQ(tmp.List(), Names{"door.sys"});
+}
+
+TEST(ReplaceFile, ReplacesTheFileASymbolicLinkPointsAt) {
+    TempDir tmp;
+    tmp.Write("shared/door.sys", "old");
+    ASSERT_EQ(symlink(tmp.PathOf("shared/door.sys").c_str(), tmp.PathOf("DOOR.SYS").c_str()), 0);
+    ReplaceFile(tmp.PathOf("door.sys"), "new");
+    struct stat st {};
+    ASSERT_EQ(lstat(tmp.PathOf("DOOR.SYS").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(tmp.Read("shared/door.sys"), "new");
+    EXPECT_EQ(tmp.List("shared"), Names{"door.sys"});
+}
+
+TEST(AppendBlock, AppendsToTheFileFoundRegardlessOfCaseOrCreatesIt) {
+    TempDir tmp;
+    tmp.Write("logs/zorvane.log", "first\r\n");
+    AppendBlock(tmp.PathOf("LOGS/ZORVANE.LOG"), "second\r\n");
+    AppendBlock(tmp.PathOf("LOGS/WINNERS.LOG"), "new\r\n");
+    EXPECT_EQ(tmp.List("logs"), (Names{"WINNERS.LOG", "zorvane.log"}));
+    EXPECT_EQ(tmp.Read("logs/zorvane.log"), "first\r\nsecond\r\n");
+    EXPECT_EQ(tmp.Read("logs/WINNERS.LOG"), "new\r\n");
+}
+
+constexpr size_t kBlockSize = 64;
+constexpr int kBlocksEach = 1000;
+
+std::string MakeBlock(char tag, int sequence) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%c %06d ", tag, sequence);
+    std::string block(head);
+    block.resize(kBlockSize - 1, tag);
+    return block + "\n";
+}
+
+pid_t StartAppender(const std::string& path, char tag) {
+    pid_t child = fork();
+    if (child == 0) {
+        try {
+            for (int i = 0; i < kBlocksEach; ++i) AppendBlock(path, MakeBlock(tag, i));
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    return child;
+}
+
+TEST(AppendBlock, TwoProcessesAppendingLeaveEveryBlockWholeAndInOrder) {
+    TempDir tmp;
+    const std::string path = tmp.PathOf("shared.log");
+    pid_t children[] = {StartAppender(path, 'A'), StartAppender(path, 'B')};
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string log = tmp.Read("shared.log");
+    ASSERT_EQ(log.size(), 2 * kBlocksEach * kBlockSize);
+    int next[2] = {0, 0};
+    for (size_t at = 0; at < log.size(); at += kBlockSize) {
+        const char tag = log[at];
+        ASSERT_TRUE(tag == 'A' || tag == 'B') << "torn block at " << at;
+        int& expected = next[tag - 'A'];
+        ASSERT_EQ(log.substr(at, kBlockSize), MakeBlock(tag, expected)) << "at " << at;
+        ++expected;
+    }
+    EXPECT_EQ(next[0], kBlocksEach);
+    EXPECT_EQ(next[1], kBlocksEach);
+}
+
+TEST(AppendBlock, WaitsForALockHeldByAnotherProcess) {
+    TempDir tmp;
+    tmp.Write("shared.log", "");
+    int holder = open(tmp.PathOf("shared.log").c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        try {
+            AppendBlock(tmp.PathOf("shared.log"), "late");
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    usleep(200000);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "appended without waiting for the lock";
+    EXPECT_EQ(tmp.Read("shared.log"), "");
+    ASSERT_EQ(flock(holder, LOCK_UN), 0);
+    close(holder);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(tmp.Read("shared.log"), "late");
+}
+
+TEST(Record, WriteAtChangesOnlyTheBytesNamed) {
+    struct Case {
+        int64_t offset;
+        std::string bytes;
+        std::string after;
+    };
+    const Case cases[] = {
+        {0, "ab",
+         std::string("ab2345\0\x1a"
+                     "89",
+                     10)},
+        {3, "xyz",
+         std::string("012xyz\0\x1a"
+                     "89",
+                     10)},
+        {8, "XY",
+         std::string("012345\0\x1a"
+                     "XY",
+                     10)},
+        {10, "++",
+         std::string("012345\0\x1a"
+                     "89++",
+                     12)},  // the next record extends the file
+        {4, "",
+         std::string("012345\0\x1a"
+                     "89",
+                     10)},
+    };
+    TempDir tmp;
+    for (const Case& c : cases) {
+        tmp.Write("data/scores.dat", std::string("012345\0\x1a"
+                                                 "89",
+                                                 10));
+        WriteAt(tmp.PathOf("DATA/SCORES.DAT"), c.offset, c.bytes);
+        EXPECT_EQ(tmp.Read("data/scores.dat"), c.after) << "offset " << c.offset;
+        EXPECT_EQ(tmp.List("data"), Names{"scores.dat"});
+    }
+}
+
+TEST(Record, WriteAtNeverCreatesAFile) {
+    TempDir tmp;
+    EXPECT_EQ(FailureNumber([&] { WriteAt(tmp.PathOf("scores.dat"), 0, "x"); }), 53);
+    EXPECT_EQ(FailureNumber([&] { WriteAt(tmp.PathOf("none/scores.dat"), 0, "x"); }), 76);
+    EXPECT_EQ(tmp.List(), Names{});
+    tmp.Write("scores.dat", "abc");
+    EXPECT_EQ(FailureNumber([&] { WriteAt(tmp.PathOf("scores.dat"), -1, "x"); }), 63);
+    EXPECT_EQ(tmp.Read("scores.dat"), "abc");
+}
+
+TEST(Record, ReadAtReadsExactlyOrRaisesInputPastEnd) {
+    TempDir tmp;
+    tmp.Write("scores.dat", "0123456789");
+    struct Case {
+        int64_t offset;
+        int64_t length;
+        std::string bytes;  // what is read when `number` is 0
+        int number;
+    };
+    const Case cases[] = {
+        {0, 3, "012", 0}, {7, 3, "789", 0}, {0, 10, "0123456789", 0},
+        {10, 0, "", 0},   {8, 3, "", 62},   {10, 1, "", 62},
+        {50, 4, "", 62},  {-1, 2, "", 63},  {0, -2, "", 63},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        EXPECT_EQ(
+            FailureNumber([&] { bytes = ReadAt(tmp.PathOf("SCORES.DAT"), c.offset, c.length); }),
+            c.number)
+            << c.offset << "+" << c.length;
+        EXPECT_EQ(bytes, c.bytes) << c.offset << "+" << c.length;
+    }
+    EXPECT_EQ(FailureNumber([&] { ReadAt(tmp.PathOf("missing.dat"), 0, 1); }), 53);
+}
+
+}  // namespace
+}  // namespace zorvane
