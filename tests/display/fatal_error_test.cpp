@@ -41,7 +41,7 @@ TEST_F(ReportFatalErrorTest, BannerMessageLogAndEndWithoutTellingTheCaller) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Sent(), "") << "nothing goes to the caller";
 
-    const ConsoleModel& model = console.Model();
+    ConsoleModel& model = console.Model();
     EXPECT_EQ(ConsoleRow(20).substr(19, 31), "File not found  Aborting.......");
     EXPECT_EQ(model.At(20, 20).attr, MakeAttribute(28, 0)) << "message blinks in bright red";
     EXPECT_EQ(model.At(20, 36).attr, 0x0F);
@@ -56,7 +56,9 @@ TEST_F(ReportFatalErrorTest, BannerMessageLogAndEndWithoutTellingTheCaller) {
                 const Cell cell = model.At(8 + r, 20 + static_cast<int>(8 * k) + bit);
                 const bool set = glyph[r] & (0x80 >> bit);
                 EXPECT_EQ(cell.ch, set ? '#' : ' ');
-                if (set) EXPECT_EQ(cell.attr, 207);
+                if (set) {
+                    EXPECT_EQ(cell.attr, 207);
+                }
             }
         }
     }

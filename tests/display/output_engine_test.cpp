@@ -100,11 +100,11 @@ TEST_F(OutputEngineTest, RawEchoShowsCodesAsTyped) {
 
 TEST_F(OutputEngineTest, PositionsAreClampedAndZeroKeepsTheTrackedOne) {
     Show("x", 7, 30, 95);
-    EXPECT_EQ(Sent().substr(0, 9), At(23, 80));
+    EXPECT_EQ(Sent().substr(0, At(23, 80).size()), At(23, 80));
     line->ClearSent();
     door.session.cursorColumn = 12;
     Show("y", 7, 2, 0);
-    EXPECT_EQ(Sent().substr(0, 8), At(2, 12));
+    EXPECT_EQ(Sent().substr(0, At(2, 12).size()), At(2, 12));
 }
 
 TEST_F(OutputEngineTest, Centring) {

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "platform/failure.h"
 #include "platform/sysop_terminal.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
@@ -36,12 +37,26 @@ TEST_F(RunDoorTest, RemoteCallerWithoutAnsiOrRipIsToldSoOnTheLine) {
     EXPECT_FALSE(port.IsOpen()) << "the port is closed on the way out";
 }
 
-TEST_F(RunDoorTest, CarrierLostBeforeTheFirstStepEndsTheCall) {
+TEST_F(RunDoorTest, CarrierLostBeforeTheFirstStepEndsTheCallAtTheNextStep) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
-    door.commandLine = "zorvane.cfg /FD";
+    door.commandLine = "zorvane.cfg";
     line->HangUp();
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
-    EXPECT_EQ(Sent().find("requires ANSI"), std::string::npos);
+    EXPECT_TRUE(port.LossReported());
+    EXPECT_EQ(ConsoleRow(2).find("requires ANSI"), std::string::npos)
+        << "the call ended before the terminal check";
+}
+
+TEST_F(RunDoorTest, StreamThatCannotCarryBytesIsReportedOnTheConsole) {
+    dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
+    door.commandLine = "zorvane.cfg /fd";
+    door.session.displayOn = -1;
+    line->HangUp();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(ConsoleRow(10).find("Fossil driver not initialized!"), std::string::npos);
+    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(5));
 }
 
 TEST_F(RunDoorTest, ShortConfigurationIsInputPastEndAtTheConfigurationsLocation) {
