@@ -1,0 +1,12 @@
+#include "platform/line.h"
+#include "platform/serial_line.h"
+#include "platform/stream_line.h"
+
+namespace zorvane {
+
+std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::string& error) {
+    if (request.fossil) return StreamLine::OpenFromEnvironment(error);
+    return SerialLine::Open(request, error);
+}
+
+}  // namespace zorvane

@@ -1,0 +1,258 @@
+#include "platform/stream_line.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/signals.h"
+
+namespace zorvane {
+namespace line_io {
+namespace {
+
+// One call takes at most this much, so a flooding caller cannot keep the door in Receive.
+constexpr size_t kReadBudget = 64 * 1024;
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+ssize_t WriteSome(int fd, bool socket, const char* data, size_t size) {
+    if (socket) return ::send(fd, data, size, MSG_NOSIGNAL);
+    return ::write(fd, data, size);
+}
+
+// Sleeps until `fd` can take more output or `timeoutMs` passes. False when poll says the
+// descriptor is broken or hung up (a write would only fail).
+bool WaitWritable(int fd, int timeoutMs) {
+    pollfd p{fd, POLLOUT, 0};
+    int ready = ::poll(&p, 1, timeoutMs);
+    if (ready < 0) return errno == EINTR;
+    return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+}
+
+}  // namespace
+
+bool ReadArrived(int fd, bool terminal, std::string& out) {
+    char buffer[4096];
+    size_t taken = 0;
+    while (taken < kReadBudget) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            out.append(buffer, static_cast<size_t>(n));
+            taken += static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            // A raw terminal gives 0 for "nothing waiting"; its hang-up shows in poll. Anywhere
+            // else it is the end of file: the BBS or the caller closed the stream.
+            if (terminal) break;
+            return false;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+        return false;  // EIO from a terminal whose other side closed, reset sockets, ...
+    }
+    return !ReportsHangup(fd);
+}
+
+bool ReportsHangup(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if (p.revents & (POLLERR | POLLNVAL)) return true;
+    // A hang-up with bytes still waiting is left to the next read, so nothing is lost.
+    return (p.revents & POLLHUP) && !(p.revents & POLLIN);
+}
+
+bool WriteAll(int fd, bool socket, std::string_view bytes, int stallLimitMs) {
+    size_t done = 0;
+    int64_t lastProgress = NowMs();
+    while (done < bytes.size()) {
+        ssize_t n = WriteSome(fd, socket, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            lastProgress = NowMs();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            if (HangupSignalled()) return false;
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The caller's buffer is full: wait for room, but not longer than the stall limit
+            // measured from the last byte the caller took.
+            int64_t left = stallLimitMs - (NowMs() - lastProgress);
+            if (left <= 0) return false;
+            if (!WaitWritable(fd, static_cast<int>(left))) return false;
+            if (HangupSignalled()) return false;
+            continue;
+        }
+        return false;  // EPIPE, ECONNRESET, EIO, ...
+    }
+    return true;
+}
+
+bool IsSocket(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+termios RawModes(const termios& modes) {
+    termios raw = modes;
+    raw.c_iflag &= ~(IGNBRK |  // a break arrives as a byte, not dropped
+                     BRKINT |  // ... and sends no signal
+                     PARMRK |  // no parity marking bytes inserted
+                     ISTRIP |  // all 8 bits of every byte
+                     INLCR |   // LF stays LF
+                     IGNCR |   // CR is not dropped
+                     ICRNL |   // CR stays CR (the door reads Enter as 13)
+                     IUCLC |   // no case folding
+                     IXON |    // Ctrl-S / Ctrl-Q are keys, not output flow control
+                     IXOFF |   // the terminal sends no flow control of its own
+                     IXANY);   // no key restarts stopped output
+    raw.c_oflag &= ~(OPOST |   // bytes go out exactly as the door sends them
+                     ONLCR |   // LF is not turned into CR LF
+                     OCRNL);   // CR is not turned into LF
+    raw.c_lflag &= ~(ECHO |    // the door does its own echo
+                     ECHONL |  // not even newlines are echoed
+                     ICANON |  // every byte arrives at once, no line editing
+                     ISIG |    // Ctrl-C, Ctrl-\ and Ctrl-Z are keys, not signals
+                     IEXTEN);  // no Ctrl-V literal-next or other extensions
+    raw.c_cflag &= ~(CSIZE |   // replaced by CS8 below
+                     PARENB);  // no parity bit
+    raw.c_cflag |= CS8 |       // 8-bit bytes (CP437 art, file transfers)
+                   CREAD;      // the receiver is on
+    raw.c_cc[VMIN] = 0;        // a read returns whatever is there ...
+    raw.c_cc[VTIME] = 0;       // ... without waiting
+    return raw;
+}
+
+}  // namespace line_io
+
+StreamLine::StreamLine(int readFd, int writeFd, std::string description, int stallLimitMs)
+    : readFd_(readFd),
+      writeFd_(writeFd),
+      description_(std::move(description)),
+      stallLimitMs_(stallLimitMs),
+      writeSocket_(line_io::IsSocket(writeFd)),
+      readTerminal_(::isatty(readFd) != 0) {
+    // Every original flag is read before any is changed: standard input and output often
+    // share one open file, and the second read would otherwise see our O_NONBLOCK.
+    int fds[2] = {readFd_, writeFd_};
+    int count = readFd_ == writeFd_ ? 1 : 2;
+    for (int i = 0; i < count; ++i) {
+        int flags = ::fcntl(fds[i], F_GETFL);
+        if (flags >= 0) flags_[i] = {fds[i], flags};
+    }
+    for (const auto& saved : flags_) {
+        if (saved.fd >= 0) ::fcntl(saved.fd, F_SETFL, saved.flags | O_NONBLOCK);
+    }
+    TakeOverTerminals();
+}
+
+StreamLine::~StreamLine() {
+    RestoreTerminals();
+    for (int i = 1; i >= 0; --i) {
+        if (flags_[i].fd >= 0) ::fcntl(flags_[i].fd, F_SETFL, flags_[i].flags);
+    }
+}
+
+void StreamLine::TakeOverTerminals() {
+    // Some BBS packages give native doors a pty in cooked mode; the door needs every byte as
+    // typed and its output untouched. Both ends are one terminal most of the time.
+    struct stat readStat {
+    }, writeStat{};
+    bool same = readFd_ == writeFd_ ||
+                (::fstat(readFd_, &readStat) == 0 && ::fstat(writeFd_, &writeStat) == 0 &&
+                 readStat.st_dev == writeStat.st_dev && readStat.st_ino == writeStat.st_ino);
+    int fds[2] = {readFd_, writeFd_};
+    int count = same ? 1 : 2;
+    int slot = 0;
+    for (int i = 0; i < count; ++i) {
+        termios modes{};
+        if (!::isatty(fds[i]) || ::tcgetattr(fds[i], &modes) != 0) continue;
+        terminals_[slot++] = {fds[i], modes};
+    }
+    for (const auto& saved : terminals_) {
+        if (saved.fd < 0) continue;
+        termios raw = line_io::RawModes(saved.modes);
+        ::tcsetattr(saved.fd, TCSANOW, &raw);
+        RegisterTerminalRestore(saved.fd, saved.modes, nullptr);
+    }
+}
+
+void StreamLine::RestoreTerminals() {
+    for (int i = 1; i >= 0; --i) {
+        const auto& saved = terminals_[i];
+        if (saved.fd < 0) continue;
+        // TCSANOW: waiting for output to drain could hang on a caller who stopped reading.
+        ::tcsetattr(saved.fd, TCSANOW, &saved.modes);
+        UnregisterTerminalRestore(saved.fd);
+    }
+}
+
+bool StreamLine::Receive(std::string& out) {
+    if (hungUp_) return false;
+    if (!line_io::ReadArrived(readFd_, readTerminal_, out)) hungUp_ = true;
+    return !hungUp_;
+}
+
+bool StreamLine::Send(std::string_view bytes) {
+    if (hungUp_) return false;
+    if (!line_io::WriteAll(writeFd_, writeSocket_, bytes, stallLimitMs_)) hungUp_ = true;
+    return !hungUp_;
+}
+
+bool StreamLine::CarrierDetected() {
+    if (!hungUp_ && line_io::ReportsHangup(readFd_)) hungUp_ = true;
+    return !hungUp_ && !HangupSignalled();
+}
+
+namespace {
+
+// ZORVANE_FD holds a descriptor number: digits only, small enough for an int.
+bool ParseDescriptor(const char* text, int& fd) {
+    size_t length = strlen(text);
+    if (length == 0 || length > 9) return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    fd = static_cast<int>(strtol(text, nullptr, 10));
+    return true;
+}
+
+bool DescriptorOpen(int fd, const std::string& name, std::string& error) {
+    if (::fcntl(fd, F_GETFD) != -1) return true;
+    error = name + ": " + strerror(errno);
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<StreamLine> StreamLine::OpenFromEnvironment(std::string& error, int stallLimitMs) {
+    const char* named = getenv("ZORVANE_FD");
+    if (named != nullptr && *named != '\0') {
+        std::string name = std::string("ZORVANE_FD=") + named;
+        int fd = -1;
+        if (!ParseDescriptor(named, fd)) {
+            error = name + ": not a descriptor number";
+            return nullptr;
+        }
+        if (!DescriptorOpen(fd, name, error)) return nullptr;
+        return std::make_unique<StreamLine>(fd, fd, "descriptor " + std::to_string(fd),
+                                            stallLimitMs);
+    }
+    if (!DescriptorOpen(STDIN_FILENO, "standard input", error)) return nullptr;
+    if (!DescriptorOpen(STDOUT_FILENO, "standard output", error)) return nullptr;
+    return std::make_unique<StreamLine>(STDIN_FILENO, STDOUT_FILENO, "standard input",
+                                        stallLimitMs);
+}
+
+}  // namespace zorvane
