@@ -1,0 +1,151 @@
+#include "platform/clock.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace zorvane {
+
+namespace {
+
+// The PC timer runs at 1193182 Hz and ticks every 65536 counts.
+constexpr int64_t kTimerHz = 1193182;
+constexpr int64_t kCountsPerTick = 65536;
+constexpr int64_t kTicksPerWaitUnit = 18;
+
+WallTime FromTm(const struct tm& tm) {
+    return WallTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+/// Seconds since 1970 of `t`, counted as if it were UTC; out-of-range fields carry over.
+int64_t ToEpochSeconds(const WallTime& t) {
+    struct tm tm = {};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    return static_cast<int64_t>(timegm(&tm));
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+WallTime SystemClock::Now() {
+    struct timespec ts = {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    struct tm tm = {};
+    localtime_r(&ts.tv_sec, &tm);
+    return FromTm(tm);
+}
+
+int64_t SystemClock::MonotonicMs() {
+    struct timespec ts = {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SystemClock::WaitReadable(std::span<const int> fds, int timeoutMs) {
+    std::vector<struct pollfd> polled;
+    polled.reserve(fds.size());
+    for (int fd : fds) {
+        if (fd >= 0) polled.push_back({fd, POLLIN, 0});
+    }
+    // An interrupted wait returns early; every caller waits in a loop that checks the time.
+    poll(polled.data(), polled.size(), timeoutMs);
+}
+
+FakeClock::FakeClock(WallTime start) : wallOffsetMs_(ToEpochSeconds(start) * 1000) {}
+
+WallTime FakeClock::Now() {
+    // The calendar arithmetic of the UTC functions on a "local" epoch: no time zone can shift
+    // the date the test set.
+    const time_t seconds = static_cast<time_t>(FloorDiv(wallOffsetMs_ + monotonicMs_, 1000));
+    struct tm tm = {};
+    gmtime_r(&seconds, &tm);
+    return FromTm(tm);
+}
+
+void FakeClock::WaitReadable(std::span<const int> /*fds*/, int timeoutMs) {
+    int64_t until = timeoutMs >= 0 ? monotonicMs_ + timeoutMs : NextActionMs(monotonicMs_);
+    // An action already overdue wakes the wait at once.
+    until = std::max(std::min(until, NextActionMs(until)), monotonicMs_);
+    sleptMs_ += until - monotonicMs_;
+    monotonicMs_ = until;
+    RunDueActions();
+}
+
+void FakeClock::Advance(int64_t ms) {
+    const int64_t target = monotonicMs_ + std::max<int64_t>(ms, 0);
+    for (;;) {
+        RunDueActions();
+        const int64_t next = NextActionMs(target);
+        if (next >= target) break;
+        monotonicMs_ = next;  // each action sees the time it was scheduled for
+    }
+    monotonicMs_ = target;
+    RunDueActions();
+}
+
+void FakeClock::SetWallClock(WallTime t) {
+    wallOffsetMs_ = ToEpochSeconds(t) * 1000 - monotonicMs_;
+}
+
+void FakeClock::ScheduleAt(int64_t atMs, std::function<void()> action) {
+    scheduled_.push_back({atMs, std::move(action)});
+}
+
+int64_t FakeClock::NextActionMs(int64_t fallbackMs) const {
+    int64_t next = std::numeric_limits<int64_t>::max();
+    for (const Scheduled& s : scheduled_) next = std::min(next, s.atMs);
+    return scheduled_.empty() ? fallbackMs : next;
+}
+
+void FakeClock::RunDueActions() {
+    for (;;) {
+        // The first of the earliest, so actions due together run in the order scheduled.
+        auto due = scheduled_.end();
+        for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
+            if (it->atMs <= monotonicMs_ && (due == scheduled_.end() || it->atMs < due->atMs)) {
+                due = it;
+            }
+        }
+        if (due == scheduled_.end()) return;
+        // Taken out before it runs: the action may schedule more, which moves the vector.
+        std::function<void()> action = std::move(due->action);
+        scheduled_.erase(due);
+        action();
+    }
+}
+
+int32_t ClockSeconds(Clock& clock) {
+    const WallTime t = clock.Now();
+    return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+int64_t TickCount(Clock& clock) {
+    // ticks = ms * 1193182 / 65536000, split so the product cannot overflow however long the
+    // machine has been up.
+    constexpr int64_t kMsCounts = kCountsPerTick * 1000;
+    const int64_t ms = clock.MonotonicMs();
+    const int64_t whole = FloorDiv(ms, kMsCounts);
+    const int64_t rest = ms - whole * kMsCounts;
+    return whole * kTimerHz + rest * kTimerHz / kMsCounts;
+}
+
+int64_t WaitUnitsToMs(int units) {
+    if (units <= 0) return 0;
+    // Rounded up, so that waiting this long always sees the tick count move on 18 per unit.
+    const int64_t counts = static_cast<int64_t>(units) * kTicksPerWaitUnit * kCountsPerTick * 1000;
+    return (counts + kTimerHz - 1) / kTimerHz;
+}
+
+}  // namespace zorvane
