@@ -17,7 +17,7 @@ struct Cell {
 };
 
 class ConsoleModel {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kColumns = 80;
 
@@ -63,7 +63,7 @@ public:
     /// Number of BEL characters written since the last call; resets the count.
     int TakeBells();
 
-private:
+  private:
     void Control(uint8_t ch);
     void PutPrintable(uint8_t ch);
     void LineFeed();
@@ -82,8 +82,8 @@ private:
     int Param(int index, int fallback) const;
 
     std::array<std::array<Cell, kColumns>, kRows> cells_{};
-    int cursorRow_ = 0;     // 0-based
-    int cursorColumn_ = 0;  // 0-based
+    int cursorRow_ = 0;         // 0-based
+    int cursorColumn_ = 0;      // 0-based
     bool wrapPending_ = false;  // a character landed in column 80; the next one wraps
     int savedRow_ = 0;
     int savedColumn_ = 0;

@@ -11,7 +11,7 @@ namespace zorvane {
 class SysopTerminal;  // platform/sysop_terminal.h
 
 class LocalConsole {
-public:
+  public:
     /// A headless console: the model is kept, nothing is drawn.
     LocalConsole();
     /// A console drawn onto `terminal` (not owned; it outlives the console).
@@ -29,7 +29,7 @@ public:
     bool Headless() const { return terminal_ == nullptr; }
     SysopTerminal* Terminal() { return terminal_; }
 
-private:
+  private:
     ConsoleModel model_;
     SysopTerminal* terminal_ = nullptr;
 };
