@@ -1,8 +1,11 @@
 #include "door/events.h"
 
+#include <algorithm>
+
 #include "door/session_checks.h"
 #include "main/error_trap.h"
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 
 namespace zorvane {
 
@@ -34,6 +37,11 @@ void ServeEvents(Door& door) {
     PumpLocalKeys(door);
     if (door.io.port.IsOpen()) door.io.port.CharsWaiting();  // notices a hang-up
     if (door.io.port.TakeCarrierLoss()) OnCarrierLost(door);
+    // The BBS asks a door without an open line to end the same way (SIGHUP, SIGTERM).
+    if (!door.io.port.IsOpen() && HangupSignalled() && !door.hangupServed) {
+        door.hangupServed = true;
+        OnCarrierLost(door);
+    }
     if (door.recallPending && door.recallArmed) {
         door.recallPending = false;
         SysopRecall(door);
@@ -42,6 +50,10 @@ void ServeEvents(Door& door) {
 
 void WaitForInput(Door& door, int timeoutMs) {
     door.io.console.Present();
+    // A half-arrived key is settled by its pause, not by more input.
+    if (door.io.keyboard.Pending()) {
+        timeoutMs = std::min<int>(timeoutMs, static_cast<int>(KeyDecoder::kEscapePauseMs));
+    }
     const int fds[] = {door.io.port.InputDescriptor(), door.io.keyboard.InputDescriptor()};
     door.io.clock.WaitReadable(fds, timeoutMs);
 }

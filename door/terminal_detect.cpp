@@ -11,6 +11,15 @@ namespace {
 
 constexpr int16_t kBothFlowControls = 3;
 
+// A line that cannot be opened is told to the SysOp on both the console and standard error;
+// the carrier-loss event it raised then ends the session.
+void ReportUnopenedLine(Door& door) {
+    const std::string& reason = door.io.port.OpenError();
+    if (reason.empty()) return;
+    std::cerr << "zorvane: cannot open the caller's line: " << reason << std::endl;
+    door.io.console.Write("\r\nCannot open the caller's line: " + reason + "\r\n");
+}
+
 }  // namespace
 
 void OpenCallerPort(Door& door) {
@@ -19,7 +28,7 @@ void OpenCallerPort(Door& door) {
     if (s.useFossil == 1) {
         port.PortOpen(s.comPort, s.fossilStatus, 0, 0, 0, kBothFlowControls, 1);
         if (s.fossilStatus != kFossilSignature) {
-            if (!port.OpenError().empty()) std::cerr << "zorvane: " << port.OpenError() << std::endl;
+            ReportUnopenedLine(door);
             ClearScreen(door, 0);
             ShowText(door, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
             WaitSeconds(door, 5);
@@ -28,7 +37,7 @@ void OpenCallerPort(Door& door) {
     } else {
         i16 irq = s.irqNumber;
         port.PortOpen(s.comPort, irq, 0, 0, 0, kBothFlowControls, 0);
-        if (!port.IsOpen()) std::cerr << "zorvane: " << port.OpenError() << std::endl;
+        ReportUnopenedLine(door);
     }
     port.EnableCarrierEvent(true);
 }

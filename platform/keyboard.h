@@ -61,6 +61,9 @@ class LocalKeyboard {
     virtual int ReadKey() = 0;
     /// Descriptor to wait on for keys, or -1.
     virtual int InputDescriptor() const = 0;
+    /// True while part of a key has arrived and the rest (or the pause that makes a lone ESC)
+    /// is awaited; a waiting door then wakes up within KeyDecoder::kEscapePauseMs.
+    virtual bool Pending() const { return false; }
 };
 
 /// A keyboard with no keys (a headless console).

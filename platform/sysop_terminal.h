@@ -80,6 +80,7 @@ public:
     TerminalKeyboard(SysopTerminal& terminal, Clock& clock);
     int ReadKey() override;
     int InputDescriptor() const override;
+    bool Pending() const override { return decoder_.Pending(); }
 
 private:
     SysopTerminal& terminal_;
