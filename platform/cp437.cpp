@@ -42,8 +42,7 @@ char32_t Cp437ToUnicode(uint8_t ch) {
     return kHigh[ch - 0x80];
 }
 
-std::string Cp437ToUtf8(uint8_t ch) {
-    const char32_t code = Cp437ToUnicode(ch);
+std::string Utf8Of(char32_t code) {
     std::string out;
     // Every CP437 glyph lies in the Basic Multilingual Plane: at most three UTF-8 bytes.
     if (code < 0x80) {
@@ -58,5 +57,7 @@ std::string Cp437ToUtf8(uint8_t ch) {
     }
     return out;
 }
+
+std::string Cp437ToUtf8(uint8_t ch) { return Utf8Of(Cp437ToUnicode(ch)); }
 
 }  // namespace zorvane

@@ -7,6 +7,8 @@ namespace zorvane {
 
 /// The Unicode code point a CP437 byte shows as (control range as the PC's glyphs).
 char32_t Cp437ToUnicode(uint8_t ch);
+/// The UTF-8 form of a code point of the Basic Multilingual Plane.
+std::string Utf8Of(char32_t code);
 /// The UTF-8 form of a CP437 byte.
 std::string Cp437ToUtf8(uint8_t ch);
 

@@ -59,6 +59,23 @@ TEST_F(RunDoorTest, StreamThatCannotCarryBytesIsReportedOnTheConsole) {
     EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(5));
 }
 
+TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
+    dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
+    door.commandLine = "zorvane.cfg";
+    line->FailOpens("/dev/ttyS0: No such file or directory");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("/dev/ttyS0: No such file or directory"),
+              std::string::npos);
+    bool named = false;
+    for (int row = 1; row <= 25; ++row) {
+        named = named || ConsoleRow(row).find("/dev/ttyS0: No such file") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "the SysOp's console names the device and the reason";
+    EXPECT_TRUE(port.LossReported());
+    EXPECT_EQ(clock.MonotonicMs(), 0) << "no waiting on a dead node";
+}
+
 TEST_F(RunDoorTest, ShortConfigurationIsInputPastEndAtTheConfigurationsLocation) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\n");
     door.commandLine = "zorvane.cfg";

@@ -1,88 +1,18 @@
 // The console model against an independent terminal emulator: the same bytes go to the model
 // and to libvterm, and every cell must come out the same.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <random>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "platform/console_model.h"
 #include "platform/cp437.h"
+#include "support/vterm_screen.h"
 
-namespace zorvane::vterm_check {
-
+namespace zorvane {
 namespace {
 
-constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// A libvterm colour as a PC colour number: 0-7, 8-15 for the bright ones.
-int PcColour(const VTermColor& colour, bool foreground) {
-    if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
-    if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
-    if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return -1;
-    const int index = colour.indexed.idx;
-    return index < 8 ? kAnsiToPc[index] : kAnsiToPc[index - 8] | 8;
-}
-
-// The PC attribute a libvterm cell shows: reverse swaps the colours, bold brightens the
-// foreground that shows.
-int PcAttribute(const VTermScreenCell& cell) {
-    int fg = PcColour(cell.fg, true);
-    int bg = PcColour(cell.bg, false);
-    if (fg < 0 || bg < 0) return -1;
-    if (cell.attrs.reverse) {
-        const int shownFg = bg;
-        bg = fg & 7;
-        fg = shownFg;
-    }
-    if (cell.attrs.bold) fg |= 8;
-    return fg | (bg & 7) << 4 | (cell.attrs.blink ? 0x80 : 0);
-}
-
-}  // namespace
-
-// Feeds UTF-8 terminal output to a fresh `rows` x `columns` libvterm and describes where its
-// screen differs from the top-left of `model` (characters, colours, cursor); empty when equal.
-std::string DescribeVtermDifferences(std::string_view utf8Bytes, const ConsoleModel& model,
-                                     int rows, int columns) {
-    VTerm* vt = vterm_new(rows, columns);
-    vterm_set_utf8(vt, 1);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    vterm_screen_reset(screen, 1);
-    vterm_input_write(vt, utf8Bytes.data(), utf8Bytes.size());
-
-    std::ostringstream out;
-    int differences = 0;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            VTermScreenCell cell{};
-            vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-            const char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-            const Cell expected = model.At(row + 1, column + 1);
-            const int attr = PcAttribute(cell);
-            if (shown == Cp437ToUnicode(expected.ch) && attr == expected.attr) continue;
-            if (++differences <= 8) {
-                out << "cell " << row + 1 << "," << column + 1 << ": emulator U+" << std::hex
-                    << static_cast<uint32_t>(shown) << " attr " << attr << ", model U+"
-                    << static_cast<uint32_t>(Cp437ToUnicode(expected.ch)) << " attr "
-                    << int(expected.attr) << std::dec << "\n";
-            }
-        }
-    }
-    if (differences > 8) out << "... " << differences << " cells differ\n";
-    VTermPos cursor{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
-    if (cursor.row + 1 != model.CursorRow() || cursor.col + 1 != model.CursorColumn()) {
-        out << "cursor: emulator " << cursor.row + 1 << "," << cursor.col + 1 << ", model "
-            << model.CursorRow() << "," << model.CursorColumn() << "\n";
-    }
-    vterm_free(vt);
-    return out.str();
-}
-
-namespace {
+using test::DescribeVtermDifferences;
 
 const std::string ESC = "\x1b";
 
@@ -227,4 +157,4 @@ TEST(ConsoleVtermTest, RandomStreamsMatchTheEmulator) {
 }
 
 }  // namespace
-}  // namespace zorvane::vterm_check
+}  // namespace zorvane

@@ -14,22 +14,14 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "support/failure_number.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
 namespace {
 
+using test::FailureNumber;
 using Names = std::vector<std::string>;
-
-// The number of the run-time failure `action` raises, 0 when it raises none.
-int FailureNumber(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeFailure& failure) {
-        return failure.number;
-    }
-    return 0;
-}
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};

@@ -12,20 +12,13 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "support/failure_number.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
 namespace {
 
-// The number of the run-time failure `action` raises, 0 when it raises none.
-int FailureNumber(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeFailure& failure) {
-        return failure.number;
-    }
-    return 0;
-}
+using test::FailureNumber;
 
 // The temporary directory written the way a DOS configuration names it.
 std::string AsDosPath(const std::string& linuxPath) {

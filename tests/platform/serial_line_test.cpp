@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,47 +12,15 @@
 #include <string>
 
 #include "platform/comm_port.h"
+#include "support/fd_io.h"
+#include "support/scoped_env.h"
 
 namespace zorvane {
 namespace {
 
-// Sets (or with null removes) an environment variable for one test.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-bool WaitReadable(int fd, int ms) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, ms) > 0;
-}
-
-std::string ReadCount(int fd, size_t count) {
-    std::string got;
-    char buffer[4096];
-    while (got.size() < count && WaitReadable(fd, 1000)) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        got.append(buffer, static_cast<size_t>(n));
-    }
-    return got;
-}
+using test::ReadCount;
+using test::ScopedEnv;
+using test::WaitReadable;
 
 PortRequest Com3(int16_t flowControl = 0, int32_t speed = 0) {
     PortRequest request;

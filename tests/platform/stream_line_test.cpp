@@ -2,70 +2,34 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/comm_port.h"
 #include "platform/signals.h"
+#include "support/fd_io.h"
+#include "support/scoped_env.h"
 
 namespace zorvane {
 namespace {
 
-// Sets (or with null removes) an environment variable for one test.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-bool WaitReadable(int fd, int ms) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, ms) > 0;
-}
+using test::ReadCount;
+using test::ScopedEnv;
+using test::WaitReadable;
 
 // Receives until `count` bytes have arrived or the line has been quiet for a second.
 std::string ReceiveCount(LineBackend& line, size_t count) {
     std::string got;
     while (got.size() < count && WaitReadable(line.InputDescriptor(), 1000)) {
         if (!line.Receive(got)) break;
-    }
-    return got;
-}
-
-// Reads from a plain descriptor until `count` bytes or a quiet second.
-std::string ReadCount(int fd, size_t count) {
-    std::string got;
-    char buffer[4096];
-    while (got.size() < count && WaitReadable(fd, 1000)) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        got.append(buffer, static_cast<size_t>(n));
     }
     return got;
 }

@@ -14,24 +14,22 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/cp437.h"
 #include "platform/local_console.h"
+#include "support/fd_io.h"
+#include "support/scoped_env.h"
+#include "support/vterm_screen.h"
 
 namespace zorvane {
-namespace vterm_check {
-// In console_vterm_test.cpp: feeds UTF-8 terminal output to libvterm and describes where its
-// screen differs from the model; empty when they agree.
-std::string DescribeVtermDifferences(std::string_view utf8Bytes, const ConsoleModel& model,
-                                     int rows, int columns);
-}  // namespace vterm_check
-
 namespace {
 
-using vterm_check::DescribeVtermDifferences;
+using test::DescribeVtermDifferences;
+using test::ScopedEnv;
+using test::WaitReadable;
+
 const std::string ESC = "\x1b";
 
 // A pseudo-terminal whose master side is read all the time, so drawing never blocks on a full
@@ -112,22 +110,7 @@ class Pty {
 // Keeps the locale variables as they were; each test says which character set it wants.
 class SysopTerminalTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        SetLocale("C.UTF-8", "", "");
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i]) {
-                setenv(kNames[i], saved_[i]->c_str(), 1);
-            } else {
-                unsetenv(kNames[i]);
-            }
-        }
-    }
+    void SetUp() override { SetLocale("C.UTF-8", "", ""); }
     static void SetLocale(const char* all, const char* ctype, const char* lang) {
         const char* values[] = {all, ctype, lang};
         for (int i = 0; i < 3; ++i) {
@@ -140,7 +123,7 @@ class SysopTerminalTest : public ::testing::Test {
     }
 
     static constexpr const char* kNames[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    std::vector<std::optional<std::string>> saved_;
+    const ScopedEnv kept_[3] = {ScopedEnv(kNames[0]), ScopedEnv(kNames[1]), ScopedEnv(kNames[2])};
 };
 
 // A screen with boxes, shading, colours and a cursor in the middle.
@@ -324,8 +307,7 @@ TEST_F(SysopTerminalTest, ReadAvailableReturnsRawKeysWithoutWaiting) {
     ASSERT_EQ(write(pty.master, "ab\r\x03\x13", 5), 5);
     std::string keys;
     for (int tries = 0; tries < 20 && keys.size() < 5; ++tries) {
-        pollfd ready{pty.slave, POLLIN, 0};
-        poll(&ready, 1, 100);
+        WaitReadable(pty.slave, 100);
         keys += terminal.ReadAvailable();
     }
     EXPECT_EQ(keys, "ab\r\x03\x13") << "CR, Ctrl-C and Ctrl-S arrive as keys";

@@ -1,37 +1,20 @@
 #include "support/pty_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+
+#include "support/fd_io.h"
 
 namespace zorvane::test {
-namespace {
-
-std::string Utf8(uint32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
-}  // namespace
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& args,
                        const std::string& workDir, const std::map<std::string, std::string>& env) {
@@ -52,10 +35,6 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
-    vt_ = vterm_new(25, 80);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
 }
 
 PtySession::~PtySession() {
@@ -64,15 +43,13 @@ PtySession::~PtySession() {
         waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
-    if (vt_) vterm_free(vt_);
 }
 
 void PtySession::Pump(std::chrono::milliseconds wait) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return;
+    if (!WaitReadable(master_, static_cast<int>(wait.count()))) return;
     char buffer[4096];
     const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+    if (n > 0) screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
 }
 
 bool PtySession::WaitForRowContaining(int row, const std::string& text,
@@ -107,15 +84,7 @@ void PtySession::Type(const std::string& bytes) {
     (void)written;
 }
 
-std::string PtySession::Row(int row) const {
-    std::string text;
-    for (int col = 0; col < 80; ++col) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
-        text += cell.chars[0] ? Utf8(cell.chars[0]) : std::string(" ");
-    }
-    return text;
-}
+std::string PtySession::Row(int row) const { return screen_.RowText(row); }
 
 bool PtySession::TerminalInNormalMode() const {
     termios modes{};

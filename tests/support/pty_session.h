@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "support/vterm_screen.h"
 
 namespace zorvane::test {
 
@@ -44,8 +43,7 @@ private:
     pid_t pid_ = -1;
     int status_ = -1;
     double cpuSeconds_ = 0;
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
+    VtermScreen screen_;
 };
 
 }  // namespace zorvane::test

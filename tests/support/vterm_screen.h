@@ -1,0 +1,54 @@
+#pragma once
+// libvterm, an independent terminal emulator, as a screen to check terminal output against.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace zorvane {
+class ConsoleModel;
+}
+
+namespace zorvane::test {
+
+class VtermScreen {
+  public:
+    /// A blank `rows` x `columns` emulator that reads UTF-8.
+    explicit VtermScreen(int rows = 25, int columns = 80);
+    ~VtermScreen();
+    VtermScreen(const VtermScreen&) = delete;
+    VtermScreen& operator=(const VtermScreen&) = delete;
+
+    /// Terminal output, as the emulator would receive it.
+    void Feed(std::string_view bytes);
+
+    int Rows() const { return rows_; }
+    int Columns() const { return columns_; }
+    /// The character shown at `row`, `column` (1-based); a blank for an empty cell.
+    char32_t CharAt(int row, int column) const;
+    /// The PC attribute the cell shows, -1 for colours a PC cannot show.
+    int AttributeAt(int row, int column) const;
+    /// The row (1-based) as UTF-8 text, every column, blanks for empty cells.
+    std::string RowText(int row) const;
+    int CursorRow() const;     ///< 1-based
+    int CursorColumn() const;  ///< 1-based
+
+    /// Where the screen differs from the top-left of `model` (characters, colours, cursor);
+    /// empty when they agree.
+    std::string DescribeDifferences(const ConsoleModel& model) const;
+
+  private:
+    int rows_;
+    int columns_;
+    VTerm* vt_;
+    VTermScreen* screen_;
+};
+
+/// Feeds UTF-8 terminal output to a fresh `rows` x `columns` emulator and describes where its
+/// screen differs from the top-left of `model`; empty when they agree.
+std::string DescribeVtermDifferences(std::string_view utf8Bytes, const ConsoleModel& model,
+                                     int rows, int columns);
+
+}  // namespace zorvane::test
