@@ -258,6 +258,8 @@ void SysopTerminal::Bell() {
     if (!impl_->broken && !impl_->suspended) WriteAll("\a");
 }
 
+bool SysopTerminal::Broken() const { return impl_->broken; }
+
 std::string SysopTerminal::ReadAvailable() {
     std::string bytes;
     char buffer[256];
@@ -265,10 +267,20 @@ std::string SysopTerminal::ReadAvailable() {
         pollfd ready{fd_, POLLIN, 0};
         const int polled = poll(&ready, 1, 0);
         if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0 || !(ready.revents & POLLIN)) break;
+        if (polled <= 0) break;
+        if (!(ready.revents & POLLIN)) {
+            // Hung up or closed: nothing will come, and waiting on it would never sleep.
+            impl_->broken = (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            break;
+        }
         const ssize_t n = read(fd_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) {
+            // Readable yet nothing to read: the terminal has gone away.
+            impl_->broken = true;
+            break;
+        }
         bytes.append(buffer, static_cast<size_t>(n));
     }
     return bytes;

@@ -47,8 +47,11 @@ class SysopTerminal {
     void Invalidate();
     /// Sounds the terminal's bell.
     void Bell();
-    /// Reads the bytes that have arrived, without waiting.
+    /// Reads the bytes that have arrived, without waiting. A terminal found hung up or closed
+    /// is marked broken: nothing more is drawn on it or read from it.
     std::string ReadAvailable();
+    /// True once the terminal has gone away.
+    bool Broken() const;
     /// Leaves raw mode for the SysOp's shell (normal modes, cleared screen) and comes back
     /// (raw mode again; the next Draw redraws everything).
     void Suspend();

@@ -18,7 +18,8 @@ int TerminalKeyboard::ReadKey() {
 }
 
 int TerminalKeyboard::InputDescriptor() const {
-    return terminal_.Fd();
+    // A terminal that has gone away would wake every wait at once.
+    return terminal_.Broken() ? -1 : terminal_.Fd();
 }
 
 }  // namespace zorvane

@@ -271,7 +271,7 @@ class TerminalKeyboardTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0); }
     void TearDown() override {
-        close(master_);
+        if (master_ >= 0) close(master_);
         close(slave_);
     }
     void Type(std::string_view bytes) {
@@ -321,6 +321,19 @@ TEST_F(TerminalKeyboardTest, LoneEscapeWaitsForThePauseOnTheClock) {
     EXPECT_EQ(keyboard.ReadKey(), -1);
     clock.Advance(KeyDecoder::kEscapePauseMs);
     EXPECT_EQ(keyboard.ReadKey(), 27);
+}
+
+TEST_F(TerminalKeyboardTest, TerminalThatGoesAwayStopsWakingTheDoor) {
+    SysopTerminal terminal(slave_, false);
+    FakeClock clock;
+    TerminalKeyboard keyboard(terminal, clock);
+    Type("k");
+    EXPECT_EQ(ReadKeys(keyboard, 1), "k");
+    close(master_);
+    master_ = -1;
+    EXPECT_EQ(keyboard.ReadKey(), -1);
+    EXPECT_TRUE(terminal.Broken());
+    EXPECT_EQ(keyboard.InputDescriptor(), -1) << "a hung-up descriptor would make waits spin";
 }
 
 }  // namespace
