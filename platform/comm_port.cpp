@@ -94,7 +94,9 @@ void CommPort::SendString(std::string_view text) {
 }
 
 int CommPort::InputDescriptor() const {
-    return backend_ != nullptr ? backend_->InputDescriptor() : -1;
+    // A line that has hung up stays readable (end of file) and would wake every wait at once.
+    if (backend_ == nullptr || lineDown_) return -1;
+    return backend_->InputDescriptor();
 }
 
 bool CommPort::TakeCarrierLoss() {

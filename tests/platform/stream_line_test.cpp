@@ -299,6 +299,14 @@ TEST_F(StreamLineEnvironmentTest, FossilPortUsesTheNamedDescriptorBothWays) {
     ASSERT_TRUE(WaitReadable(fds[0], 1000));
     EXPECT_EQ(port.CharsWaiting(), 1);
     EXPECT_EQ(port.ReadChar(), 'y');
+
+    // Once the caller is gone the descriptor is no longer offered for waiting: it would
+    // report end of file at once, every time.
+    shutdown(fds[1], SHUT_RDWR);
+    ASSERT_TRUE(WaitReadable(fds[0], 1000));
+    EXPECT_EQ(port.CharsWaiting(), 0);
+    EXPECT_TRUE(port.LossReported());
+    EXPECT_EQ(port.InputDescriptor(), -1);
 }
 
 TEST_F(StreamLineEnvironmentTest, FossilPortWithABadDescriptorEndsTheSession) {
