@@ -25,8 +25,12 @@ std::optional<i16> CodeColour(char ch) {
     return std::nullopt;
 }
 
-bool IsCode(char ch) { return CodeColour(ch).has_value(); }
-bool IsModifier(char ch) { return ch == '*' || ch == '%'; }
+bool IsCode(char ch) {
+    return CodeColour(ch).has_value();
+}
+bool IsModifier(char ch) {
+    return ch == '*' || ch == '%';
+}
 bool IsModifierPair(std::string_view two) {
     return two == "%*" || two == "*%";
 }
@@ -59,8 +63,8 @@ void EraseFirst(std::string& text, char ch) {
 }
 
 // One replacement of the colour pass: the stretch of code character at `q`, closed at `c`.
-std::string ReplaceStretch(const DoorSession& session, const std::string& coded, size_t q,
-                           size_t c, i16 fg, i16 bg, i16 blink) {
+std::string ReplaceStretch(const DoorSession& session, const std::string& coded, size_t q, size_t c,
+                           i16 fg, i16 bg, i16 blink) {
     i16 colour = *CodeColour(coded[q]);
     bool dark = false;
     bool blinking = false;
@@ -118,9 +122,15 @@ std::string CursorPosition(i16 row, i16 col) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "f";
 }
 
-bool AnsiCaller(const DoorSession& session) { return session.ansiActive == -1; }
-bool Mirrored(const DoorSession& session) { return session.displayOn == -1; }
-bool Remote(const DoorSession& session) { return session.localMode == 0; }
+bool AnsiCaller(const DoorSession& session) {
+    return session.ansiActive == -1;
+}
+bool Mirrored(const DoorSession& session) {
+    return session.displayOn == -1;
+}
+bool Remote(const DoorSession& session) {
+    return session.localMode == 0;
+}
 
 }  // namespace
 
@@ -206,7 +216,8 @@ void ShowText(Door& door, std::string_view text, i16 fg, i16 bg, i16 blink, i16 
         door.io.port.SendString(output);
     }
 
-    s.cursorColumn = static_cast<i16>(std::min<int>(s.cursorColumn + visibleLength, kScreenColumns));
+    s.cursorColumn =
+        static_cast<i16>(std::min<int>(s.cursorColumn + visibleLength, kScreenColumns));
     if (newLine) NewLines(door, 1);
     door.io.console.Model().SetAttribute(0x0F);
     s.rawEcho = 0;

@@ -119,6 +119,8 @@ i16 FileCanBeOpened(std::string_view name) {
     return regular ? -1 : 0;
 }
 
-void SetExitCode(Door& door, i16 code) { door.exitCode = static_cast<uint8_t>(code & 0xFF); }
+void SetExitCode(Door& door, i16 code) {
+    door.exitCode = static_cast<uint8_t>(code & 0xFF);
+}
 
 }  // namespace zorvane

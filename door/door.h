@@ -49,8 +49,8 @@ struct Door {
     i16 AsciiScreens = 0;  ///< -1: screen files in their ".asc" variant; 0: ".ans"
 
     // Events served between steps.
-    bool recallArmed = false;    ///< F8 is bound to the recall handler
-    bool recallPending = false;  ///< F8 was pressed and waits to be served
+    bool recallArmed = false;       ///< F8 is bound to the recall handler
+    bool recallPending = false;     ///< F8 was pressed and waits to be served
     std::deque<uint8_t> localKeys;  ///< local key bytes read but not yet taken
     bool hangupServed = false;      ///< SIGHUP/SIGTERM without an open line was served
 

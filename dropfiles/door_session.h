@@ -86,7 +86,7 @@ struct DoorSession {
     std::string callInfoLine18;
     std::string lastFileScanDate;
     i32 securityLevel = 0;
-    i16 localMode = 0;  ///< 1: no caller on the line, nothing goes to the port
+    i16 localMode = 0;      ///< 1: no caller on the line, nothing goes to the port
     std::string logonTime;  ///< HH:MM
     i16 logonMinute = 0;
     i32 logonSecond = 0;

@@ -10,6 +10,8 @@ void ShowTitle(Door& /*door*/) {}
 
 void ShowInstructions(Door& /*door*/) {}
 
-void SelectionLoop(Door& door) { ExitDoor(door, "Y"); }
+void SelectionLoop(Door& door) {
+    ExitDoor(door, "Y");
+}
 
 }  // namespace zorvane

@@ -13,7 +13,7 @@
 namespace zorvane {
 
 class CommPort {
-public:
+  public:
     using Opener = std::function<std::unique_ptr<LineBackend>(const PortRequest&, std::string&)>;
     /// `opener` makes the backend when the door opens the port (OpenSystemLine in the product).
     explicit CommPort(Opener opener);
@@ -61,7 +61,7 @@ public:
     /// True when the line has reported a loss (served or not).
     bool LossReported() const { return lossReported_; }
 
-private:
+  private:
     void NoteHangup();
     void Pump();  ///< moves arrived bytes into the buffer, noting a hang-up
     /// True while a port is open and neither the line, its carrier nor the BBS says hang-up.

@@ -58,6 +58,8 @@ std::string Utf8Of(char32_t code) {
     return out;
 }
 
-std::string Cp437ToUtf8(uint8_t ch) { return Utf8Of(Cp437ToUnicode(ch)); }
+std::string Cp437ToUtf8(uint8_t ch) {
+    return Utf8Of(Cp437ToUnicode(ch));
+}
 
 }  // namespace zorvane

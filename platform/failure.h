@@ -10,7 +10,7 @@ namespace zorvane {
 /// A run-time failure carrying the classic error number (53 file not found, 62 input past end,
 /// ...) and the location number of the step that failed (0 when the place has none).
 class RuntimeFailure : public std::runtime_error {
-public:
+  public:
     explicit RuntimeFailure(int16_t number, int16_t location = 0, std::string detail = {});
     int16_t number;
     int16_t location;

@@ -9,7 +9,7 @@
 namespace zorvane {
 
 class LineBackend {
-public:
+  public:
     virtual ~LineBackend() = default;
     /// Appends the bytes that have already arrived to `out`; never blocks. Returns false once
     /// the line has hung up (end of file, a read error, a hang-up reported by the system).

@@ -20,7 +20,7 @@ namespace zorvane {
 /// What a memory line shares with the test; it outlives the lines opened on it, so the test
 /// keeps control while the port owns the backend.
 class MemoryLineState {
-public:
+  public:
     /// Bytes the caller types; the door receives them on its next read.
     void Feed(std::string_view bytes) { input_.append(bytes); }
     /// Everything the door has sent (and the caller taken) so far, in order.
@@ -59,7 +59,7 @@ public:
     int OpenLines() const { return openLines_; }
     const PortRequest& LastRequest() const { return lastRequest_; }
 
-private:
+  private:
     friend class MemoryLine;
     friend CommPort::Opener MemoryLineOpener(std::shared_ptr<MemoryLineState> state);
 
@@ -78,7 +78,7 @@ private:
 };
 
 class MemoryLine final : public LineBackend {
-public:
+  public:
     explicit MemoryLine(std::shared_ptr<MemoryLineState> state);
     ~MemoryLine() override;
     MemoryLine(const MemoryLine&) = delete;
@@ -94,7 +94,7 @@ public:
 
     MemoryLineState& State() { return *state_; }
 
-private:
+  private:
     std::shared_ptr<MemoryLineState> state_;
 };
 

@@ -11,7 +11,7 @@
 namespace zorvane {
 
 class SerialLine final : public LineBackend {
-public:
+  public:
     /// The device of port `port`: the path in ZORVANE_COM<port> when set (and not empty),
     /// else /dev/ttyS<port-1>.
     static std::string DevicePath(int port);
@@ -36,7 +36,7 @@ public:
     /// True when the device reports modem lines (DCD, DTR); a pty does not.
     bool HasModemLines() const { return modemLines_; }
 
-private:
+  private:
     SerialLine(int fd, std::string path, const termios& saved, int stallLimitMs);
     bool ModemStatus(int& bits) const;
 

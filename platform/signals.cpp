@@ -18,7 +18,9 @@ struct RestoreSlot {
 };
 RestoreSlot slots[4];
 
-void OnHangupSignal(int) { hangupFlag.store(true); }
+void OnHangupSignal(int) {
+    hangupFlag.store(true);
+}
 
 // Runs in the crash handler: only async-signal-safe calls.
 void RestoreTerminals() {
@@ -57,8 +59,12 @@ void InstallProcessSignals() {
     }
 }
 
-bool HangupSignalled() { return hangupFlag.load(); }
-void ResetHangupSignal() { hangupFlag.store(false); }
+bool HangupSignalled() {
+    return hangupFlag.load();
+}
+void ResetHangupSignal() {
+    hangupFlag.store(false);
+}
 
 void RegisterTerminalRestore(int fd, const termios& modes, const char* resetText) {
     for (auto& slot : slots) {

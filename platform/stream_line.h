@@ -37,7 +37,7 @@ termios RawModes(const termios& modes);
 }  // namespace line_io
 
 class StreamLine final : public LineBackend {
-public:
+  public:
     /// Uses `readFd` for input and `writeFd` for output (the same number for a socket or a
     /// terminal). The descriptors are not closed: the door may reopen the port later. Both are
     /// made non-blocking and a terminal is put in raw 8-bit mode until the line is destroyed.
@@ -64,7 +64,7 @@ public:
     /// True when the stream is a terminal that was put in raw mode.
     bool RawTerminal() const { return terminals_[0].fd >= 0; }
 
-private:
+  private:
     struct SavedDescriptor {
         int fd = -1;
         int flags = 0;

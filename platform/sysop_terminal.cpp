@@ -258,7 +258,9 @@ void SysopTerminal::Bell() {
     if (!impl_->broken && !impl_->suspended) WriteAll("\a");
 }
 
-bool SysopTerminal::Broken() const { return impl_->broken; }
+bool SysopTerminal::Broken() const {
+    return impl_->broken;
+}
 
 std::string SysopTerminal::ReadAvailable() {
     std::string bytes;

@@ -79,13 +79,13 @@ class SysopTerminal {
 
 /// The local keyboard read from the SysOp terminal through a KeyDecoder.
 class TerminalKeyboard final : public LocalKeyboard {
-public:
+  public:
     TerminalKeyboard(SysopTerminal& terminal, Clock& clock);
     int ReadKey() override;
     int InputDescriptor() const override;
     bool Pending() const override { return decoder_.Pending(); }
 
-private:
+  private:
     SysopTerminal& terminal_;
     Clock& clock_;
     KeyDecoder decoder_;

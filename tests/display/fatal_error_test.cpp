@@ -29,7 +29,7 @@ TEST(FatalErrorLogLine, SignBlankDigitsBlank) {
 }
 
 class ReportFatalErrorTest : public test::DoorTest {
-protected:
+  protected:
     void SetUp() override { UseRemoteAnsiCaller(); }
     TempDir dir;
     test::ScopedWorkingDirectory inDir{dir.path()};

@@ -20,7 +20,7 @@ std::string At(int row, int col) {
 }
 
 class OutputEngineTest : public test::DoorTest {
-protected:
+  protected:
     void SetUp() override { UseRemoteAnsiCaller(); }
     // ShowText with the most common flags: no blink, no beep, no new line, not centred.
     void Show(std::string_view text, i16 fg, i16 row, i16 col, i16 colourCodes = 1) {
@@ -56,8 +56,8 @@ TEST_F(OutputEngineTest, ColourCodeTable) {
          "one and two"},
         {"lone code character", "1 | 2", kWhite + "1 | 2", "1 | 2"},
         {"dark modifier before an unpaired code", "a *@b", kWhite + "a *@b", "a b"},
-        {"dark stretch", "*{brown{", kWhite + kReset + ESC + "[0;33;40m" + "brown" + kReset + kWhite,
-         "brown"},
+        {"dark stretch", "*{brown{",
+         kWhite + kReset + ESC + "[0;33;40m" + "brown" + kReset + kWhite, "brown"},
         {"dark blinking stretch", "x%*^red^",
          kWhite + "x" + kReset + ESC + "[5;31;40m" + "red" + kReset + kWhite, "xred"},
     };

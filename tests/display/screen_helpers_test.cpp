@@ -13,7 +13,7 @@ namespace zorvane {
 namespace {
 
 class ScreenHelpersTest : public test::DoorTest {
-protected:
+  protected:
     void SetUp() override { UseRemoteAnsiCaller(); }
     void FillConsole(uint8_t ch) {
         for (int r = 1; r <= 25; ++r)
@@ -107,7 +107,8 @@ TEST(Attributes, PackAndUnpack) {
     EXPECT_EQ(SplitAttribute(207), (ColourPair{31, 4}));
     EXPECT_EQ(SplitAttribute(23), (ColourPair{7, 1}));
     for (i16 fg = 0; fg < 32; ++fg)
-        for (i16 bg = 0; bg < 8; ++bg) EXPECT_EQ(SplitAttribute(MakeAttribute(fg, bg)), (ColourPair{fg, bg}));
+        for (i16 bg = 0; bg < 8; ++bg)
+            EXPECT_EQ(SplitAttribute(MakeAttribute(fg, bg)), (ColourPair{fg, bg}));
 }
 
 TEST_F(ScreenHelpersTest, WaitSecondsSleepsWholeUnits) {

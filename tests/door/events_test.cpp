@@ -66,7 +66,7 @@ TEST_F(EventsTest, HangupSignalWithoutALineEndsTheCallOnce) {
 
 // A keyboard that holds half of a key, as a terminal's ESC does until its pause runs out.
 class HalfKeyKeyboard final : public LocalKeyboard {
-public:
+  public:
     int ReadKey() override { return -1; }
     int InputDescriptor() const override { return -1; }
     bool Pending() const override { return true; }

@@ -15,7 +15,7 @@ namespace zorvane {
 namespace {
 
 class RunDoorTest : public test::DoorTest {
-protected:
+  protected:
     TempDir dir;
     test::ScopedWorkingDirectory inDir{dir.path()};
 };
@@ -93,7 +93,7 @@ TEST_F(RunDoorTest, LocalSessionNeedsATerminal) {
 
 // A local session on a SysOp terminal (one end of a pty).
 class LocalRunDoorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
         terminal = std::make_unique<SysopTerminal>(slave, false);
@@ -140,8 +140,9 @@ TEST_F(LocalRunDoorTest, RunsThroughToTheEndWithoutALine) {
 TEST_F(LocalRunDoorTest, F8RecallsTheCallerBetweenSteps) {
     keyboard.TypeExtended(scan::F8);
     EXPECT_EQ(Run(), 0);
-    EXPECT_NE(console->Model().RowText(1).find("The SysOp has requested that you return to the BBS."),
-              std::string::npos);
+    EXPECT_NE(
+        console->Model().RowText(1).find("The SysOp has requested that you return to the BBS."),
+        std::string::npos);
     EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(1));
 }
 

@@ -19,7 +19,7 @@
 namespace zorvane::test {
 
 class DoorTest : public ::testing::Test {
-protected:
+  protected:
     DoorTest();
 
     /// A remote ANSI colour caller on an open memory line, the local console mirrored.

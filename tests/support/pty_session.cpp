@@ -84,7 +84,9 @@ void PtySession::Type(const std::string& bytes) {
     (void)written;
 }
 
-std::string PtySession::Row(int row) const { return screen_.RowText(row); }
+std::string PtySession::Row(int row) const {
+    return screen_.RowText(row);
+}
 
 bool PtySession::TerminalInNormalMode() const {
     termios modes{};

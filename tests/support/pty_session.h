@@ -14,7 +14,7 @@
 namespace zorvane::test {
 
 class PtySession {
-public:
+  public:
     /// Starts `binary` with `args` in directory `workDir` on a new 80 x 25 pty that becomes its
     /// controlling terminal; `env` entries are added to the environment (LANG=C.UTF-8 is set).
     PtySession(const std::string& binary, const std::vector<std::string>& args,
@@ -37,7 +37,7 @@ public:
     double ChildCpuSeconds() const { return cpuSeconds_; }
     pid_t Pid() const { return pid_; }
 
-private:
+  private:
     void Pump(std::chrono::milliseconds wait);
     int master_ = -1;
     pid_t pid_ = -1;

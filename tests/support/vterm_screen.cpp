@@ -51,7 +51,9 @@ VtermScreen::VtermScreen(int rows, int columns)
     vterm_screen_reset(screen_, 1);
 }
 
-VtermScreen::~VtermScreen() { vterm_free(vt_); }
+VtermScreen::~VtermScreen() {
+    vterm_free(vt_);
+}
 
 void VtermScreen::Feed(std::string_view bytes) {
     vterm_input_write(vt_, bytes.data(), bytes.size());

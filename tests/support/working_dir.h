@@ -9,7 +9,7 @@
 namespace zorvane::test {
 
 class ScopedWorkingDirectory {
-public:
+  public:
     explicit ScopedWorkingDirectory(const std::string& dir) {
         char buffer[PATH_MAX];
         if (!getcwd(buffer, sizeof buffer)) throw std::runtime_error("getcwd failed");
@@ -22,7 +22,7 @@ public:
     ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
     ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
 
-private:
+  private:
     std::string previous_;
 };
 
