@@ -1,6 +1,5 @@
 #include "display/fatal_error.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "display/screen_helpers.h"
@@ -32,12 +31,6 @@ constexpr ErrorMessage kMessages[] = {
 
 constexpr int kBannerWaitMs = 2000;
 constexpr uint8_t kBannerAttribute = 207;  // blinking bright white on red
-
-std::string TwoDigits(int value) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d", value);
-    return buffer;
-}
 
 // Waits for the banner to be read: two seconds, or until the SysOp presses a key.
 void WaitForBannerOrKey(Door& door) {

@@ -22,11 +22,6 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(start, end - start + 1));
 }
 
-std::string TwoDigits(int value) {
-    return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
-           static_cast<char>('0' + value % 10);
-}
-
 void SetStartingValues(Door& door) {
     DoorSession& s = door.session;
     const WallTime now = door.io.clock.Now();

@@ -148,4 +148,9 @@ int64_t WaitUnitsToMs(int units) {
     return (counts + kTimerHz - 1) / kTimerHz;
 }
 
+std::string TwoDigits(int value) {
+    const int digits = (value % 100 + 100) % 100;
+    return {static_cast<char>('0' + digits / 10), static_cast<char>('0' + digits % 10)};
+}
+
 }  // namespace zorvane

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace zorvane {
@@ -87,6 +88,10 @@ int32_t ClockSeconds(Clock& clock);
 
 /// The PC timer tick count (about 18.2 ticks a second), derived from the clock that never jumps.
 int64_t TickCount(Clock& clock);
+
+/// `value` as two digits with a leading zero (the last two digits of a larger number), as the
+/// door writes months, days, years, hours, minutes and seconds.
+std::string TwoDigits(int value);
 
 /// Milliseconds that `units` wait units of 18 ticks last (about 989 ms each).
 int64_t WaitUnitsToMs(int units);
