@@ -3,6 +3,7 @@
 // configuration stream, and the platform services (the caller's line, the SysOp's console and
 // keyboard, the clock, the random source). One Door lives for the whole run; every operation
 // takes it first. Tests build one on fakes.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -47,6 +48,24 @@ struct Door {
 
     // Main-module state shared with the game module.
     i16 AsciiScreens = 0;  ///< -1: screen files in their ".asc" variant; 0: ".ans"
+
+    // Game settings, read once from the configuration file after the door's own lines.
+    i16 ChargePerTry = 0;                ///< minutes each try costs, >= 0
+    i16 NearMatchPrize = 0;              ///< minutes a NearMatch gives, >= 0
+    std::array<std::string, 3> PrizeText;  ///< jackpot of Big-3, Big-4, Big-5 (game number - 2)
+    std::string WinnerLogPath;           ///< the winner notification file
+
+    /// A run-time failure the main module's trap is handling while it tells the caller; an exit
+    /// reached meanwhile (a hang-up at the trap's prompt) logs it.
+    struct PendingError {
+        i16 number = 0;
+        i16 location = 0;
+    };
+    std::optional<PendingError> pendingError;
+
+    /// When the last keystroke that counts as activity came, on the clock that never jumps
+    /// (lastKeyTime in the session keeps the time of day).
+    int64_t lastKeyMs = 0;
 
     // Events served between steps.
     bool recallArmed = false;       ///< F8 is bound to the recall handler

@@ -4,6 +4,8 @@
 
 namespace zorvane {
 
+void CheckInactivity(Door& /*door*/) {}
+
 void OnCarrierLost(Door& door) {
     door.io.port.EnableCarrierEvent(false);
     ExitDoor(door, "N");

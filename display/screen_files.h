@@ -1,0 +1,22 @@
+#pragma once
+// The SysOp's screen files, sent to the caller as they are (no colour codes interpreted) and
+// mirrored on the local console.
+#include <string_view>
+
+#include "door/door.h"
+
+namespace zorvane {
+
+/// Sends a screen file whole (up to a DOS end-of-file mark) in blocks of 256 bytes. Unless
+/// `noAbort` is non-zero, the caller's Q, X or blank, or any local key, stops it before the
+/// next block. `afterMode` 1 waits for ENTER afterwards. A missing file is reported to the
+/// caller ("File not found!") for about 2 seconds instead. Events are served between blocks.
+void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 noAbort);
+
+/// Sends a text file line by line with a continue-or-exit prompt every 21 lines, or in one
+/// piece when it moves the cursor itself (ESC[A, [B, [C, [D or [S). `clearMode` 1 clears the
+/// screen first, 0 only homes the cursor. `afterMode` 1 waits for ENTER afterwards. A missing
+/// file is reported as for ShowScreenFile.
+void ShowTextFile(Door& door, std::string_view fileName, i16 afterMode, i16 clearMode);
+
+}  // namespace zorvane
