@@ -72,11 +72,24 @@ std::string SignedLogNumber(int value) {
            " ";
 }
 
-std::string FatalErrorLogLine(i16 errorNumber, i16 location, const WallTime& when) {
-    return "Varnel: ERROR # " + SignedLogNumber(errorNumber) + " in Line" +
+namespace {
+
+std::string ErrorLogLine(i16 errorNumber, std::string_view where, i16 location,
+                         const WallTime& when) {
+    return "Varnel: ERROR # " + SignedLogNumber(errorNumber) + std::string(where) +
            SignedLogNumber(location) + " ON " + TwoDigits(when.month) + "-" + TwoDigits(when.day) +
            "-" + std::to_string(when.year) + " AT " + TwoDigits(when.hour) + ":" +
            TwoDigits(when.minute) + ":" + TwoDigits(when.second);
+}
+
+}  // namespace
+
+std::string FatalErrorLogLine(i16 errorNumber, i16 location, const WallTime& when) {
+    return ErrorLogLine(errorNumber, " in Line", location, when);
+}
+
+std::string PendingErrorLogLine(i16 errorNumber, i16 location, const WallTime& when) {
+    return ErrorLogLine(errorNumber, " AT LINE ", location, when);
 }
 
 void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_view detail) {

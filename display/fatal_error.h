@@ -20,6 +20,10 @@ std::string SignedLogNumber(int value);
 /// "Varnel: ERROR # " number " in Line" location " ON " MM-DD-YYYY " AT " HH:MM:SS.
 std::string FatalErrorLogLine(i16 errorNumber, i16 location, const WallTime& when);
 
+/// The error log's line for a failure that was still being handled when the session ended
+/// through the exit: "Varnel: ERROR # " number " AT LINE " location " ON " date " AT " time.
+std::string PendingErrorLogLine(i16 errorNumber, i16 location, const WallTime& when);
+
 /// The error log, in the current directory.
 inline constexpr std::string_view kErrorLogName = "VARNEL.ERR";
 

@@ -1,11 +1,116 @@
 #include "door/exit_door.h"
 
+#include <algorithm>
+#include <string>
+
+#include "display/fatal_error.h"
+#include "display/output_engine.h"
+#include "display/screen_helpers.h"
+#include "door/command_line.h"
+#include "dropfiles/drop_file_write.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 
 namespace zorvane {
+namespace {
 
-void ExitDoor(Door& door, std::string_view /*mode*/) {
-    if (door.session.localMode == 0) door.io.port.PortClose();
+constexpr size_t kWidestGoodbye = 78;
+
+std::string Trimmed(std::string_view text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    const size_t end = text.find_last_not_of(' ');
+    return std::string(text.substr(start, end - start + 1));
+}
+
+/// Blanks that centre a line of `length` characters for a caller without ANSI.
+std::string PlainIndent(size_t length) {
+    return std::string((80 - std::min(length, kWidestGoodbye)) / 2, ' ');
+}
+
+void ShowGoodbye(Door& door) {
+    DoorSession& s = door.session;
+    const bool ansi = s.ansiActive == -1;
+    NewLines(door, 1);
+    const std::string thanks = "Thank you for using ^" + s.doorName + "^";
+    if (ansi) {
+        ShowText(door, thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+    } else {
+        ShowText(door, PlainIndent(20 + s.doorName.size()) + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+    }
+    NewLines(door, 1);
+    const std::string bbs = Trimmed(s.bbsName);
+    const std::string reloads = "Please wait while |" + bbs + "| reloads.";
+    if (ansi) {
+        ShowText(door, reloads, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+    } else {
+        ShowText(door, PlainIndent(27 + bbs.size()) + reloads, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    }
+    ShowText(door, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+}
+
+void ShowWriteError(Door& door) {
+    ConsoleModel& model = door.io.console.Model();
+    model.Write("\a");
+    model.ClearWindow();
+    BigText(door, "ERROR!", "#", 8, 20, MakeAttribute(31, 4));
+    model.SetCursor(20, 20);
+    model.Write("Error writing System File!!");
+    WaitSeconds(door, 4);
+}
+
+/// Minutes, thanks, and a hang-up of a remote caller's modem.
+void LogOff(Door& door) {
+    DoorSession& s = door.session;
+    const bool returnsToMenu =
+        s.dropFileKind == dropkind::kCallInfo || s.dropFileKind == dropkind::kUserInfo;
+    SetExitCode(door, returnsToMenu ? 1 : 62);
+    NewLines(door, 1);
+    const std::string minutes =
+        (s.minutesUsed < 0 ? "" : " ") + std::to_string(static_cast<int>(s.minutesUsed));
+    ShowText(door, "Minutes Used:" + minutes, 11, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    NewLines(door, 1);
+    ShowText(door, "Thanks for calling, " + s.firstName + "!", 10, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    if (s.localMode != 0) return;
+    CommPort& port = door.io.port;
+    port.EnableCarrierEvent(false);
+    WaitSeconds(door, 2);
+    port.SetDtr(0);
+    WaitSeconds(door, 2);
+    port.SetDtr(1);
+    WaitSeconds(door, 2);
+    port.SendString("ATH1" + s.lineEndText);
+    WaitSeconds(door, 2);
+}
+
+void LogPendingError(Door& door) {
+    if (!door.pendingError) return;
+    const std::string line = PendingErrorLogLine(door.pendingError->number,
+                                                 door.pendingError->location, door.io.clock.Now());
+    try {
+        AppendBlock(kErrorLogName, line + "\r\n");
+    } catch (const RuntimeFailure&) {
+        // The session is ending either way; the failure was already shown to the SysOp.
+    }
+}
+
+}  // namespace
+
+void ExitDoor(Door& door, std::string_view mode) {
+    DoorSession& s = door.session;
+    door.config.reset();
+    if (HasCommandWord(door.commandLine, "LOCAL")) {
+        door.io.console.Write("\r\nReturning you to DOS\r\n");
+    } else {
+        const std::string upperMode = ApplyCaseMode(mode, 1);
+        if (upperMode == "Y") ShowGoodbye(door);
+        if (upperMode == "G") s.logoffOnExit = 1;
+        if (s.dropFileKind == dropkind::kUserInfo && s.logoffOnExit == 1) s.userInfoLine16 = "Y";
+        if (!WriteDropFile(door)) ShowWriteError(door);
+        if (s.logoffOnExit == 1) LogOff(door);
+        LogPendingError(door);
+    }
+    if (s.localMode == 0) door.io.port.PortClose();
     EndProgram(door);
 }
 

@@ -16,6 +16,7 @@ void SysopRecall(Door& door) {
 }
 
 void ErrorTrap(Door& door, i16 errorNumber, i16 location) {
+    door.pendingError = Door::PendingError{errorNumber, location};
     ReportFatalError(door, errorNumber, location);
 }
 

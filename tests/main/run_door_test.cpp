@@ -48,6 +48,7 @@ TEST_F(RunDoorTest, CarrierLostBeforeTheFirstStepEndsTheCallAtTheNextStep) {
 }
 
 TEST_F(RunDoorTest, StreamThatCannotCarryBytesIsReportedOnTheConsole) {
+    door.session.dropFileKind = dropkind::kGtUser;  // nothing to write back on the way out
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
     door.commandLine = "zorvane.cfg /fd";
     door.session.displayOn = -1;
@@ -60,6 +61,7 @@ TEST_F(RunDoorTest, StreamThatCannotCarryBytesIsReportedOnTheConsole) {
 }
 
 TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
+    door.session.dropFileKind = dropkind::kGtUser;  // nothing to write back on the way out
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
     door.commandLine = "zorvane.cfg";
     line->FailOpens("/dev/ttyS0: No such file or directory");

@@ -24,6 +24,7 @@ void DoorTest::UseRemoteAnsiCaller() {
     s.displayOn = -1;
     s.ansiActive = -1;
     s.graphicsAllowed = -1;
+    s.dropFileKind = dropkind::kGtUser;  // a drop file the exit leaves alone
     OpenLine();
 }
 

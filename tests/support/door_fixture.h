@@ -22,7 +22,8 @@ class DoorTest : public ::testing::Test {
   protected:
     DoorTest();
 
-    /// A remote ANSI colour caller on an open memory line, the local console mirrored.
+    /// A remote ANSI colour caller on an open memory line, the local console mirrored, from a
+    /// drop file that needs no write-back.
     void UseRemoteAnsiCaller();
     /// Opens the memory line as the door's port.
     void OpenLine();

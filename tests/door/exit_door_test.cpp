@@ -1,0 +1,132 @@
+// The way out of a session: the modes, the goodbye texts for ANSI and plain callers, the
+// log-off block with its hang-up and exit codes, the write-back error display, the log line
+// of an error still being handled, and a local run from the command line.
+#include "door/exit_door.h"
+
+#include <gtest/gtest.h>
+
+#include "support/door_fixture.h"
+#include "support/temp_dir.h"
+#include "support/working_dir.h"
+
+namespace zorvane {
+namespace {
+
+class ExitDoorTest : public test::DoorTest {
+  protected:
+    void SetUp() override {
+        UseRemoteAnsiCaller();
+        door.session.doorName = "Zorvane ";
+        door.session.bbsName = "  The Hub  ";
+        door.session.firstName = "Ann";
+        door.session.minutesUsed = 12;
+        door.session.dropFileKind = dropkind::kDoorSys;
+    }
+    int Exit(std::string_view mode) {
+        return RunToEnd([&] { ExitDoor(door, mode); });
+    }
+    bool Caller(std::string_view text) const { return Sent().find(text) != std::string::npos; }
+};
+
+TEST_F(ExitDoorTest, ModesAndTheirExitCodesByKind) {
+    struct Case {
+        const char* mode;
+        i16 kind;
+        bool goodbye;
+        bool logoff;
+        int code;
+    } cases[] = {
+        {"Y", dropkind::kDoorSys, true, false, 0},  {"y", dropkind::kDoorSys, true, false, 0},
+        {"N", dropkind::kDoorSys, false, false, 0}, {"n", dropkind::kPcboardSys, false, false, 0},
+        {"G", dropkind::kDoorSys, false, true, 62}, {"g", dropkind::kDorInfo, false, true, 62},
+        {"G", dropkind::kCallInfo, false, true, 1}, {"G", dropkind::kUserInfo, false, true, 1},
+        {"Y", dropkind::kGtUser, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        test::DoorTest::SetUp();
+        SetUp();
+        door.exitCode.reset();
+        door.session.logoffOnExit = 0;
+        line->ClearSent();
+        door.session.dropFileKind = c.kind;
+        EXPECT_EQ(Exit(c.mode), c.code) << c.mode << " kind " << c.kind;
+        EXPECT_EQ(Caller("Thank you for using "), c.goodbye) << c.mode << " kind " << c.kind;
+        EXPECT_EQ(Caller("Thanks for calling, Ann!"), c.logoff) << c.mode << " kind " << c.kind;
+        EXPECT_FALSE(port.IsOpen());
+    }
+}
+
+TEST_F(ExitDoorTest, AnsiGoodbyeIsCentredWithTheNamesInTheirColours) {
+    Exit("Y");
+    // "Thank you for using Zorvane " is 28 characters: column (80 - 28) / 2 = 26.
+    EXPECT_TRUE(
+        Caller("\x1b[2;26f\x1b[1;33;40mThank you for using \x1b[0m\x1b[1;31;40mZorvane \x1b[0m"));
+    // "Please wait while The Hub reloads." is 34 characters: column 23.
+    EXPECT_TRUE(
+        Caller("\x1b[4;23f\x1b[1;36;40mPlease wait while \x1b[0m\x1b[1;35;40mThe Hub\x1b[0m"));
+    EXPECT_EQ(ConsoleRow(4).substr(22, 34), "Please wait while The Hub reloads.");
+}
+
+TEST_F(ExitDoorTest, PlainGoodbyeIsIndentedFromALengthCappedAt78) {
+    door.session.ansiActive = 0;
+    door.session.doorName = std::string(70, 'Z');
+    Exit("Y");
+    EXPECT_TRUE(Caller("\r\n Thank you for using " + std::string(70, 'Z') + "\r\n"))
+        << "20 + 70 is capped at 78: an indent of one blank";
+    EXPECT_TRUE(Caller("\r\n" + std::string(23, ' ') + "Please wait while The Hub reloads. \r\n"))
+        << "the BBS name is trimmed: 27 + 7 = 34 gives 23 blanks";
+}
+
+TEST_F(ExitDoorTest, LogOffShowsMinutesAndThanksThenHangsUpTheModem) {
+    EXPECT_EQ(Exit("G"), 62);
+    EXPECT_TRUE(Caller("\x1b[1;36;40mMinutes Used: 12"));
+    EXPECT_TRUE(Caller("\x1b[1;32;40mThanks for calling, Ann!"));
+    EXPECT_EQ(line->DtrChanges(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Sent().substr(Sent().size() - 6), "ATH1\r\n");
+    EXPECT_EQ(clock.SleptMs(), 4 * WaitUnitsToMs(2)) << "four waits of two units";
+    EXPECT_FALSE(port.CarrierEventEnabled()) << "the hang-up is not a carrier loss";
+}
+
+TEST_F(ExitDoorTest, LogOffOfAUserInfoSessionMarksLine16AndNegativeMinutesKeepTheirSign) {
+    door.session.dropFileKind = dropkind::kUserInfo;
+    door.session.minutesUsed = -3;
+    EXPECT_EQ(Exit("G"), 1);
+    EXPECT_EQ(door.session.userInfoLine16, "Y");
+    EXPECT_TRUE(Caller("Minutes Used:-3"));
+}
+
+TEST_F(ExitDoorTest, WithoutLogOffTheCallerStaysConnected) {
+    Exit("N");
+    EXPECT_TRUE(line->DtrChanges().empty());
+    EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(ExitDoorTest, KindWithoutAWriterShowsTheWriteErrorAndStillEndsNormally) {
+    door.session.dropFileKind = 11;
+    EXPECT_EQ(Exit("N"), 0);
+    EXPECT_EQ(ConsoleRow(20).substr(19, 27), "Error writing System File!!");
+    EXPECT_NE(ConsoleRow(8).find('#'), std::string::npos) << "the ERROR! banner";
+    EXPECT_EQ(clock.SleptMs(), WaitUnitsToMs(4));
+}
+
+TEST_F(ExitDoorTest, CommandLineLocalRunOnlySaysReturningToDos) {
+    door.commandLine = "local";
+    door.session.localMode = 1;
+    door.session.dropFileKind = 11;  // would show the write error if a drop file were written
+    EXPECT_EQ(Exit("Y"), 0);
+    EXPECT_EQ(ConsoleRow(1), std::string(80, ' '));
+    EXPECT_EQ(ConsoleRow(2).substr(0, 20), "Returning you to DOS");
+    EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(ExitDoorTest, ErrorStillBeingHandledIsLoggedWithItsLine) {
+    TempDir dir;
+    test::ScopedWorkingDirectory here(dir.path());
+    door.pendingError = Door::PendingError{62, 0};
+    Exit("N");
+    EXPECT_EQ(dir.Read("VARNEL.ERR"),
+              "Varnel: ERROR #  62  AT LINE  0  ON 12-22-2026 AT 12:00:00\r\n");
+}
+
+}  // namespace
+}  // namespace zorvane
