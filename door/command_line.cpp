@@ -1,6 +1,9 @@
 #include "door/command_line.h"
 
+#include <cstdlib>
+
 #include "display/output_engine.h"
+#include "door/numeric_value.h"
 
 namespace zorvane {
 namespace {
@@ -8,6 +11,12 @@ namespace {
 std::string_view SkipBlanks(std::string_view text) {
     const size_t start = text.find_first_not_of(' ');
     return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+}
+
+// The line up to and with its first blank: the first word and that blank remain.
+std::string_view CutAfterFirstBlank(std::string_view text) {
+    const size_t blank = text.find(' ');
+    return blank == std::string_view::npos ? text : text.substr(0, blank + 1);
 }
 
 }  // namespace
@@ -33,6 +42,28 @@ bool HasCommandWord(std::string_view commandLine, std::string_view word) {
 std::string FirstCommandWord(std::string_view commandLine) {
     std::string_view rest = SkipBlanks(commandLine);
     return std::string(rest.substr(0, rest.find(' ')));
+}
+
+std::optional<i16> CommandLineIrq(std::string_view commandLine) {
+    const std::string upper = UpperCommandLine(commandLine);
+    if (upper.find_first_of("/*") == std::string::npos) return std::nullopt;
+    if (upper.find("%IRQ%") != std::string::npos) {
+        const char* irq = std::getenv("IRQ");
+        return NumericValue(irq ? irq : "");
+    }
+    const size_t slash = upper.find('/');
+    const std::string_view text = upper;
+    return NumericValue(slash == std::string::npos ? text.substr(0, 2) : text.substr(slash + 1, 2));
+}
+
+CommandLineRequest ReadCommandLine(std::string_view commandLine) {
+    CommandLineRequest request;
+    request.irqNumber = CommandLineIrq(commandLine);
+    request.fossil = HasCommandWord(commandLine, "/FD");
+    const std::string_view firstWord = CutAfterFirstBlank(SkipBlanks(commandLine));
+    request.local = HasCommandWord(firstWord, "LOCAL");
+    request.configPath = FirstCommandWord(firstWord);
+    return request;
 }
 
 }  // namespace zorvane

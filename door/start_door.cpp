@@ -1,5 +1,7 @@
 #include "door/start_door.h"
 
+#include <array>
+#include <cstdlib>
 #include <iostream>
 
 #include "display/fatal_error.h"
@@ -57,6 +59,22 @@ void SetLocalSession(Door& door) {
     s.graphicsAllowed = -1;
 }
 
+// The BBS directories and node a drop-file path may name through the environment, replaced in
+// this order, each at its first place only.
+constexpr std::array<std::string_view, 4> kPathPlaceholders = {"PCBDRIVE", "PCBDIR", "PCBNODE",
+                                                               "WCNODEID"};
+
+std::string ExpandPlaceholders(std::string path) {
+    for (std::string_view name : kPathPlaceholders) {
+        const std::string placeholder = "%" + std::string(name) + "%";
+        const size_t at = path.find(placeholder);
+        if (at == std::string::npos) continue;
+        const char* value = std::getenv(std::string(name).c_str());
+        path.replace(at, placeholder.size(), value ? value : "");
+    }
+    return path;
+}
+
 [[noreturn]] void NoConfigurationNamed(Door& door) {
     ConsoleModel& model = door.io.console.Model();
     model.ClearWindow();
@@ -79,7 +97,7 @@ void ReadDoorConfiguration(Door& door, const std::string& path) {
     }
     if (config.lines.size() < 4) RaiseFailure(62, kConfigLocation, path + ": fewer than 4 lines");
     DoorSession& s = door.session;
-    s.dropFilePath = ApplyCaseMode(Trimmed(config.lines[0]), 1);
+    s.dropFilePath = ExpandPlaceholders(ApplyCaseMode(Trimmed(config.lines[0]), 1));
     s.bbsName = Trimmed(config.lines[1]);
     s.sysopFirstName = Trimmed(config.lines[2]);
     s.sysopLastName = Trimmed(config.lines[3]);
@@ -88,13 +106,40 @@ void ReadDoorConfiguration(Door& door, const std::string& path) {
     door.config = std::move(config);
 }
 
+void SettleSession(Door& door) {
+    DoorSession& s = door.session;
+    if (s.firstName.empty()) {
+        const size_t blank = s.userName.find(' ');
+        if (blank != std::string::npos) s.firstName = s.userName.substr(0, blank);
+    }
+    // The connect speed decides, whatever a drop-file reader set before.
+    s.localMode = s.connectSpeed == "LOCAL" ? 1 : 0;
+    UpdateStatusLine(door);
+    s.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
+    s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
+    if (s.localMode != 1) OpenCallerPort(door);
+}
+
+void CheckSystemVersion(Door& door, SystemVersion version) {
+    if (version.major >= 3) return;
+    LocalConsole& console = door.io.console;
+    console.Write("\a");
+    console.Model().ClearWindow();
+    console.Write("\r\nThis program requires the use of DOS 3.x and above!!\r\n\a");
+    WaitSeconds(door, 3);
+    ExitDoor(door, "N");
+}
+
 void StartDoor(Door& door) {
     RunFrameworkStep(door, [&] {
         DoorSession& s = door.session;
+        CheckSystemVersion(door, DosVersion());
         SetStartingValues(door);
-        if (HasCommandWord(door.commandLine, "/FD")) s.useFossil = 1;
+        const CommandLineRequest request = ReadCommandLine(door.commandLine);
+        if (request.irqNumber) s.irqNumber = *request.irqNumber;
+        if (request.fossil) s.useFossil = 1;
 
-        if (HasCommandWord(door.commandLine, "LOCAL")) {
+        if (request.local) {
             if (door.io.console.Headless()) {
                 std::cerr << "zorvane: a local session needs a terminal to play on" << std::endl;
                 SetExitCode(door, 1);
@@ -102,21 +147,12 @@ void StartDoor(Door& door) {
             }
             SetLocalSession(door);
         } else {
-            const std::string path = FirstCommandWord(door.commandLine);
-            if (path.empty()) NoConfigurationNamed(door);
-            ReadDoorConfiguration(door, path);
+            if (request.configPath.empty()) NoConfigurationNamed(door);
+            ReadDoorConfiguration(door, request.configPath);
             ReadDropFile(door);
         }
 
-        if (s.firstName.empty()) {
-            const size_t blank = s.userName.find(' ');
-            if (blank != std::string::npos) s.firstName = s.userName.substr(0, blank);
-        }
-        s.localMode = s.connectSpeed == "LOCAL" ? 1 : 0;
-        UpdateStatusLine(door);
-        s.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
-        s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
-        if (s.localMode != 1) OpenCallerPort(door);
+        SettleSession(door);
     });
 }
 

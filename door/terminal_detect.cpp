@@ -10,6 +10,7 @@ namespace zorvane {
 namespace {
 
 constexpr int16_t kBothFlowControls = 3;
+constexpr int kAnsiAttempts = 2;
 
 // A line that cannot be opened is told to the SysOp on both the console and standard error;
 // the carrier-loss event it raised then ends the session.
@@ -43,7 +44,34 @@ void OpenCallerPort(Door& door) {
 }
 
 void DetectTerminal(Door& door) {
-    if (door.session.localMode == 1) door.session.ansiActive = -1;
+    DoorSession& s = door.session;
+    if (s.localMode == 1) {
+        s.ansiActive = -1;
+        return;
+    }
+    CommPort& port = door.io.port;
+    // A RIP terminal answers its query with a text that names RIP in some case.
+    if (s.ripProbeWanted != 0) {
+        port.PurgeInput();
+        std::string reply;
+        port.SendString(s.escapeText + "[!");
+        WaitSeconds(door, 1);
+        while (port.CharsWaiting() != 0) reply += static_cast<char>(port.ReadChar());
+        if (ApplyCaseMode(reply, 1).find("RIP") != std::string::npos) s.ripActive = 1;
+    }
+    // An ANSI terminal answers the cursor-position request with ESC "[" row ";" column "R".
+    for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
+        port.PurgeInput();
+        port.SendString(s.escapeText + "[6n");
+        WaitSeconds(door, 2);
+        while (port.CharsWaiting() != 0) {
+            if (port.ReadChar() == '[') {
+                s.ansiActive = -1;
+                port.PurgeInput();
+                return;
+            }
+        }
+    }
 }
 
 }  // namespace zorvane

@@ -12,8 +12,11 @@ inline constexpr i16 kFossilSignature = 6484;
 /// "Fossil driver not initialized!".
 void OpenCallerPort(Door& door);
 
-/// Probes the caller's terminal for RIP and ANSI (the probes arrive with the caller's line
-/// handling; a local session counts as ANSI).
+/// Probes the caller's terminal: a local session counts as ANSI; a remote one is asked for RIP
+/// (when ripProbeWanted is set, 1 second for the answer) and then for ANSI (at most two
+/// cursor-position requests, 2 seconds each). An answer sets ripActive or ansiActive; no
+/// answer leaves both as they were. A hang-up meanwhile stays pending for the caller's next
+/// serving of events.
 void DetectTerminal(Door& door);
 
 }  // namespace zorvane

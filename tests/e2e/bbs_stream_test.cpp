@@ -22,6 +22,8 @@ using namespace std::chrono;
 
 constexpr char kConfiguration[] = "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n";
 constexpr char kNoAnsi[] = "Zorvane requires ANSI or RIP to run properly.";
+// The door first waits about 5 seconds for answers to its RIP and ANSI probes.
+constexpr seconds kAnswerLimit{15};
 
 // Reads from `fd` until `wanted` has arrived, the other side closes, or the time is up.
 std::string ReadUntil(int fd, const std::string& wanted, milliseconds limit) {
@@ -74,7 +76,7 @@ TEST(BbsStream, CallerOnASocketGetsTheDoorsTextAndTheDoorEnds) {
         ExecDoor(dir.path());
     }
     close(pair[1]);
-    const std::string got = ReadUntil(pair[0], kNoAnsi, seconds(5));
+    const std::string got = ReadUntil(pair[0], kNoAnsi, kAnswerLimit);
     EXPECT_NE(got.find(kNoAnsi), std::string::npos) << got;
     EXPECT_EQ(WaitForExit(pid, seconds(5)), 0);
     close(pair[0]);
@@ -93,7 +95,7 @@ TEST(BbsStream, CookedPtyIsRawWhileTheDoorRunsAndCookedAfter) {
     // to the caller as sent, without the cooked mode's LF to CR LF mapping.
     // A caller without ANSI gets the text alone, then the line end.
     const std::string line = std::string(kNoAnsi) + "\r\n";
-    const std::string got = ReadUntil(master, line, seconds(5));
+    const std::string got = ReadUntil(master, line, kAnswerLimit);
     EXPECT_NE(got.find(line), std::string::npos) << "the line end went through unmapped: " << got;
     EXPECT_EQ(WaitForExit(pid, seconds(5)), 0);
     termios modes{};

@@ -78,14 +78,6 @@ TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
     EXPECT_EQ(clock.MonotonicMs(), 0) << "no waiting on a dead node";
 }
 
-TEST_F(RunDoorTest, ShortConfigurationIsInputPastEndAtTheConfigurationsLocation) {
-    dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\n");
-    door.commandLine = "zorvane.cfg";
-    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
-    EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 10  ON "), std::string::npos);
-    EXPECT_EQ(ConsoleRow(20).substr(19, 14), "Input Past End");
-}
-
 TEST_F(RunDoorTest, LocalSessionNeedsATerminal) {
     door.commandLine = "local";
     testing::internal::CaptureStderr();

@@ -1,0 +1,87 @@
+// The command line's rules: the configuration path, LOCAL, /FD and the IRQ.
+#include "door/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/scoped_env.h"
+
+namespace zorvane {
+namespace {
+
+struct CommandLineCase {
+    std::string name;
+    std::string line;
+    const char* irqVariable;  ///< the environment's IRQ; null when unset
+    bool local;
+    bool fossil;
+    std::optional<i16> irq;
+    std::string configPath;
+};
+
+class CommandLineTable : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTable, ReadsTheRequest) {
+    const CommandLineCase& c = GetParam();
+    test::ScopedEnv irq("IRQ", c.irqVariable);
+    const CommandLineRequest request = ReadCommandLine(c.line);
+    EXPECT_EQ(request.local, c.local);
+    EXPECT_EQ(request.fossil, c.fossil);
+    EXPECT_EQ(request.irqNumber, c.irq);
+    EXPECT_EQ(request.configPath, c.configPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTable,
+    testing::Values(
+        CommandLineCase{"LocalInLowerCase", "local", nullptr, true, false, {}, "local"},
+        CommandLineCase{
+            "LocalWithMoreWords", "LOCAL extra words", nullptr, true, false, {}, "LOCAL"},
+        CommandLineCase{"LocalInsideAPathIsNotLocal",
+                        "C:\\LOCALBBS\\DOOR.CFG",
+                        nullptr,
+                        false,
+                        false,
+                        {},
+                        "C:\\LOCALBBS\\DOOR.CFG"},
+        CommandLineCase{"LinuxPathWithLocalIsNotLocal", "/usr/local/z/door.cfg", nullptr, false,
+                        false, 0, "/usr/local/z/door.cfg"},
+        CommandLineCase{
+            "LocalAfterThePathIsCutOff", "door.cfg local", nullptr, false, false, {}, "door.cfg"},
+        CommandLineCase{"FirstSlashIsTheOneOfFd", "C:\\DOOR\\DOOR.CFG /FD /5", nullptr, false, true,
+                        0, "C:\\DOOR\\DOOR.CFG"},
+        CommandLineCase{"IrqBeforeFd", "C:\\DOOR\\DOOR.CFG /5 /FD", nullptr, false, true, 5,
+                        "C:\\DOOR\\DOOR.CFG"},
+        CommandLineCase{"TwoDigitIrq", "door.cfg /10", nullptr, false, false, 10, "door.cfg"},
+        CommandLineCase{"FdInLowerCase", "   door.cfg   /fd", nullptr, false, true, 0, "door.cfg"},
+        CommandLineCase{"FdInsideAPathIsNotFossil", "/home/fd/door.cfg", nullptr, false, false, 0,
+                        "/home/fd/door.cfg"},
+        CommandLineCase{"IrqFromTheEnvironment", "DOOR.CFG %IRQ% /X", "7", false, false, 7,
+                        "DOOR.CFG"},
+        CommandLineCase{"IrqVariableUnset", "door.cfg %irq% *", nullptr, false, false, 0,
+                        "door.cfg"},
+        CommandLineCase{
+            "IrqPlaceholderNeedsASlashOrStar", "door.cfg %IRQ%", "7", false, false, {}, "door.cfg"},
+        CommandLineCase{"StarWithoutSlashReadsTheFirstTwoCharacters", "  3 *", nullptr, false,
+                        false, 3, "3"},
+        CommandLineCase{"PathKeepsItsCase",
+                        "C:\\Door\\door.cfg",
+                        nullptr,
+                        false,
+                        false,
+                        {},
+                        "C:\\Door\\door.cfg"},
+        CommandLineCase{"Empty", "", nullptr, false, false, {}, ""}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+TEST(CommandWord, CountsOnlyWordsOfTheirOwnInAnyCase) {
+    EXPECT_TRUE(HasCommandWord("door.cfg /fd", "/FD"));
+    EXPECT_TRUE(HasCommandWord("  Local", "LOCAL"));
+    EXPECT_FALSE(HasCommandWord("door.cfg /FDX", "/FD"));
+    EXPECT_FALSE(HasCommandWord("/usr/local/door.cfg", "LOCAL"));
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,0 +1,250 @@
+// Start-up: the system check, the configuration's door lines, the missing-configuration
+// banner, a local session, and the steps that settle the session once the caller is known.
+#include "door/start_door.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/sysop_terminal.h"
+#include "support/door_fixture.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "support/working_dir.h"
+
+namespace zorvane {
+namespace {
+
+class StartDoorTest : public test::DoorTest {
+  protected:
+    TempDir dir;
+    test::ScopedWorkingDirectory inDir{dir.path()};
+};
+
+TEST_F(StartDoorTest, OldSystemIsToldOnTheLocalScreenAndTheSessionEnds) {
+    console.Write("left over");
+    EXPECT_EQ(RunToEnd([&] { CheckSystemVersion(door, {2, 11}); }), 0);
+    EXPECT_EQ(ConsoleRow(1).find_first_not_of(' '), std::string::npos) << "screen cleared";
+    EXPECT_EQ(ConsoleRow(2).substr(0, 52), "This program requires the use of DOS 3.x and above!!");
+    EXPECT_EQ(console.Model().TakeBells(), 2);
+    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(3));
+    EXPECT_EQ(line->Opens(), 0);
+}
+
+TEST_F(StartDoorTest, SystemOfVersionThreeGoesOn) {
+    EXPECT_EQ(RunToEnd([&] { CheckSystemVersion(door, {3, 0}); }), -1);
+    EXPECT_EQ(console.Model().TakeBells(), 0);
+    EXPECT_EQ(clock.MonotonicMs(), 0);
+}
+
+TEST_F(StartDoorTest, DoorLinesAreTrimmedAndTheRestIsLeftForTheGameSettings) {
+    dir.Write("zorvane.cfg",
+              "  c:\\bbs\\door.sys  \r\n  The Board \r\n Sam \r\n  Sysop  \r\n2\r\n");
+    ReadDoorConfiguration(door, "zorvane.cfg");
+    const DoorSession& s = door.session;
+    EXPECT_EQ(s.dropFilePath, "C:\\BBS\\DOOR.SYS");
+    EXPECT_EQ(s.bbsName, "The Board");
+    EXPECT_EQ(s.sysopFirstName, "Sam");
+    EXPECT_EQ(s.sysopLastName, "Sysop");
+    EXPECT_EQ(s.sysopName, "Sam Sysop");
+    ASSERT_TRUE(door.config.has_value());
+    EXPECT_EQ(door.config->next, 4u);
+    EXPECT_EQ(door.config->lines.at(4), "2");
+}
+
+struct ConfigFailureCase {
+    std::string name;
+    const char* content;  ///< null: no configuration file
+    int number;
+};
+
+class ConfigFailureTable : public StartDoorTest,
+                           public testing::WithParamInterface<ConfigFailureCase> {};
+
+TEST_P(ConfigFailureTable, IsRaisedAtTheConfigurationsLocation) {
+    if (GetParam().content) dir.Write("zorvane.cfg", GetParam().content);
+    try {
+        ReadDoorConfiguration(door, "zorvane.cfg");
+        ADD_FAILURE() << "no failure raised";
+    } catch (const RuntimeFailure& failure) {
+        EXPECT_EQ(failure.number, GetParam().number);
+        EXPECT_EQ(failure.location, kConfigLocation);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConfigFailureTable,
+    testing::Values(ConfigFailureCase{"Missing", nullptr, 53},
+                    ConfigFailureCase{"ThreeLines", "door.sys\r\nThe Board\r\nSam\r\n", 62}),
+    [](const testing::TestParamInfo<ConfigFailureCase>& info) { return info.param.name; });
+
+struct PlaceholderCase {
+    std::string name;
+    std::string firstLine;
+    const char* pcbDrive;  ///< the environment's values; null when unset
+    const char* pcbDir;
+    const char* pcbNode;
+    const char* wcNodeId;
+    std::string dropFilePath;
+};
+
+class PlaceholderTable : public StartDoorTest,
+                         public testing::WithParamInterface<PlaceholderCase> {};
+
+TEST_P(PlaceholderTable, ExpandsTheDropFilePath) {
+    const PlaceholderCase& c = GetParam();
+    test::ScopedEnv drive("PCBDRIVE", c.pcbDrive), directory("PCBDIR", c.pcbDir),
+        node("PCBNODE", c.pcbNode), nodeId("WCNODEID", c.wcNodeId);
+    dir.Write("zorvane.cfg", c.firstLine + "\r\nThe Board\r\nSam\r\nSysop\r\n");
+    ReadDoorConfiguration(door, "zorvane.cfg");
+    EXPECT_EQ(door.session.dropFilePath, c.dropFilePath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PlaceholderTable,
+    testing::Values(PlaceholderCase{"Node", "c:\\pcb\\%PCBNODE%\\pcboard.sys", nullptr, nullptr,
+                                    "3", nullptr, "C:\\PCB\\3\\PCBOARD.SYS"},
+                    PlaceholderCase{"OnlyTheFirstOccurrence", "%PCBNODE%\\%PCBNODE%\\door.sys",
+                                    nullptr, nullptr, "3", nullptr, "3\\%PCBNODE%\\DOOR.SYS"},
+                    PlaceholderCase{"UnsetGivesEmpty", "c:\\%PCBNODE%\\door.sys", nullptr, nullptr,
+                                    nullptr, nullptr, "C:\\\\DOOR.SYS"},
+                    PlaceholderCase{"AllFourKeepTheirOwnCase",
+                                    "  %pcbdrive%%PCBDIR%\\node%wcnodeid%\\door.sys  ",
+                                    "d:", "\\bbs", "9", "a2", "d:\\bbs\\NODEa2\\DOOR.SYS"}),
+    [](const testing::TestParamInfo<PlaceholderCase>& info) { return info.param.name; });
+
+TEST_F(StartDoorTest, ShortConfigurationIsInputPastEndAtTheConfigurationsLocation) {
+    dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\n");
+    door.commandLine = "zorvane.cfg";
+    EXPECT_EQ(RunToEnd([&] { StartDoor(door); }), 0);
+    EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 10  ON "), std::string::npos);
+    EXPECT_EQ(ConsoleRow(20).substr(19, 14), "Input Past End");
+    EXPECT_EQ(line->Opens(), 0);
+}
+
+TEST_F(StartDoorTest, NoConfigurationNamedShowsTheBannerAndEnds) {
+    door.commandLine = "   ";
+    EXPECT_EQ(RunToEnd([&] { StartDoor(door); }), 0);
+    EXPECT_EQ(ConsoleRow(20).substr(19, 41), "No Configuration file has been specified!");
+    int bannerCells = 0;
+    for (int row = 8; row <= 15; ++row) {
+        for (char ch : ConsoleRow(row)) bannerCells += ch == '#';
+    }
+    EXPECT_GT(bannerCells, 60) << "the ERROR! banner in # characters";
+    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(3));
+    EXPECT_FALSE(dir.Exists("VARNEL.ERR"));
+    EXPECT_EQ(line->Opens(), 0);
+}
+
+struct FirstNameCase {
+    std::string userName;
+    std::string firstName;  ///< as the drop file gave it
+    std::string expected;
+};
+
+class FirstNameTable : public test::DoorTest, public testing::WithParamInterface<FirstNameCase> {};
+
+TEST_P(FirstNameTable, ComesFromTheUserNameWhenNoneWasGiven) {
+    door.session.connectSpeed = "LOCAL";
+    door.session.userName = GetParam().userName;
+    door.session.firstName = GetParam().firstName;
+    SettleSession(door);
+    EXPECT_EQ(door.session.firstName, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FirstNameTable,
+                         testing::Values(FirstNameCase{"Sam Smith Jr", "", "Sam"},
+                                         FirstNameCase{"Sam", "", ""},
+                                         FirstNameCase{"Sam Smith", "Samuel", "Samuel"}));
+
+TEST_F(StartDoorTest, LocalConnectSpeedMakesTheSessionLocalWithoutALine) {
+    door.session.localMode = 0;
+    door.session.connectSpeed = "LOCAL";
+    SettleSession(door);
+    EXPECT_EQ(door.session.localMode, 1);
+    EXPECT_EQ(line->Opens(), 0);
+    EXPECT_FALSE(port.CarrierEventEnabled());
+}
+
+TEST_F(StartDoorTest, OtherConnectSpeedOpensTheLineAndTakesTheConsoleCursor) {
+    door.session.localMode = 1;
+    door.session.connectSpeed = "38400";
+    console.Model().SetCursor(5, 7);
+    SettleSession(door);
+    EXPECT_EQ(door.session.localMode, 0);
+    EXPECT_EQ(door.session.cursorRow, 5);
+    EXPECT_EQ(door.session.cursorColumn, 7);
+    EXPECT_EQ(line->Opens(), 1);
+    EXPECT_TRUE(port.CarrierEventEnabled());
+}
+
+// A local session needs a SysOp terminal: one end of a pty.
+class LocalStartDoorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        terminal = std::make_unique<SysopTerminal>(slave, false);
+        console = std::make_unique<LocalConsole>(terminal.get());
+        door = std::make_unique<Door>(Platform{clock, port, *console, keyboard, random},
+                                      "local /5 /fd");
+    }
+    void TearDown() override {
+        door.reset();
+        console.reset();
+        terminal.reset();
+        close(slave);
+        close(master);
+    }
+    int master = -1, slave = -1;
+    FakeClock clock{WallTime{2026, 3, 4, 9, 7, 5}};
+    std::shared_ptr<MemoryLineState> line = std::make_shared<MemoryLineState>();
+    CommPort port{MemoryLineOpener(line)};
+    ScriptedKeyboard keyboard;
+    ScriptedRandom random;
+    std::unique_ptr<SysopTerminal> terminal;
+    std::unique_ptr<LocalConsole> console;
+    std::unique_ptr<Door> door;
+};
+
+TEST_F(LocalStartDoorTest, SetsTheStartingAndLocalValuesAndOpensNoLine) {
+    StartDoor(*door);
+    const DoorSession& s = door->session;
+    EXPECT_EQ(s.sysopTimeAdjust, 0);
+    EXPECT_EQ(s.lineEndText, "\r\n");
+    EXPECT_EQ(s.escapeText, "\x1b");
+    EXPECT_EQ(s.spaceText, " ");
+    EXPECT_EQ(s.backspaceText, "\b");
+    EXPECT_EQ(s.doorStartMinute, 9 * 60 + 7);
+    EXPECT_EQ(s.lastKeyTime, 9 * 3600 + 7 * 60 + 5);
+
+    EXPECT_EQ(s.userName, "SysOp");
+    EXPECT_EQ(s.firstName, "SysOp");
+    EXPECT_EQ(s.minutesAtEntry, 999);
+    EXPECT_EQ(s.timesOn, 1);
+    EXPECT_EQ(s.bbsName, "Local");
+    EXPECT_EQ(s.comPort, 1);
+    EXPECT_EQ(s.nodeNumber, 1);
+    EXPECT_EQ(s.displayOn, -1);
+    EXPECT_EQ(s.logonTime, "09:07");
+    EXPECT_EQ(s.logonMinute, 9 * 60 + 7);
+    EXPECT_EQ(s.lastCallDate, "030426");
+    EXPECT_EQ(s.connectSpeed, "LOCAL");
+    EXPECT_EQ(s.portSpeed, "LOCAL");
+    EXPECT_EQ(s.ansiActive, -1);
+    EXPECT_EQ(s.graphicsAllowed, -1);
+    EXPECT_EQ(s.localMode, 1);
+    EXPECT_EQ(s.dropFileKind, 0);
+
+    EXPECT_EQ(s.irqNumber, 5) << "the switches are read before the line is cut";
+    EXPECT_EQ(s.useFossil, 1);
+    EXPECT_FALSE(door->config.has_value()) << "no configuration read";
+    EXPECT_EQ(line->Opens(), 0);
+    EXPECT_FALSE(port.CarrierEventEnabled());
+}
+
+}  // namespace
+}  // namespace zorvane

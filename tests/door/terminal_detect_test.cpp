@@ -1,0 +1,158 @@
+// Opening the caller's line at the end of start-up, and the RIP and ANSI probes.
+#include "door/terminal_detect.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/door_fixture.h"
+
+namespace zorvane {
+namespace {
+
+constexpr char kRipProbe[] = "\x1b[!";
+constexpr char kAnsiProbe[] = "\x1b[6n";
+
+class TerminalDetectTest : public test::DoorTest {
+  protected:
+    // A remote caller on an open line whose terminal is not known yet.
+    void SetUp() override {
+        door.session.localMode = 0;
+        door.session.displayOn = -1;
+        OpenLine();
+    }
+};
+
+TEST_F(TerminalDetectTest, CursorReportToTheFirstRequestIsAnsiAndTheRestIsPurged) {
+    clock.ScheduleAt(300, [&] { line->Feed("\x1b[12;1R"); });
+    DetectTerminal(door);
+    EXPECT_EQ(door.session.ansiActive, -1);
+    EXPECT_EQ(Sent(), kAnsiProbe) << "one request, and no RIP probe unless wanted";
+    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(2));
+    EXPECT_EQ(port.CharsWaiting(), 0) << "the rest of the answer was purged";
+}
+
+TEST_F(TerminalDetectTest, CursorReportToTheSecondRequestIsAnsi) {
+    clock.ScheduleAt(WaitUnitsToMs(2) + 100, [&] { line->Feed("\x1b[3;7R"); });
+    DetectTerminal(door);
+    EXPECT_EQ(door.session.ansiActive, -1);
+    EXPECT_EQ(Sent(), std::string(kAnsiProbe) + kAnsiProbe);
+    EXPECT_EQ(clock.MonotonicMs(), 2 * WaitUnitsToMs(2));
+}
+
+TEST_F(TerminalDetectTest, NoAnswerAsksTwiceAndLeavesAnsiUnchanged) {
+    line->Feed("\x1b[1;1R");  // arrived before the request: purged, it does not count
+    DetectTerminal(door);
+    EXPECT_EQ(door.session.ansiActive, 0);
+    EXPECT_EQ(Sent(), std::string(kAnsiProbe) + kAnsiProbe);
+    EXPECT_EQ(clock.MonotonicMs(), 2 * WaitUnitsToMs(2)) << "about 4 seconds";
+}
+
+TEST_F(TerminalDetectTest, ProbesWithoutAnswerClearNoFlag) {
+    DoorSession& s = door.session;
+    s.ripProbeWanted = 1;
+    s.ripActive = 1;
+    s.ansiActive = -1;  // as a drop file can set it
+    DetectTerminal(door);
+    EXPECT_EQ(s.ripActive, 1);
+    EXPECT_EQ(s.ansiActive, -1);
+    EXPECT_EQ(Sent(), std::string(kRipProbe) + kAnsiProbe + kAnsiProbe);
+    EXPECT_EQ(clock.MonotonicMs(), 5 * WaitUnitsToMs(1)) << "the longest detection";
+}
+
+struct RipReplyCase {
+    std::string reply;
+    i16 ripActive;
+};
+
+class RipReplyTable : public TerminalDetectTest,
+                      public testing::WithParamInterface<RipReplyCase> {};
+
+TEST_P(RipReplyTable, SetsRipWhenTheReplyNamesRip) {
+    door.session.ripProbeWanted = 1;
+    clock.ScheduleAt(200, [&] { line->Feed(GetParam().reply); });
+    clock.ScheduleAt(WaitUnitsToMs(1) + 200, [&] { line->Feed("\x1b[5;1R"); });
+    DetectTerminal(door);
+    EXPECT_EQ(door.session.ripActive, GetParam().ripActive) << GetParam().reply;
+    EXPECT_EQ(door.session.ansiActive, -1) << "the ANSI probe follows";
+    EXPECT_EQ(Sent(), std::string(kRipProbe) + kAnsiProbe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, RipReplyTable,
+                         testing::Values(RipReplyCase{"ripscrip015400\r", 1},
+                                         RipReplyCase{"RIPSCRIP015400", 1},
+                                         RipReplyCase{"\x1b[?1;0cRiP", 1},
+                                         RipReplyCase{"\x1b[?1;0c", 0}, RipReplyCase{"R I P", 0}));
+
+TEST_F(TerminalDetectTest, LocalSessionIsAnsiAndSendsNothing) {
+    door.session.localMode = 1;
+    door.session.ripProbeWanted = 1;
+    DetectTerminal(door);
+    EXPECT_EQ(door.session.ansiActive, -1);
+    EXPECT_EQ(door.session.ripActive, 0);
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(clock.MonotonicMs(), 0);
+}
+
+TEST_F(TerminalDetectTest, HangUpDuringTheProbesIsLeftForTheCallerToServe) {
+    door.session.ripProbeWanted = 1;
+    port.EnableCarrierEvent(true);
+    clock.ScheduleAt(500, [&] { line->HangUp(); });
+    EXPECT_EQ(RunToEnd([&] { DetectTerminal(door); }), -1) << "the probes do not end the program";
+    EXPECT_EQ(door.session.ansiActive, 0);
+    EXPECT_TRUE(port.TakeCarrierLoss()) << "the loss is pending";
+}
+
+class OpenCallerPortTest : public test::DoorTest {
+  protected:
+    void SetUp() override {
+        door.session.localMode = 0;
+        door.session.displayOn = -1;
+    }
+};
+
+TEST_F(OpenCallerPortTest, AnsweringStreamOpensQuietlyWithTheEventArmed) {
+    door.session.useFossil = 1;
+    door.session.comPort = 2;
+    OpenCallerPort(door);
+    EXPECT_EQ(door.session.fossilStatus, kFossilSignature);
+    const PortRequest& request = line->LastRequest();
+    EXPECT_TRUE(request.fossil);
+    EXPECT_EQ(request.port, 2);
+    EXPECT_EQ(request.speed, 0) << "the speed stays as the BBS left it";
+    EXPECT_EQ(request.flowControl, 3);
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_TRUE(port.CarrierEventEnabled());
+    EXPECT_EQ(ConsoleRow(10).find("Fossil"), std::string::npos);
+    EXPECT_EQ(clock.MonotonicMs(), 0);
+}
+
+TEST_F(OpenCallerPortTest, SerialDeviceOpensWithTheEventArmedAndTheIrqKept) {
+    door.session.comPort = 3;
+    door.session.irqNumber = 5;
+    OpenCallerPort(door);
+    const PortRequest& request = line->LastRequest();
+    EXPECT_FALSE(request.fossil);
+    EXPECT_EQ(request.port, 3);
+    EXPECT_EQ(request.speed, 0);
+    EXPECT_EQ(request.flowControl, 3);
+    EXPECT_EQ(door.session.irqNumber, 5);
+    EXPECT_TRUE(port.CarrierEventEnabled());
+}
+
+TEST_F(OpenCallerPortTest, SilentStreamIsToldCentredInBlinkingBrightRed) {
+    door.session.useFossil = 1;
+    door.session.ansiActive = -1;  // as the drop file said
+    door.session.graphicsAllowed = -1;
+    line->HangUp();
+    EXPECT_EQ(RunToEnd([&] { OpenCallerPort(door); }), 0);
+    EXPECT_EQ(door.session.fossilStatus, 0);
+    // Centred: 30 characters from column (80 - 30) / 2 = 25.
+    EXPECT_EQ(ConsoleRow(10).find("Fossil driver not initialized!"), 24u);
+    EXPECT_EQ(console.Model().At(10, 25).attr, 0x80 | 12);
+    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(5));
+    EXPECT_FALSE(port.IsOpen()) << "the session ended through the exit";
+}
+
+}  // namespace
+}  // namespace zorvane
