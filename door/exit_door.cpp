@@ -99,7 +99,8 @@ void LogPendingError(Door& door) {
 void ExitDoor(Door& door, std::string_view mode) {
     DoorSession& s = door.session;
     door.config.reset();
-    if (HasCommandWord(door.commandLine, "LOCAL")) {
+    // The same test as start-up's, so a session that read a drop file always writes it back.
+    if (ReadCommandLine(door.commandLine).local) {
         door.io.console.Write("\r\nReturning you to DOS\r\n");
     } else {
         const std::string upperMode = ApplyCaseMode(mode, 1);

@@ -119,6 +119,15 @@ TEST_F(ExitDoorTest, CommandLineLocalRunOnlySaysReturningToDos) {
     EXPECT_EQ(Sent(), "");
 }
 
+TEST_F(ExitDoorTest, LocalAfterTheConfigurationPathStillWritesTheDropFileBack) {
+    door.commandLine = "door.cfg LOCAL";  // start-up reads the drop file: not a local run
+    door.session.dropFileKind = 11;
+    EXPECT_EQ(Exit("N"), 0);
+    EXPECT_EQ(ConsoleRow(20).substr(19, 27), "Error writing System File!!")
+        << "the write-back was attempted";
+    EXPECT_EQ(ConsoleRow(2).find("Returning you to DOS"), std::string::npos);
+}
+
 TEST_F(ExitDoorTest, ErrorStillBeingHandledIsLoggedWithItsLine) {
     TempDir dir;
     test::ScopedWorkingDirectory here(dir.path());

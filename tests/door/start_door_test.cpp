@@ -27,6 +27,7 @@ class StartDoorTest : public test::DoorTest {
 
 TEST_F(StartDoorTest, OldSystemIsToldOnTheLocalScreenAndTheSessionEnds) {
     console.Write("left over");
+    door.session.dropFileKind = dropkind::kGtUser;  // the exit has nothing to write back
     EXPECT_EQ(RunToEnd([&] { CheckSystemVersion(door, {2, 11}); }), 0);
     EXPECT_EQ(ConsoleRow(1).find_first_not_of(' '), std::string::npos) << "screen cleared";
     EXPECT_EQ(ConsoleRow(2).substr(0, 52), "This program requires the use of DOS 3.x and above!!");

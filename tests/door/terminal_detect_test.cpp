@@ -144,6 +144,7 @@ TEST_F(OpenCallerPortTest, SilentStreamIsToldCentredInBlinkingBrightRed) {
     door.session.useFossil = 1;
     door.session.ansiActive = -1;  // as the drop file said
     door.session.graphicsAllowed = -1;
+    door.session.dropFileKind = dropkind::kGtUser;  // the exit has nothing to write back
     line->HangUp();
     EXPECT_EQ(RunToEnd([&] { OpenCallerPort(door); }), 0);
     EXPECT_EQ(door.session.fossilStatus, 0);

@@ -1,0 +1,188 @@
+// Terminal detection over the BBS's stream, the way a native door meets its caller: the real
+// stream backend on a socket, the test at the other end playing the caller's terminal through
+// an independent emulator, the door running in-process on a fake clock.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "door/terminal_detect.h"
+#include "main/run_door.h"
+#include "platform/clock.h"
+#include "platform/comm_port.h"
+#include "platform/failure.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/local_console.h"
+#include "platform/random.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "support/vterm_screen.h"
+#include "support/working_dir.h"
+
+namespace zorvane {
+namespace {
+
+/// The caller's terminal at the far end of the socket: it shows what arrives and answers the
+/// door's probes as the test tells it.
+class CallerTerminal {
+  public:
+    explicit CallerTerminal(int fd) : fd_(fd) {}
+    std::string ansiAnswer;  ///< sent back for every ESC[6n; empty: silent
+    std::string ripAnswer;   ///< sent back for ESC[!; empty: silent
+
+    /// Takes what the door sent so far and answers the probes in it.
+    void Service() {
+        char buffer[4096];
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<size_t>(n));
+        }
+        for (size_t at; (at = received.find("\x1b[6n", answered6n)) != std::string::npos;) {
+            answered6n = at + 4;
+            ++ansiProbes;
+            Answer(ansiAnswer);
+        }
+        for (size_t at; (at = received.find("\x1b[!", answeredRip)) != std::string::npos;) {
+            answeredRip = at + 3;
+            ++ripProbes;
+            Answer(ripAnswer);
+        }
+    }
+    /// The caller's screen: everything received, through libvterm (the probes show nothing).
+    std::string ScreenRow(int row) {
+        test::VtermScreen screen;
+        screen.Feed(received);
+        return screen.RowText(row);
+    }
+
+    std::string received;
+    int ansiProbes = 0;
+    int ripProbes = 0;
+
+  private:
+    void Answer(const std::string& answer) {
+        if (!answer.empty())
+            EXPECT_EQ(write(fd_, answer.data(), answer.size()),
+                      static_cast<ssize_t>(answer.size()));
+    }
+    int fd_;
+    size_t answered6n = 0;
+    size_t answeredRip = 0;
+};
+
+class TerminalDetectionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair_), 0);
+        fdText_ = std::to_string(pair_[1]);
+        fdEnv_ = std::make_unique<test::ScopedEnv>("ZORVANE_FD", fdText_.c_str());
+        terminal_ = std::make_unique<CallerTerminal>(pair_[0]);
+        // The terminal looks at the line every 50 ms of the door's time.
+        for (int ms = 50; ms <= 20000; ms += 50)
+            clock_.ScheduleAt(ms, [this] { terminal_->Service(); });
+        dir_.Write("zorvane.cfg",
+                   "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n");
+    }
+    /// Opens the stream as start-up does, ready for the probes.
+    void OpenStream() {
+        door_.session.escapeText = "\x1b";
+        door_.session.lineEndText = "\r\n";
+        door_.session.ripProbeWanted = 1;
+        i16 answer = 0;
+        port_.PortOpen(1, answer, 0, 0, 0, 3, 1);
+        ASSERT_EQ(answer, 6484);
+    }
+    void TearDown() override {
+        close(pair_[0]);
+        close(pair_[1]);
+    }
+    /// Runs the whole door with the caller on the stream; returns its exit code.
+    int RunSession(i16 ansiFromDropFile) {
+        door_.commandLine = "zorvane.cfg /FD";
+        door_.session.ansiActive = ansiFromDropFile;
+        door_.session.dropFileKind = dropkind::kGtUser;  // nothing to write back on the way out
+        test::ScopedWorkingDirectory here(dir_.path());
+        int code = -1;
+        try {
+            RunDoor(door_);
+        } catch (const ProgramEnd& end) {
+            code = end.exitCode;
+        }
+        terminal_->Service();
+        return code;
+    }
+
+    int pair_[2] = {-1, -1};
+    std::string fdText_;
+    std::unique_ptr<test::ScopedEnv> fdEnv_;
+    std::unique_ptr<CallerTerminal> terminal_;
+    TempDir dir_;
+    FakeClock clock_;
+    CommPort port_{OpenSystemLine};
+    LocalConsole console_;
+    NoKeyboard keyboard_;
+    ScriptedRandom random_;
+    Door door_{Platform{clock_, port_, console_, keyboard_, random_}};
+};
+
+TEST_F(TerminalDetectionTest, AnsiAnswerCountsAfterOneAttemptAndNothingOfItRemains) {
+    terminal_->ansiAnswer = "\x1b[12;1R";
+    OpenStream();
+    DetectTerminal(door_);
+    EXPECT_EQ(door_.session.ansiActive, -1);
+    EXPECT_EQ(door_.session.ripActive, 0);
+    EXPECT_EQ(terminal_->ansiProbes, 1);
+    EXPECT_EQ(terminal_->ripProbes, 1);
+    clock_.Advance(500);  // the rest of the reply has long arrived
+    EXPECT_EQ(port_.CharsWaiting(), 0) << "the reply was purged, not left as the caller's keys";
+}
+
+TEST_F(TerminalDetectionTest, SilentTerminalGetsTwoAttemptsAndKeepsTheDropFilesAnsiFlag) {
+    OpenStream();
+    door_.session.ansiActive = -1;
+    const int64_t before = clock_.MonotonicMs();
+    DetectTerminal(door_);
+    EXPECT_EQ(terminal_->ansiProbes, 2);
+    EXPECT_EQ(door_.session.ansiActive, -1);
+    EXPECT_EQ(clock_.MonotonicMs() - before, WaitUnitsToMs(1) + 2 * WaitUnitsToMs(2));
+}
+
+TEST_F(TerminalDetectionTest, SilentTerminalWithoutAnsiIsToldWhereTheCallerSeesIt) {
+    EXPECT_EQ(RunSession(0), 0);
+    EXPECT_EQ(terminal_->ansiProbes, 2);
+    const std::string text = "Zorvane requires ANSI or RIP to run properly.";
+    // A caller without ANSI gets a form feed and the text; no cursor positioning.
+    EXPECT_NE(terminal_->received.find("\f" + text + "\r\n"), std::string::npos);
+    bool shown = false;
+    for (int row = 1; row <= 3; ++row) shown = shown || terminal_->ScreenRow(row).find(text) == 0;
+    EXPECT_TRUE(shown) << terminal_->received;
+}
+
+TEST_F(TerminalDetectionTest, RipTerminalGetsTheSetUpLineAndIsToldRipWasDetected) {
+    terminal_->ripAnswer = "RIPSCRIP015400";
+    terminal_->ansiAnswer = "\x1b[12;1R";
+    EXPECT_EQ(RunSession(0), 0);
+    EXPECT_EQ(door_.session.ripActive, 1);
+    EXPECT_EQ(door_.session.ansiActive, -1);
+    EXPECT_EQ(terminal_->ScreenRow(1).substr(0, 21), "!|*|w0000270O12|#|#|#");
+    EXPECT_EQ(terminal_->ScreenRow(2).substr(32, 13), "RIP detected.");
+}
+
+TEST_F(TerminalDetectionTest, LowerCaseRipReplyStillCounts) {
+    terminal_->ripAnswer = "ripscrip";
+    OpenStream();
+    DetectTerminal(door_);
+    EXPECT_EQ(door_.session.ripActive, 1);
+    EXPECT_EQ(door_.session.ansiActive, 0) << "no answer to the ANSI probe";
+}
+
+}  // namespace
+}  // namespace zorvane
