@@ -13,10 +13,13 @@ namespace zorvane {
 /// caller ("File not found!") for about 2 seconds instead. Events are served between blocks.
 void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 noAbort);
 
-/// Sends a text file line by line with a continue-or-exit prompt every 21 lines, or in one
-/// piece when it moves the cursor itself (ESC[A, [B, [C, [D or [S). `clearMode` 1 clears the
-/// screen first, 0 only homes the cursor. `afterMode` 1 waits for ENTER afterwards. A missing
-/// file is reported as for ShowScreenFile.
+/// Sends a text file (lines ended by CR LF or LF, up to a DOS end-of-file mark) line by line,
+/// each followed by NUL and the line end, with a continue-or-exit prompt every 21 lines (E
+/// stops), or in one piece followed by NUL when it moves the cursor itself (ESC[A, [B, [C, [D
+/// or [S in either case). `clearMode` 1 clears the screen first, 0 only homes the cursor.
+/// `afterMode` 1 waits for ENTER afterwards. A missing file is reported as for ShowScreenFile.
+///
+/// For both: a file that is there but fails while being read is a fatal error.
 void ShowTextFile(Door& door, std::string_view fileName, i16 afterMode, i16 clearMode);
 
 }  // namespace zorvane

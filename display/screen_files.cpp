@@ -1,0 +1,157 @@
+#include "display/screen_files.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "display/fatal_error.h"
+#include "display/output_engine.h"
+#include "display/screen_helpers.h"
+#include "door/continue_prompts.h"
+#include "door/events.h"
+#include "platform/files.h"
+
+namespace zorvane {
+namespace {
+
+constexpr size_t kBlockSize = 256;
+constexpr i16 kPageLines = 21;
+constexpr char kEndOfFileMark = 26;  // SUB: ANSI editors put their SAUCE record after it
+constexpr char kEscape = 27;
+
+std::string_view TrimBlanks(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Said to the caller instead of a screen the SysOp has not put in place.
+void FileNotFound(Door& door) {
+    NewLines(door, 1);
+    ShowText(door, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    WaitSeconds(door, 2);
+}
+
+// The whole file; a read that fails is the framework's fatal error.
+std::string ReadScreen(Door& door, std::string_view name) {
+    std::string content;
+    RunFrameworkStep(door, [&] { content = ReadWholeFile(name); });
+    return content;
+}
+
+// Lets the screen file use all 25 rows of the local console, and gives rows 24 and 25 back to
+// the status line however the display ends (a hang-up in the middle included).
+class FullScreenWindow {
+  public:
+    explicit FullScreenWindow(ConsoleModel& model) : model_(model) {
+        model_.SetWindow(1, ConsoleModel::kRows);
+    }
+    ~FullScreenWindow() { model_.SetWindow(1, kLastDoorRow); }
+    FullScreenWindow(const FullScreenWindow&) = delete;
+    FullScreenWindow& operator=(const FullScreenWindow&) = delete;
+
+  private:
+    ConsoleModel& model_;
+};
+
+// True when the caller asks to break off the display with Q, X or a blank.
+bool CallerBreaksOff(Door& door) {
+    const int16_t ch = door.io.port.ReadChar();
+    return ch == 'Q' || ch == 'q' || ch == 'X' || ch == 'x' || ch == ' ';
+}
+
+// Takes one local key (both bytes of an extended key); true when there was one.
+bool TakeWholeLocalKey(Door& door) {
+    const int key = TakeLocalKey(door);
+    if (key == 0) TakeLocalKey(door);
+    return key >= 0;
+}
+
+// ESC followed by [A, [B, [C, [D or [S in either case: the text moves the cursor itself and
+// only makes sense sent in one piece.
+bool MovesTheCursor(std::string_view line) {
+    constexpr std::string_view kMoves = "ABCDS";
+    for (size_t i = 0; i + 2 < line.size(); ++i) {
+        if (line[i] != kEscape || line[i + 1] != '[') continue;
+        const char upper = ApplyCaseMode(line.substr(i + 2, 1), 1).front();
+        if (kMoves.find(upper) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// A moving picture goes out as one text, its lines joined without line ends.
+void ShowMovingPicture(Door& door, const std::vector<std::string>& lines) {
+    DoorSession& s = door.session;
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    if (s.displayOn == -1) door.io.console.Write(joined + "\r\n");
+    if (s.localMode == 0) door.io.port.SendString(joined + '\0');
+    s.cursorRow = static_cast<i16>(std::min<size_t>(lines.size(), 32767));
+}
+
+// Plain text goes out line by line, with a chance to stop after every page.
+void ShowPagedText(Door& door, const std::vector<std::string>& lines) {
+    DoorSession& s = door.session;
+    i16 onPage = 1;
+    for (const std::string& line : lines) {
+        ServeEvents(door);
+        if (s.displayOn == -1) door.io.console.Write(line + "\r\n");
+        if (s.localMode == 0) door.io.port.SendString(line + '\0' + s.lineEndText);
+        ++s.cursorRow;
+        s.cursorColumn = 1;
+        ++onPage;
+        if (onPage > kPageLines) {
+            PressEnterOrExit(door);
+            if (s.lastKeys == "E" || s.lastKeys == "e") return;
+            onPage = 1;
+            ClearScreen(door, 0);
+        }
+    }
+}
+
+}  // namespace
+
+void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 noAbort) {
+    const std::string_view name = TrimBlanks(fileName);
+    if (!FileCanBeOpened(name)) {
+        FileNotFound(door);
+        return;
+    }
+    DoorSession& s = door.session;
+    {
+        FullScreenWindow window(door.io.console.Model());
+        std::string content = ReadScreen(door, name);
+        content.resize(std::min(content.size(), content.find(kEndOfFileMark)));
+        for (size_t p = 0; p < content.size(); p += kBlockSize) {
+            ServeEvents(door);
+            if (s.localMode == 0 && noAbort == 0 && CallerBreaksOff(door)) break;
+            if (TakeWholeLocalKey(door) && noAbort == 0) break;
+            const std::string_view block = std::string_view(content).substr(p, kBlockSize);
+            if (s.displayOn == -1) door.io.console.Write(block);
+            if (s.localMode == 0) door.io.port.SendString(block);
+        }
+    }
+    if (afterMode == 1) PressEnter(door);
+}
+
+void ShowTextFile(Door& door, std::string_view fileName, i16 afterMode, i16 clearMode) {
+    const std::string_view name = TrimBlanks(fileName);
+    if (!FileCanBeOpened(name)) {
+        FileNotFound(door);
+        return;
+    }
+    if (clearMode == 1) {
+        ClearScreen(door, 0);
+    } else {
+        ShowText(door, "", 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+    }
+    const std::vector<std::string> lines = SplitTextLines(ReadScreen(door, name));
+    if (std::any_of(lines.begin(), lines.end(), MovesTheCursor)) {
+        ShowMovingPicture(door, lines);
+    } else {
+        ShowPagedText(door, lines);
+    }
+    if (afterMode == 1) PressEnter(door);
+}
+
+}  // namespace zorvane

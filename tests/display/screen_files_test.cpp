@@ -1,0 +1,418 @@
+// The SysOp's screen files as the caller and the local console receive them.
+#include "display/screen_files.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "door/events.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "support/door_fixture.h"
+#include "support/temp_dir.h"
+#include "support/working_dir.h"
+
+namespace zorvane {
+namespace {
+
+const std::string ESC = "\x1b";
+const std::string kReset = ESC + "[0m";
+const std::string kBrightWhite = ESC + "[1;37;40m";
+// What homing the caller's cursor with an empty bright white text sends.
+const std::string kHome = ESC + "[1;1f" + kBrightWhite + kReset;
+const std::string kClear = kBrightWhite + ESC + "[2J";
+const std::string kNotFound =
+    "\r\n" + ESC + "[2;32f" + ESC + "[1;31;40mFile not found!" + kReset + "\a\r\n";
+
+// `n` bytes of letters, so the console shows them as they are.
+std::string Letters(size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+// A local keyboard that runs `action` once the caller has received `bytes` bytes: a key
+// pressed, or a byte typed by the caller, while a display is on its way.
+class KeyboardWatchingTheLine final : public LocalKeyboard {
+  public:
+    KeyboardWatchingTheLine(const MemoryLineState& line, size_t bytes,
+                            std::function<void(ScriptedKeyboard&)> action)
+        : line_(line), bytes_(bytes), action_(std::move(action)) {}
+    int ReadKey() override {
+        if (action_ && line_.Sent().size() >= bytes_) {
+            std::exchange(action_, nullptr)(keys_);
+        }
+        return keys_.ReadKey();
+    }
+    int InputDescriptor() const override { return -1; }
+
+  private:
+    const MemoryLineState& line_;
+    size_t bytes_;
+    std::function<void(ScriptedKeyboard&)> action_;
+    ScriptedKeyboard keys_;
+};
+
+class ScreenFilesTest : public test::DoorTest {
+  protected:
+    void SetUp() override {
+        UseRemoteAnsiCaller();
+        // A prompt nobody answers would wait for ever on the fake clock: the caller hangs up
+        // after ten minutes instead, so a prompt too many fails the test instead of hanging it.
+        port.EnableCarrierEvent(true);
+        clock.ScheduleAt(600'000, [this] { line->HangUp(); });
+    }
+
+    // A door like the fixture's whose local keyboard acts once `bytes` bytes have gone out.
+    Door& DoorActingAfter(size_t bytes, std::function<void(ScriptedKeyboard&)> action) {
+        watching_ = std::make_unique<KeyboardWatchingTheLine>(*line, bytes, std::move(action));
+        watched_ = std::make_unique<Door>(Platform{clock, port, console, *watching_, random});
+        watched_->session = door.session;
+        return *watched_;
+    }
+
+    TempDir dir;
+    test::ScopedWorkingDirectory inDir{dir.path()};
+
+  private:
+    std::unique_ptr<KeyboardWatchingTheLine> watching_;
+    std::unique_ptr<Door> watched_;
+};
+
+// ---- Screen files ----
+
+TEST_F(ScreenFilesTest, ScreenFileGoesOutWholeWhateverItsSize) {
+    for (size_t size : {0u, 1u, 255u, 256u, 257u, 300u, 600u}) {
+        SCOPED_TRACE(size);
+        line->ClearSent();
+        const std::string content = Letters(size);
+        dir.Write("title.ans", content);
+        ShowScreenFile(door, "title.ans", 0, 0);
+        EXPECT_EQ(Sent(), content);
+    }
+}
+
+TEST_F(ScreenFilesTest, ScreenFileIsMirroredAndLeavesTheTrackedCursorAlone) {
+    door.session.cursorRow = 7;
+    door.session.cursorColumn = 9;
+    dir.Write("title.ans", ESC + "[2J" + ESC + "[3;5fHello" + ESC + "[0m");
+    ShowScreenFile(door, "title.ans", 0, 0);
+    EXPECT_EQ(ConsoleRow(3).substr(4, 5), "Hello");
+    EXPECT_EQ(door.session.cursorRow, 7);
+    EXPECT_EQ(door.session.cursorColumn, 9);
+    EXPECT_EQ(Sent().substr(Sent().size() - 4), kReset) << "the final byte goes out too";
+}
+
+TEST_F(ScreenFilesTest, ScreenFileStopsAtTheEndOfFileMark) {
+    dir.Write("title.ans", "AB\x1aSAUCE00 Picture by somebody");
+    ShowScreenFile(door, "title.ans", 0, 0);
+    EXPECT_EQ(Sent(), "AB");
+    EXPECT_EQ(ConsoleRow(1), "AB" + std::string(78, ' '));
+}
+
+TEST_F(ScreenFilesTest, ScreenFileNameIsTrimmedAndFoundRegardlessOfCase) {
+    dir.Write("screens/title.ans", "picture");
+    ShowScreenFile(door, "  SCREENS\\TITLE.ANS  ", 0, 0);
+    EXPECT_EQ(Sent(), "picture");
+}
+
+TEST_F(ScreenFilesTest, ScreenFileMayUseTheWholeLocalScreenWhileItIsShown) {
+    dir.Write("title.ans", ESC + "[25;1fBottom row");
+    ShowScreenFile(door, "title.ans", 0, 0);
+    EXPECT_EQ(ConsoleRow(25).substr(0, 10), "Bottom row");
+    EXPECT_EQ(console.Model().WindowTop(), 1);
+    EXPECT_EQ(console.Model().WindowBottom(), 23) << "rows 24 and 25 go back to the status line";
+}
+
+struct BreakOffCase {
+    const char* name;
+    const char* callerTypes;  // fed once the first block has gone out
+    bool stops;
+};
+
+TEST_F(ScreenFilesTest, CallerBreaksOffBeforeTheNextBlockWithQXOrBlank) {
+    const BreakOffCase cases[] = {{"q", "q", true},      {"Q", "Q", true},
+                                  {"x", "x", true},      {"X", "X", true},
+                                  {"blank", " ", true},  {"another letter", "a", false},
+                                  {"ENTER", "\r", false}};
+    const std::string content = Letters(600);
+    dir.Write("title.ans", content);
+    for (const BreakOffCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->ClearSent();
+        Door& watched = DoorActingAfter(256, [&](ScriptedKeyboard&) { line->Feed(c.callerTypes); });
+        ShowScreenFile(watched, "title.ans", 0, 0);
+        EXPECT_EQ(Sent(), c.stops ? content.substr(0, 256) : content);
+        EXPECT_EQ(port.ReadChar(), 0) << "the caller's byte was taken";
+    }
+}
+
+TEST_F(ScreenFilesTest, LocalKeyBreaksOffBeforeTheNextBlock) {
+    const std::string content = Letters(600);
+    dir.Write("title.ans", content);
+    Door& watched =
+        DoorActingAfter(512, [](ScriptedKeyboard& keys) { keys.TypeExtended(scan::F1); });
+    ShowScreenFile(watched, "title.ans", 0, 0);
+    EXPECT_EQ(Sent(), content.substr(0, 512));
+    EXPECT_TRUE(watched.localKeys.empty()) << "both bytes of the key were taken";
+}
+
+TEST_F(ScreenFilesTest, ScreenFileThatCannotBeBrokenOffIgnoresKeysAndLeavesTheCallersByte) {
+    const std::string content = Letters(600);
+    dir.Write("title.ans", content);
+    line->Feed("q");
+    keyboard.Type("x");
+    ShowScreenFile(door, "title.ans", 0, 1);
+    EXPECT_EQ(Sent(), content);
+    EXPECT_EQ(port.ReadChar(), 'q') << "the caller's byte is still there";
+    EXPECT_EQ(TakeLocalKey(door), -1) << "the local key was read and ignored";
+}
+
+TEST_F(ScreenFilesTest, RecallKeyStillEndsTheCallDuringAScreenThatCannotBeBrokenOff) {
+    dir.Write("title.ans", Letters(600));
+    Door& watched =
+        DoorActingAfter(256, [](ScriptedKeyboard& keys) { keys.TypeExtended(scan::F8); });
+    watched.recallArmed = true;
+    EXPECT_EQ(RunToEnd([&] { ShowScreenFile(watched, "title.ans", 0, 1); }), 0);
+    EXPECT_EQ(Sent().substr(0, 256), Letters(256));
+    EXPECT_EQ(Sent().find(Letters(300)), std::string::npos) << "no block after the recall";
+    EXPECT_NE(Sent().find("The SysOp has requested that you return to the BBS."),
+              std::string::npos);
+    EXPECT_EQ(console.Model().WindowBottom(), 23);
+}
+
+TEST_F(ScreenFilesTest, ScreenFileWaitsForEnterAfterwardsWhenAsked) {
+    dir.Write("title.ans", Letters(300));
+    int windowBottomAtPrompt = 0;
+    clock.ScheduleAt(5000, [&] {
+        windowBottomAtPrompt = console.Model().WindowBottom();
+        line->Feed("\r");
+    });
+    ShowScreenFile(door, "title.ans", 1, 0);
+    EXPECT_EQ(clock.MonotonicMs(), 5000) << "held until ENTER";
+    EXPECT_EQ(Sent().substr(0, 300), Letters(300));
+    EXPECT_NE(Sent().find("Press (", 300), std::string::npos);
+    EXPECT_EQ(windowBottomAtPrompt, 23) << "the prompt comes after the window is given back";
+}
+
+TEST_F(ScreenFilesTest, HangUpDuringALongScreenEndsTheSessionThere) {
+    dir.Write("title.ans", Letters(2000));
+    line->DropCarrierAfter(256);
+    EXPECT_EQ(RunToEnd([&] { ShowScreenFile(door, "title.ans", 0, 0); }), 0);
+    EXPECT_EQ(Sent(), Letters(256));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(console.Model().WindowBottom(), 23);
+}
+
+TEST_F(ScreenFilesTest, LocalSessionShowsTheScreenWithoutTouchingTheLine) {
+    door.session.localMode = 1;
+    line->Feed("q");
+    dir.Write("title.ans", Letters(300));
+    ShowScreenFile(door, "title.ans", 0, 0);
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(ConsoleRow(1), Letters(80));
+    EXPECT_EQ(port.ReadChar(), 'q') << "no byte is read from the port";
+}
+
+TEST_F(ScreenFilesTest, ScreenFileThatFailsWhileBeingReadIsAFatalError) {
+    // Opens for reading, but the first read fails (nothing is mapped at address 0).
+    EXPECT_EQ(RunToEnd([&] { ShowScreenFile(door, "/proc/self/mem", 0, 0); }), 0);
+    EXPECT_EQ(Sent(), "");
+    EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  57 "), std::string::npos);
+    EXPECT_EQ(console.Model().WindowBottom(), 23);
+}
+
+// ---- Missing files ----
+
+struct MissingCase {
+    const char* name;
+    std::function<void(Door&, std::string_view)> show;
+};
+
+TEST_F(ScreenFilesTest, MissingFileIsReportedForTwoSecondsAndTheFlowGoesOn) {
+    const MissingCase operations[] = {
+        {"screen file", [](Door& d, std::string_view n) { ShowScreenFile(d, n, 1, 0); }},
+        {"text file", [](Door& d, std::string_view n) { ShowTextFile(d, n, 1, 1); }}};
+    dir.Write("screens/.keep", "");
+    for (const MissingCase& op : operations) {
+        for (const char* name : {"nothere.ans", "   ", "screens"}) {
+            SCOPED_TRACE(std::string(op.name) + " '" + name + "'");
+            line->ClearSent();
+            door.session.cursorRow = 1;
+            door.session.cursorColumn = 1;
+            const int64_t before = clock.MonotonicMs();
+            EXPECT_EQ(RunToEnd([&] { op.show(door, name); }), -1);
+            EXPECT_EQ(Sent(), kNotFound) << "no ENTER prompt either";
+            EXPECT_EQ(clock.MonotonicMs() - before, WaitUnitsToMs(2));
+            EXPECT_EQ(ConsoleRow(2).substr(31, 15), "File not found!");
+        }
+    }
+}
+
+// ---- Text files ----
+
+TEST_F(ScreenFilesTest, TextFileLinesEachEndWithNulAndTheLineEnd) {
+    door.session.cursorRow = 9;
+    dir.Write("help.asc", "one\r\ntwo\nthree");
+    ShowTextFile(door, "help.asc", 0, 0);
+    EXPECT_EQ(Sent(), kHome + std::string("one\0\r\ntwo\0\r\nthree\0\r\n", 20));
+    EXPECT_EQ(ConsoleRow(1).substr(0, 4), "one ");
+    EXPECT_EQ(ConsoleRow(2).substr(0, 4), "two ");
+    EXPECT_EQ(ConsoleRow(3).substr(0, 6), "three ");
+    EXPECT_EQ(door.session.cursorRow, 4);
+    EXPECT_EQ(door.session.cursorColumn, 1);
+}
+
+TEST_F(ScreenFilesTest, TextFileClearsTheScreenFirstWhenAskedAndEndsAtTheEndOfFileMark) {
+    ConsoleModel& model = console.Model();
+    model.SetCursor(5, 1);
+    model.Write("old text");
+    dir.Write("help.asc", "kept\r\n\x1aignored\r\n");
+    ShowTextFile(door, "help.asc", 0, 1);
+    EXPECT_EQ(Sent(), kClear + std::string("kept\0\r\n", 7));
+    EXPECT_EQ(ConsoleRow(5), std::string(80, ' '));
+    EXPECT_EQ(door.session.cursorRow, 2);
+}
+
+TEST_F(ScreenFilesTest, TextFileOfTwentyLinesGoesOutWithoutAPrompt) {
+    std::string content;
+    std::string expected = kHome;
+    for (int i = 1; i <= 20; ++i) {
+        content += "line " + std::to_string(i) + "\r\n";
+        expected += "line " + std::to_string(i) + std::string(1, '\0') + "\r\n";
+    }
+    dir.Write("help.asc", content);
+    ShowTextFile(door, "help.asc", 0, 0);
+    EXPECT_EQ(Sent(), expected);
+    EXPECT_EQ(door.session.cursorRow, 21);
+}
+
+// `count` numbered lines, and what the caller receives of lines `from` to `to`.
+std::string NumberedLines(int count) {
+    std::string content;
+    for (int i = 1; i <= count; ++i) content += "line " + std::to_string(i) + "\r\n";
+    return content;
+}
+std::string LinesAsSent(int from, int to) {
+    std::string sent;
+    for (int i = from; i <= to; ++i) sent += "line " + std::to_string(i) + '\0' + "\r\n";
+    return sent;
+}
+const std::string kOrExitPrompt = " Press (";
+
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(ScreenFilesTest, LongTextFilePausesEveryTwentyOneLinesOnAClearedScreen) {
+    dir.Write("help.asc", NumberedLines(50));
+    line->Feed("\r\r");
+    ShowTextFile(door, "help.asc", 0, 0);
+    const std::string sent = Sent();
+    const size_t firstPrompt = sent.find(kOrExitPrompt);
+    ASSERT_NE(firstPrompt, std::string::npos);
+    EXPECT_EQ(sent.substr(0, firstPrompt).find(kHome + LinesAsSent(1, 21)), 0u);
+    EXPECT_EQ(sent.find("line 22"), sent.find(kClear + LinesAsSent(22, 42)) + kClear.size());
+    EXPECT_GT(sent.find("line 22"), firstPrompt);
+    const size_t secondPrompt = sent.find(kOrExitPrompt, firstPrompt + 1);
+    ASSERT_NE(secondPrompt, std::string::npos);
+    EXPECT_GT(secondPrompt, sent.find("line 42"));
+    EXPECT_LT(secondPrompt, sent.find("line 43"));
+    const std::string lastPage = kClear + LinesAsSent(43, 50);
+    EXPECT_EQ(sent.substr(sent.size() - lastPage.size()), lastPage);
+    EXPECT_EQ(Count(sent, kOrExitPrompt), 2u);
+    EXPECT_EQ(Count(sent, kClear), 2u);
+    EXPECT_EQ(door.session.cursorRow, 9);
+}
+
+TEST_F(ScreenFilesTest, AnsweringEAtThePageStopsTheText) {
+    for (const char* answer : {"E", "e"}) {
+        SCOPED_TRACE(answer);
+        line->ClearSent();
+        dir.Write("help.asc", NumberedLines(50));
+        line->Feed(answer);
+        ShowTextFile(door, "help.asc", 0, 0);
+        EXPECT_NE(Sent().find(LinesAsSent(1, 21)), std::string::npos);
+        EXPECT_EQ(Sent().find("line 22"), std::string::npos);
+        EXPECT_EQ(Sent().find(kClear), std::string::npos) << "no page after the last one shown";
+        EXPECT_EQ(Count(Sent(), kOrExitPrompt), 1u);
+    }
+}
+
+TEST_F(ScreenFilesTest, TextFileWaitsForEnterAfterwardsWhenAskedEvenAfterE) {
+    dir.Write("help.asc", NumberedLines(30));
+    line->Feed("E");
+    clock.ScheduleAt(3000, [&] { line->Feed("\r"); });
+    ShowTextFile(door, "help.asc", 1, 0);
+    EXPECT_EQ(clock.MonotonicMs(), 3000) << "held until ENTER";
+    EXPECT_EQ(Count(Sent(), kOrExitPrompt), 2u) << "the page prompt, then the ENTER prompt";
+    EXPECT_NE(Sent().find(" Press (", Sent().rfind("to Exit")), std::string::npos);
+    EXPECT_EQ(Sent().find("line 22"), std::string::npos);
+}
+
+struct MovingCase {
+    const char* name;
+    std::string mark;
+    bool moving;
+};
+
+TEST_F(ScreenFilesTest, TextFileThatMovesTheCursorGoesOutInOnePiece) {
+    const MovingCase cases[] = {{"up", ESC + "[A", true},
+                                {"down", ESC + "[B", true},
+                                {"forward", ESC + "[C", true},
+                                {"back", ESC + "[D", true},
+                                {"save cursor", ESC + "[s", true},
+                                {"lower-case up", ESC + "[a", true},
+                                {"up with a count", ESC + "[2A", false},
+                                {"position", ESC + "[5;1H", false},
+                                {"no escape", "[A", false}};
+    for (const MovingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->ClearSent();
+        door.session.cursorRow = 1;
+        dir.Write("anim.asc", "first\r\nsecond" + c.mark + "\r\nthird\r\n");
+        ShowTextFile(door, "anim.asc", 0, 0);
+        const std::string NUL(1, '\0');
+        if (c.moving) {
+            EXPECT_EQ(Sent(), kHome + "firstsecond" + c.mark + "third" + NUL);
+            EXPECT_EQ(door.session.cursorRow, 3) << "one row a line";
+        } else {
+            EXPECT_EQ(Sent(), kHome + "first" + NUL + "\r\nsecond" + c.mark + NUL + "\r\nthird" +
+                                  NUL + "\r\n");
+            EXPECT_EQ(door.session.cursorRow, 4);
+        }
+    }
+}
+
+TEST_F(ScreenFilesTest, MovingPictureIsMirroredOnTheConsole) {
+    dir.Write("anim.asc", "abc\r\n" + ESC + "[D" + ESC + "[DX\r\n");
+    ShowTextFile(door, "anim.asc", 0, 0);
+    EXPECT_EQ(ConsoleRow(1).substr(0, 4), "aXc ");
+}
+
+TEST_F(ScreenFilesTest, LocalSessionShowsTheTextOnlyOnTheConsole) {
+    door.session.localMode = 1;
+    dir.Write("help.asc", "local\r\n");
+    ShowTextFile(door, "help.asc", 0, 0);
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(ConsoleRow(1).substr(0, 6), "local ");
+}
+
+TEST_F(ScreenFilesTest, HangUpDuringATextFileEndsTheSessionThere) {
+    dir.Write("help.asc", "one\r\ntwo\r\nthree\r\n");
+    line->DropCarrierAfter(kHome.size() + 6);
+    EXPECT_EQ(RunToEnd([&] { ShowTextFile(door, "help.asc", 0, 0); }), 0);
+    EXPECT_EQ(Sent(), kHome + std::string("one\0\r\n", 6));
+}
+
+TEST_F(ScreenFilesTest, TextFileThatFailsWhileBeingReadIsAFatalError) {
+    EXPECT_EQ(RunToEnd([&] { ShowTextFile(door, "/proc/self/mem", 0, 0); }), 0);
+    EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  57 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvane
