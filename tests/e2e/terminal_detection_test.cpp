@@ -69,9 +69,8 @@ class CallerTerminal {
 
   private:
     void Answer(const std::string& answer) {
-        if (!answer.empty())
-            EXPECT_EQ(write(fd_, answer.data(), answer.size()),
-                      static_cast<ssize_t>(answer.size()));
+        if (answer.empty()) return;
+        EXPECT_EQ(write(fd_, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
     }
     int fd_;
     size_t answered6n = 0;
