@@ -7,6 +7,8 @@ namespace zorvane::test {
 DoorTest::DoorTest() : door(Platform{clock, port, console, keyboard, random}) {
     door.session.lineEndText = "\r\n";
     door.session.escapeText = "\x1b";
+    door.session.spaceText = " ";
+    door.session.backspaceText = "\b";
     door.session.cursorRow = 1;
     door.session.cursorColumn = 1;
 }

@@ -1,0 +1,80 @@
+#include "door/continue_prompts.h"
+
+#include <string>
+
+#include "display/output_engine.h"
+#include "display/screen_helpers.h"
+#include "door/input.h"
+
+namespace zorvane {
+namespace {
+
+constexpr i16 kPromptRow = 23;
+
+bool AnsiCaller(const Door& door) {
+    return door.session.ansiActive == -1;
+}
+
+struct TrackedPosition {
+    i16 row;
+    i16 column;
+};
+
+TrackedPosition Remember(const Door& door) {
+    return {door.session.cursorRow, door.session.cursorColumn};
+}
+
+void Restore(Door& door, TrackedPosition position) {
+    door.session.cursorRow = position.row;
+    door.session.cursorColumn = position.column;
+}
+
+}  // namespace
+
+void PressEnter(Door& door) {
+    DoorSession& s = door.session;
+    if (s.cursorRow == kPromptRow) NewLines(door, 1);
+    const TrackedPosition before = Remember(door);
+    if (AnsiCaller(door)) {
+        ClearToEndOfLine(door, kPromptRow, 1, 0);
+        ShowText(door, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, kPromptRow, 1, 0, 1, 0, 1);
+    } else {
+        if (s.cursorRow < kPromptRow) NewLines(door, 1);
+        ShowText(door, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0,
+                 0, 0, 0);
+    }
+    s.noNewLineAfterInput = 1;
+    GetInput(door, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+    if (AnsiCaller(door)) {
+        ClearToEndOfLine(door, kPromptRow, 1, 0);
+        Restore(door, before);
+    }
+}
+
+void PressEnterOrExit(Door& door) {
+    DoorSession& s = door.session;
+    if (s.cursorRow == kPromptRow) NewLines(door, 1);
+    // Remembered before row 23 is wiped (which moves the tracked cursor there), so the cursor
+    // goes back to where the door's text stood, as after PressEnter.
+    const TrackedPosition before = Remember(door);
+    if (s.cursorRow != kPromptRow) {
+        ClearToEndOfLine(door, kPromptRow, 1, 0);
+        Restore(door, before);
+    }
+    if (AnsiCaller(door)) {
+        ShowText(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, kPromptRow,
+                 1, 0, 1, 0, 1);
+    } else {
+        if (s.cursorRow < kPromptRow) NewLines(door, 1);
+        ShowText(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0,
+                 0, 0, 0, 1, 0, 0, 0);
+    }
+    s.noNewLineAfterInput = 1;
+    GetInput(door, 1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+    if (AnsiCaller(door)) {
+        ClearToEndOfLine(door, kPromptRow, 1, 0);
+        Restore(door, before);
+    }
+}
+
+}  // namespace zorvane

@@ -1,0 +1,246 @@
+#include "door/input.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "display/output_engine.h"
+#include "display/screen_helpers.h"
+#include "door/events.h"
+#include "door/session_checks.h"
+#include "door/status_line.h"
+#include "door/sysop_keys.h"
+
+namespace zorvane {
+namespace {
+
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kEnter = 13;
+constexpr int kWrappedSlots = 20;
+/// The longest the input loop sleeps between polls, so every check still runs several times a
+/// second and the status line keeps its 30-second beat.
+constexpr int kPollWaitMs = 250;
+constexpr int kStatusBeatSeconds = 30;
+
+bool IsByte(std::string_view key, uint8_t byte) {
+    return key.size() == 1 && static_cast<uint8_t>(key[0]) == byte;
+}
+bool IsPrintable(std::string_view key) {
+    return key.size() == 1 && static_cast<uint8_t>(key[0]) >= 32 &&
+           static_cast<uint8_t>(key[0]) <= 127;
+}
+bool IsHighCharacter(std::string_view key) {
+    return key.size() == 1 && static_cast<uint8_t>(key[0]) >= 128;
+}
+
+/// One call's working state: the entry wrapped off earlier screen lines, oldest first.
+struct Entry {
+    std::array<std::string, kWrappedSlots> wrapped;
+    int wrappedCount = 0;
+    size_t wrappedLength = 0;
+    i16 startColumn = 1;
+
+    void RecountWrapped() {
+        wrappedLength = 0;
+        for (int i = 0; i < wrappedCount; ++i) wrappedLength += wrapped[i].size();
+    }
+    std::string Joined(const std::string& tail) const {
+        std::string all;
+        for (int i = 0; i < wrappedCount; ++i) all += wrapped[i];
+        return all + tail;
+    }
+};
+
+/// The poll's remote character: what arrived on the caller's line, "" when nothing did (and a
+/// FOSSIL session's "*", which the caller cannot type into an answer).
+std::string ReadRemoteCharacter(Door& door) {
+    DoorSession& s = door.session;
+    if (s.localMode != 0) return {};
+    if (door.io.port.CarrierLost() != 0) OnCarrierLost(door);
+    if (door.io.port.CharsWaiting() == 0) return {};
+    const auto code = static_cast<uint8_t>(door.io.port.ReadChar());
+    if (code == 0) return {};
+    if (s.useFossil == 1 && code == '*') return {};
+    return std::string(1, static_cast<char>(code));
+}
+
+/// The poll's local key: "", one character, or 0 and a scan code.
+std::string ReadLocalKey(Door& door) {
+    const int key = TakeLocalKey(door);
+    if (key < 0) return {};
+    std::string text(1, static_cast<char>(key));
+    if (key == 0) {
+        const int scanCode = TakeLocalKey(door);
+        if (scanCode >= 0) text += static_cast<char>(scanCode);
+    }
+    return text;
+}
+
+void NoteKeystroke(Door& door) {
+    door.session.lastKeyTime = ClockSeconds(door.io.clock);
+    door.lastKeyMs = door.io.clock.MonotonicMs();
+}
+
+void BackspaceStep(Door& door, Entry& entry) {
+    DoorSession& s = door.session;
+    if (!s.lastKeys.empty()) {
+        if (s.displayOn == -1) {
+            const CellPosition blanked = LocalBackspace(door);
+            s.cursorRow = blanked.row;
+            s.cursorColumn = blanked.column;
+        } else if (s.cursorColumn > 1) {
+            // The caller's cursor moves back even while the SysOp's display is off, so the
+            // tracked position follows it; the next echo lands where the caller expects.
+            --s.cursorColumn;
+        } else if (s.cursorRow > 1) {
+            --s.cursorRow;
+            s.cursorColumn = kScreenColumns;
+        }
+        if (s.localMode == 0) {
+            door.io.port.SendString(s.backspaceText + s.spaceText + s.backspaceText);
+        }
+        s.lastKeys.pop_back();
+        door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
+        door.io.console.Model().SetCursorVisible(true);
+    }
+    if (s.lastKeys.empty() && entry.wrappedCount > 0) {
+        const int last = entry.wrappedCount - 1;
+        s.lastKeys = entry.wrapped[last];
+        const size_t length = s.lastKeys.size();
+        const auto column = static_cast<i16>(last == 0 ? length + entry.startColumn : length + 1);
+        const auto row = static_cast<i16>(s.cursorRow - 1);
+        ShowText(door, "", 15, 0, 0, 0, row, column, 0, 0, 0, 0);
+        entry.wrapped[last].clear();
+        --entry.wrappedCount;
+        entry.RecountWrapped();
+    }
+}
+
+/// Moves the last word of a line that reached the screen edge to the next line.
+void WrapAtEdge(Door& door, Entry& entry, i16 echoFg, i16 echoBg) {
+    DoorSession& s = door.session;
+    if (s.cursorColumn < kScreenColumns) return;
+    const size_t blank = s.lastKeys.rfind(' ');
+    // With every slot in use (an entry of some 1,600 characters) the line no longer wraps.
+    if (blank == std::string::npos || entry.wrappedCount == kWrappedSlots) return;
+    const size_t head = blank + 1;
+    const std::string tail = s.lastKeys.substr(head);
+    entry.wrapped[entry.wrappedCount++] = s.lastKeys.substr(0, head);
+    entry.wrappedLength += head;
+    const int column =
+        s.cursorColumn - static_cast<int>(s.lastKeys.size()) + static_cast<int>(head);
+    s.cursorColumn = static_cast<i16>(std::clamp(column, 1, static_cast<int>(kScreenColumns)));
+    s.rawEcho = 1;
+    ShowText(door, std::string(tail.size(), ' '), echoFg, echoBg, 0, 0, s.cursorRow, s.cursorColumn,
+             1, 0, 0, 0);
+    s.rawEcho = 1;
+    ShowText(door, tail, echoFg, echoBg, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0, 0);
+    s.lastKeys = tail;
+}
+
+enum class Step { kGoOn, kDone };
+
+/// Enters one typed character; kDone when the entry is full and the call returns at its limit.
+Step CharacterStep(Door& door, Entry& entry, char character, i16 maxLength, i16 returnAtMax,
+                   i16 echoFg, i16 echoBg, i16 echo) {
+    DoorSession& s = door.session;
+    NoteKeystroke(door);
+    s.rawEcho = 1;
+    const auto limit = static_cast<size_t>(maxLength);
+    if (maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit && returnAtMax == 0) {
+        ShowText(door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+        return Step::kGoOn;
+    }
+    if (echo == 1)
+        ShowText(door, std::string(1, character), echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+    s.rawEcho = 0;
+    s.lastKeys += character;
+    WrapAtEdge(door, entry, echoFg, echoBg);
+    if (maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit && returnAtMax == 1) {
+        return Step::kDone;
+    }
+    return Step::kGoOn;
+}
+
+}  // namespace
+
+i16 KeyCodeOf(std::string_view key) {
+    const int first = key.size() > 0 ? static_cast<uint8_t>(key[0]) : 0;
+    const int second = key.size() > 1 ? static_cast<uint8_t>(key[1]) : 0;
+    return static_cast<i16>(static_cast<uint16_t>(first + 256 * second));
+}
+
+void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 echoBg,
+              i16 returnAtMax, std::string_view prompt, i16 promptFg, i16 promptBg, i16 row,
+              i16 col, i16 echo) {
+    DoorSession& s = door.session;
+    Clock& clock = door.io.clock;
+    door.io.console.Model().SetCursorVisible(true);
+    s.lastKeys.clear();
+    NoteKeystroke(door);
+    const int64_t startMs = clock.MonotonicMs();
+    Entry entry;
+    entry.startColumn = s.cursorColumn;
+    bool statusTick = false;
+    ShowText(door, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+
+    for (;;) {
+        ServeEvents(door);
+        CheckInactivity(door);
+        const i32 now = ClockSeconds(clock);
+        if (now % kStatusBeatSeconds == 0) {
+            if (!statusTick) UpdateStatusLine(door);
+            statusTick = true;
+        } else {
+            statusTick = false;
+        }
+
+        const std::string remote = ReadRemoteCharacter(door);
+        const std::string local = ReadLocalKey(door);
+
+        if (IsByte(remote, kBackspace) || IsByte(local, kBackspace)) {
+            BackspaceStep(door, entry);
+        } else if (IsByte(remote, kEnter) || IsByte(local, kEnter)) {
+            break;
+        } else if ((IsPrintable(remote) || IsPrintable(local)) && !IsHighCharacter(remote) &&
+                   !IsHighCharacter(local)) {
+            const char character = IsPrintable(local) ? local[0] : remote[0];
+            if (CharacterStep(door, entry, character, maxLength, returnAtMax, echoFg, echoBg,
+                              echo) == Step::kDone) {
+                break;
+            }
+        }
+
+        if (!local.empty()) {
+            NoteKeystroke(door);
+            if (HandleSysopKey(door, local)) {
+                s.lastKeys = s.escapeText;
+                return;
+            }
+        }
+
+        // Durations run on the clock that never jumps, so midnight or a clock change cannot
+        // cut a call short or stretch it.
+        const int64_t elapsedSeconds = (clock.MonotonicMs() - startMs) / 1000;
+        if (timeoutSeconds != 0 &&
+            elapsedSeconds > std::abs(static_cast<int64_t>(timeoutSeconds))) {
+            s.lastKeys = "-1";
+            return;
+        }
+
+        // Sleep only when nothing is left to take; bytes already received are handled at once.
+        if (door.localKeys.empty() && (s.localMode != 0 || door.io.port.CharsWaiting() == 0)) {
+            WaitForInput(door, kPollWaitMs);
+        }
+    }
+
+    if (s.noNewLineAfterInput == 1) {
+        s.noNewLineAfterInput = 0;
+    } else {
+        NewLines(door, 1);
+    }
+    if (entry.wrappedCount > 0) s.lastKeys = entry.Joined(s.lastKeys);
+}
+
+}  // namespace zorvane

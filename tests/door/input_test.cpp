@@ -1,0 +1,196 @@
+// The input routine: what ends a call, what enters the text, editing and wrapping on both
+// screens, the time-out, and that it sleeps while it waits.
+#include "door/input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/door_fixture.h"
+
+namespace zorvane {
+namespace {
+
+class InputTest : public test::DoorTest {
+  protected:
+    void SetUp() override { UseRemoteAnsiCaller(); }
+    /// A one-key menu answer: maxLength 1, returnAtMax 1, echo on.
+    void MenuKey() { GetInput(door, 1, 0, 15, 0, 1, "", 15, 0, 0, 0, 1); }
+    /// An entry of up to `maxLength` characters (0: no limit) that waits for ENTER.
+    void Entry(i16 maxLength) { GetInput(door, maxLength, 0, 15, 0, 0, "", 15, 0, 0, 0, 1); }
+    size_t Bells() const { return std::count(Sent().begin(), Sent().end(), '\a'); }
+};
+
+TEST_F(InputTest, WhatEndsACallAndWhatIsEntered) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view caller;
+        const char* local;
+        bool oneKey;
+        const char* answer;
+    } cases[] = {
+        {"y"sv, "", true, "y"},              // the first printable key ends a one-key answer
+        {"\by"sv, "", true, "y"},            // backspace on an empty entry changes nothing
+        {"\r"sv, "", true, ""},              // ENTER alone answers ""
+        {"\x01\x1b\xffq"sv, "", true, "q"},  // control and high characters are not entered
+        {""sv, "n", true, "n"},              // the SysOp may answer for the caller
+        {"ab\bc\r"sv, "", false, "ac"},      // backspace takes the last character away
+        {"hi\r\0"sv, "", false, "hi"},       // a terminal's CR NUL ends the entry at the CR
+        {"\x7f\r"sv, "", false, "\x7f"},     // DEL from the caller is a printable 127
+    };
+    for (const Case& c : cases) {
+        line->Feed(c.caller);
+        keyboard.Type(c.local);
+        if (c.oneKey) {
+            MenuKey();
+        } else {
+            Entry(0);
+        }
+        EXPECT_EQ(door.session.lastKeys, c.answer) << testing::PrintToString(std::string(c.caller));
+        port.PurgeInput();
+    }
+}
+
+TEST_F(InputTest, FullFieldRefusesWithABellAndEnterStillReturns) {
+    line->Feed("abcd\r");
+    Entry(3);
+    EXPECT_EQ(door.session.lastKeys, "abc");
+    EXPECT_EQ(Bells(), 1u);
+    EXPECT_EQ(Sent().substr(Sent().size() - 2), "\r\n") << "a normal end sends a line end";
+}
+
+TEST_F(InputTest, HighCharacterKeepsAPrintableKeyOfTheSamePollOut) {
+    line->Feed("\xe9");
+    keyboard.Type("a");
+    clock.ScheduleAt(1000, [&] { line->Feed("\r"); });
+    Entry(0);
+    EXPECT_EQ(door.session.lastKeys, "");
+}
+
+TEST_F(InputTest, BackspaceOnBothScreens) {
+    line->Feed("ab");
+    clock.ScheduleAt(500, [&] { line->Feed("\b"); });
+    clock.ScheduleAt(1000, [&] { line->Feed("\r"); });
+    door.session.cursorRow = 5;
+    door.session.cursorColumn = 10;
+    Entry(0);
+    EXPECT_EQ(door.session.lastKeys, "a");
+    EXPECT_NE(Sent().find("b\x1b[0m\b \b"), std::string::npos) << "the caller is sent BS blank BS";
+    EXPECT_EQ(ConsoleRow(5).substr(9, 2), "a ");
+}
+
+TEST_F(InputTest, TrackedCursorFollowsABackspaceWhileTheSysopDisplayIsOff) {
+    door.session.displayOn = 0;
+    line->Feed("ab\bc\r");
+    door.session.cursorRow = 3;
+    door.session.cursorColumn = 1;
+    Entry(0);
+    EXPECT_EQ(door.session.lastKeys, "ac");
+    EXPECT_NE(Sent().find("\x1b[3;2f"), std::string::npos) << "c is echoed where b stood";
+    EXPECT_EQ(Sent().find("\x1b[3;3f"), std::string::npos);
+}
+
+TEST_F(InputTest, FossilCallerCannotTypeAStarButTheSysopCan) {
+    door.session.useFossil = 1;
+    line->Feed("a*b");
+    keyboard.Type("");
+    clock.ScheduleAt(500, [&] { keyboard.Type("*\r"); });
+    Entry(0);
+    EXPECT_EQ(door.session.lastKeys, "ab*");
+}
+
+TEST_F(InputTest, TimeOutAnswersMinusOneWithoutALineEnd) {
+    GetInput(door, 1, 120, 15, 0, 1, "", 15, 0, 0, 0, 1);
+    EXPECT_EQ(door.session.lastKeys, "-1");
+    EXPECT_GE(clock.MonotonicMs(), 121000);
+    EXPECT_LT(clock.MonotonicMs(), 122000);
+    EXPECT_EQ(clock.SleptMs(), clock.MonotonicMs()) << "the wait slept in the OS all along";
+    EXPECT_EQ(Sent().find("\r\n"), std::string::npos);
+}
+
+TEST_F(InputTest, TimeOutIsMeasuredOnTheClockThatNeverJumps) {
+    clock.ScheduleAt(5000, [&] { clock.SetWallClock({2026, 12, 22, 11, 0, 5}); });
+    GetInput(door, 1, 10, 15, 0, 1, "", 15, 0, 0, 0, 1);
+    EXPECT_EQ(door.session.lastKeys, "-1");
+    EXPECT_LT(clock.MonotonicMs(), 12000) << "the clock set back an hour did not stretch it";
+}
+
+TEST_F(InputTest, NoNewLineAfterInputIsConsumedOnce) {
+    door.session.noNewLineAfterInput = 1;
+    line->Feed("\r");
+    Entry(0);
+    EXPECT_EQ(Sent().find("\r\n"), std::string::npos);
+    EXPECT_EQ(door.session.noNewLineAfterInput, 0);
+    line->Feed("\r");
+    Entry(0);
+    EXPECT_EQ(Sent().substr(Sent().size() - 2), "\r\n");
+}
+
+TEST_F(InputTest, PromptIsShownWithItsColourCodes) {
+    line->Feed("\r");
+    GetInput(door, 1, 0, 15, 0, 1, "Pick ^1^", 11, 0, 4, 2, 1);
+    EXPECT_EQ(ConsoleRow(4).substr(0, 8), " Pick 1 ");
+    EXPECT_NE(Sent().find("\x1b[4;2f"), std::string::npos);
+    EXPECT_EQ(Sent().find("^"), std::string::npos);
+}
+
+TEST_F(InputTest, EchoOffShowsNothingAndLocalKeysStillCountAsActivity) {
+    keyboard.Type("p");
+    clock.ScheduleAt(2000, [&] { keyboard.Type("w"); });
+    clock.ScheduleAt(3000, [&] { line->Feed("\r"); });
+    GetInput(door, 0, 0, 15, 0, 0, "", 15, 0, 0, 0, 0);
+    EXPECT_EQ(door.session.lastKeys, "pw");
+    EXPECT_EQ(Sent().find('p'), std::string::npos);
+    EXPECT_EQ(Sent().find('w'), std::string::npos);
+    EXPECT_EQ(door.lastKeyMs, 2000) << "the SysOp's w was the last keystroke; ENTER is not one";
+}
+
+TEST_F(InputTest, LongLineWrapsItsLastWordToTheNextLine) {
+    door.session.cursorRow = 10;
+    door.session.cursorColumn = 1;
+    const std::string head = std::string(70, 'x') + " ";
+    line->Feed(head + "helloworld\r");
+    Entry(0);
+    EXPECT_EQ(door.session.lastKeys, head + "helloworld");
+    EXPECT_EQ(ConsoleRow(10), head + std::string(9, ' '));
+    EXPECT_EQ(ConsoleRow(11).substr(0, 11), "helloworld ");
+}
+
+TEST_F(InputTest, BackspaceThroughAWrapReturnsToTheEndOfThePreviousLine) {
+    door.session.cursorRow = 10;
+    door.session.cursorColumn = 1;
+    const std::string head = std::string(70, 'x') + " ";
+    line->Feed(head + "helloworld" + std::string(10, '\b') + "!\r");
+    Entry(0);
+    EXPECT_EQ(door.session.lastKeys, head + "!");
+    EXPECT_EQ(ConsoleRow(10), head + "!" + std::string(8, ' '));
+    EXPECT_EQ(ConsoleRow(11).substr(0, 10), std::string(10, ' '));
+}
+
+TEST_F(InputTest, ChatEscapeFromTheKeyboardEndsTheCallAtOnce) {
+    door.session.chatActive = 1;
+    line->Feed("half");
+    clock.ScheduleAt(500, [&] { keyboard.Type("\x1b"); });
+    Entry(0);
+    EXPECT_EQ(door.session.lastKeys, "\x1b");
+    EXPECT_EQ(Sent().find("\r\n"), std::string::npos) << "no line end after ESC";
+}
+
+TEST_F(InputTest, CarrierLossWhileWaitingEndsTheSession) {
+    port.EnableCarrierEvent(true);
+    clock.ScheduleAt(3000, [&] { line->SetCarrier(false); });
+    EXPECT_EQ(RunToEnd([&] { Entry(0); }), 0);
+    EXPECT_LT(clock.MonotonicMs(), 3500);
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST(KeyCodeOfTest, PlainAndExtendedKeys) {
+    EXPECT_EQ(KeyCodeOf(""), 0);
+    EXPECT_EQ(KeyCodeOf("\x1b"), 27);
+    EXPECT_EQ(KeyCodeOf(std::string("\0\x48", 2)), 0x4800);
+    EXPECT_EQ(KeyCodeOf(std::string("\0\x44", 2)), 0x4400);
+    EXPECT_EQ(KeyCodeOf("\xff"), 255);
+}
+
+}  // namespace
+}  // namespace zorvane
