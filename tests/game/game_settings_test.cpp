@@ -165,6 +165,14 @@ TEST_F(GameSettingsTest, NoStreamOpenIsBadFileNameAtLocationZero) {
     EXPECT_EQ(ConsoleRow(1).find("Configuration"), std::string::npos) << "no prompt";
 }
 
+TEST_F(GameSettingsTest, LocalWithASwitchGetsNoPromptEither) {
+    door.commandLine = "LOCAL /FD";
+    keyboard.Type("zorvane.cfg\r");
+    dir.Write("zorvane.cfg", Configuration(kUsualGameLines));
+    EXPECT_EQ(test::FailureNumber([&] { ReadGameSettings(door); }), 52);
+    EXPECT_EQ(ConsoleRow(1).find("Configuration"), std::string::npos) << "no prompt";
+}
+
 TEST_F(GameSettingsTest, ReadingStartsWhereStartUpLeftTheStream) {
     // A GTUSER.BBS drop file: start-up took two more lines (port and node) before the game's.
     OpenConfiguration("c:\\gt\\gtuser.bbs\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n1\r\n" +
