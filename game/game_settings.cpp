@@ -1,7 +1,115 @@
 #include "game/game_settings.h"
 
-namespace zorvane {
+#include <sys/stat.h>
 
-void ReadGameSettings(Door& /*door*/) {}
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "display/output_engine.h"
+#include "door/command_line.h"
+#include "door/input.h"
+#include "game/setting_items.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+
+namespace zorvane {
+namespace {
+
+constexpr i16 kBadFileName = 52;
+constexpr i16 kInputPastEnd = 62;
+constexpr std::string_view kNoPrize = "^No Prize^";
+
+std::string Trimmed(std::string_view text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    const size_t end = text.find_last_not_of(' ');
+    return std::string(text.substr(start, end - start + 1));
+}
+
+bool CommandLineIsLocal(const Door& door) {
+    return Trimmed(UpperCommandLine(door.commandLine)) == "LOCAL";
+}
+
+// A file the SysOp can mean: something found under the name that is not a directory.
+std::optional<std::string> FindConfigurationFile(const std::string& name) {
+    std::optional<std::string> found = FindPath(name);
+    struct stat info {};
+    if (!found || stat(found->c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    return found;
+}
+
+// Asks on the local console until the SysOp names an existing file; gives its path.
+std::string AskForConfigurationFile(Door& door) {
+    LocalConsole& console = door.io.console;
+    for (;;) {
+        console.Model().SetCursor(1, 1);
+        console.Write("Configuration to use:" + std::string(59, ' ') + "\r\n");
+        GetInput(door, 79, 0, 15, 0, 0, "", 15, 0, 1, 22, 1);
+        if (std::optional<std::string> found =
+                FindConfigurationFile(Trimmed(door.session.lastKeys)))
+            return *found;
+        console.Model().SetCursor(2, 1);
+        console.Write("\aFile not found");
+    }
+}
+
+// The local call's configuration: the file the SysOp names, past the lines start-up would
+// have read (the first line, then three more, or five more for a GTUSER.BBS drop file).
+void OpenLocalConfiguration(Door& door) {
+    door.config.reset();
+    const std::string path = AskForConfigurationFile(door);
+    DoorSession& s = door.session;
+    s.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
+    s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
+
+    ConfigStream config;
+    config.lines = SplitTextLines(ReadWholeFile(path));
+    if (config.lines.empty()) RaiseFailure(kInputPastEnd, 0, path + ": the file is empty");
+    const std::string first = Trimmed(ApplyCaseMode(config.lines[0], 1));
+    const size_t doorLines = first.ends_with("GTUSER.BBS") ? 6 : 4;
+    if (config.lines.size() < doorLines) {
+        RaiseFailure(kInputPastEnd, 0,
+                     path + ": fewer than " + std::to_string(doorLines) + " door lines");
+    }
+    config.next = doorLines;
+    door.config = std::move(config);
+}
+
+}  // namespace
+
+void ReadGameSettings(Door& door) {
+    if (CommandLineIsLocal(door)) OpenLocalConfiguration(door);
+    if (!door.config) RaiseFailure(kBadFileName, 0, "no configuration file is open");
+
+    // The stream is closed from here on, whether the reading ends well or not.
+    ItemReader reader;
+    reader.lines = std::move(door.config->lines);
+    reader.line = door.config->next;
+    reader.source = "the configuration file";
+    door.config.reset();
+
+    door.ChargePerTry = std::max<i16>(ReadWholeNumber(reader), 0);
+    door.NearMatchPrize = std::max<i16>(ReadWholeNumber(reader), 0);
+    for (std::string& text : door.PrizeText) text = ReadItem(reader);
+    for (std::string& text : door.PrizeText) {
+        if (ApplyCaseMode(text, 1) == "NONE") text = kNoPrize;
+    }
+    door.WinnerLogPath = ReadItem(reader);
+}
+
+void LoadPrizeStatus(Door& door) {
+    for (int game = 3; game <= 5; ++game) {
+        const std::optional<std::string> found = FindPath("big-" + std::to_string(game) + ".dat");
+        if (!found) continue;
+        ItemReader reader;
+        reader.lines = SplitTextLines(ReadWholeFile(*found));
+        reader.source = *found;
+        std::string& text = door.PrizeText[static_cast<size_t>(game - 3)];
+        do {
+            text = ReadItem(reader);
+        } while (!AtEndOfItems(reader));
+    }
+}
 
 }  // namespace zorvane

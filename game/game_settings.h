@@ -1,19 +1,27 @@
 #pragma once
 // The game settings the configuration file carries after the door's own lines, and the
-// prize-status files big-3.dat, big-4.dat and big-5.dat.
+// prize-status files big-3.dat, big-4.dat and big-5.dat. Both are read item by item
+// (game/setting_items.h). Failures are RuntimeFailure at location 0, for the main module's trap.
 #include "door/door.h"
 
 namespace zorvane {
 
-/// Reads the charge per try, the NearMatch prize, the three prize texts and the winner file
-/// from the configuration stream into the door's game settings, then closes the stream. A
-/// command line of exactly LOCAL first asks the SysOp which configuration file to use.
-/// Failures (a short file 62, no configuration 52, a number out of range 6) are raised as
-/// RuntimeFailure for the main module's trap.
+/// Reads six items from the configuration stream into the door's game settings: the charge per
+/// try and the NearMatch prize as whole numbers (a negative one taken as 0), the prize texts of
+/// Big-3, Big-4 and Big-5 ("NONE" in any case becomes "^No Prize^"), and the winner file path
+/// as written; then closes the stream (also when the reading fails). A command line that is
+/// exactly LOCAL (in any case, blanks around it ignored) first closes any open stream and asks
+/// on the local console, through GetInput, for the configuration file until an existing one is
+/// named (a wrong name beeps and shows "File not found"); its door lines are skipped: four, or
+/// six when its first line ends in GTUSER.BBS. Raises 52 when no stream is open, 62 when the
+/// file ends too early, 6 for a number outside -32768..32767, a file error when the named file
+/// cannot be read.
 void ReadGameSettings(Door& door);
 
-/// Lets each existing prize-status file override its game's prize text: the last item in the
-/// file wins. An existing but empty file raises 62.
+/// Lets each prize-status file in the current directory (found regardless of case) override
+/// its game's prize text: the last item in the file wins; a missing file keeps the text.
+/// Raises 62 for an existing but empty file, the file's error (70, 75, ...) when it cannot be
+/// read.
 void LoadPrizeStatus(Door& door);
 
 }  // namespace zorvane

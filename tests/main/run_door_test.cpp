@@ -121,7 +121,14 @@ class LocalRunDoorTest : public ::testing::Test {
 };
 
 TEST_F(LocalRunDoorTest, RunsThroughToTheEndWithoutALine) {
+    TempDir dir;
+    dir.Write("zorvane.cfg",
+              "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n");
+    keyboard.Type(dir.PathOf("zorvane.cfg") + "\r");  // the SysOp names the configuration
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(console->Model().RowText(1).substr(0, 21), "Configuration to use:");
+    EXPECT_EQ(door->ChargePerTry, 2);
+    EXPECT_EQ(door->WinnerLogPath, "win.txt");
     const DoorSession& s = door->session;
     EXPECT_EQ(s.localMode, 1);
     EXPECT_EQ(s.userName, "SysOp");
