@@ -52,7 +52,7 @@ struct Door {
     // Game settings, read once from the configuration file after the door's own lines.
     i16 ChargePerTry = 0;                ///< minutes each try costs, >= 0
     i16 NearMatchPrize = 0;              ///< minutes a NearMatch gives, >= 0
-    std::array<std::string, 3> PrizeText;  ///< jackpot of Big-3, Big-4, Big-5 (game number - 2)
+    std::array<std::string, 3> PrizeText;  ///< jackpot of Big-3, Big-4, Big-5 at index game - 3
     std::string WinnerLogPath;           ///< the winner notification file
 
     /// A run-time failure the main module's trap is handling while it tells the caller; an exit

@@ -103,7 +103,11 @@ void LoadPrizeStatus(Door& door) {
         const std::optional<std::string> found = FindPath("big-" + std::to_string(game) + ".dat");
         if (!found) continue;
         ItemReader reader;
-        reader.lines = SplitTextLines(ReadWholeFile(*found));
+        // A blank line holds no prize: an editor's trailing empty line must not reopen a game
+        // that was won.
+        for (std::string& line : SplitTextLines(ReadWholeFile(*found))) {
+            if (!Trimmed(line).empty()) reader.lines.push_back(std::move(line));
+        }
         reader.source = *found;
         std::string& text = door.PrizeText[static_cast<size_t>(game - 3)];
         do {

@@ -360,10 +360,12 @@ TEST_F(PrizeStatusTest, FileHoldingOnlyTheDosEndMarkIsEmpty) {
     EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 62);
 }
 
-TEST_F(PrizeStatusTest, EmptyLastLineIsTheLastItem) {
-    dir.Write("big-3.dat", "Won by |Ann Lee|\r\n\r\n");
+TEST_F(PrizeStatusTest, BlankLinesCarryNoItemSoAWonGameStaysClosed) {
+    dir.Write("big-3.dat", "Won by |Ann Lee|\r\n\r\n   \r\n");
     LoadPrizeStatus(door);
-    EXPECT_EQ(door.PrizeText[0], "") << "an empty line is an empty item";
+    EXPECT_EQ(door.PrizeText[0], "Won by |Ann Lee|");
+    dir.Write("big-3.dat", "\r\n  \r\n");
+    EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 62) << "only blank lines: empty";
 }
 
 TEST_F(PrizeStatusTest, UnreadableFileIsPermissionDenied) {
