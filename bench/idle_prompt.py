@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""What the door costs while a caller sits at a prompt, and how soon a caller sees it.
+
+1. Starts the real binary as a local session on a pseudo-terminal and lets it sit at its first
+   prompt ("Configuration to use:") for 20 idle seconds. Prints the CPU seconds it used over
+   those seconds, its wake-ups per second (context switches, read from /proc) and its peak
+   memory (VmHWM). Targets: at most 0.01 CPU seconds, at most 10 wake-ups a second, at most
+   1.6 MB.
+2. Starts it as a remote session over the BBS's stream (/FD, the caller on a pseudo-terminal)
+   with a terminal that answers the ANSI probe at once, and prints the seconds from the start
+   to the first screen after terminal detection.
+
+    python3 bench/idle_prompt.py [path/to/zorvane] [idle seconds]
+"""
+import os
+import pty
+import select
+import signal
+import sys
+import tempfile
+import time
+
+
+def proc_status(pid):
+    fields = {}
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            key, _, value = line.partition(":")
+            fields[key] = value.strip()
+    return fields
+
+
+def cpu_seconds(pid):
+    # schedstat counts the time on a processor in nanoseconds (stat only in 10 ms ticks).
+    with open(f"/proc/{pid}/schedstat") as schedstat:
+        return int(schedstat.read().split()[0]) / 1e9
+
+
+def wakeups(pid):
+    fields = proc_status(pid)
+    return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+
+
+def read_until(master, wanted, timeout):
+    seen = b""
+    deadline = time.monotonic() + timeout
+    while wanted not in seen:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise TimeoutError(f"{wanted!r} did not appear; saw {seen[-200:]!r}")
+        ready, _, _ = select.select([master], [], [], left)
+        if ready:
+            seen += os.read(master, 65536)
+    return seen
+
+
+def drain(master, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([master], [], [], max(0.0, deadline - time.monotonic()))
+        if ready:
+            try:
+                os.read(master, 65536)
+            except OSError:
+                return
+
+
+def idle_at_prompt(binary, workdir, idle_seconds):
+    pid, master = pty.fork()
+    if pid == 0:
+        os.chdir(workdir)
+        os.environ["LANG"] = "C.UTF-8"
+        os.environ["TERM"] = "xterm"
+        os.execv(binary, [binary, "LOCAL"])
+    read_until(master, b"Configuration to use:", 10)
+    drain(master, 1.0)  # let start-up settle before measuring
+    cpu_before, wakeups_before = cpu_seconds(pid), wakeups(pid)
+    drain(master, idle_seconds)
+    cpu = cpu_seconds(pid) - cpu_before
+    rate = (wakeups(pid) - wakeups_before) / idle_seconds
+    peak_kb = int(proc_status(pid)["VmHWM"].split()[0])
+    os.kill(pid, signal.SIGTERM)
+    drain(master, 0.5)
+    _, status = os.waitpid(pid, 0)
+    os.close(master)
+    return cpu, rate, peak_kb, os.waitstatus_to_exitcode(status)
+
+
+def first_screen_after_detection(binary, workdir):
+    with open(os.path.join(workdir, "zorvane.cfg"), "wb") as cfg:
+        cfg.write(b"door.sys\r\nBench BBS\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n")
+    start = time.monotonic()
+    pid, master = pty.fork()  # the pty is the caller's stream and the process's only terminal
+    if pid == 0:
+        os.chdir(workdir)
+        os.execv(binary, [binary, "zorvane.cfg", "/FD"])
+    read_until(master, b"\x1b[6n", 10)
+    os.write(master, b"\x1b[12;1R")
+    answered = time.monotonic()
+    read_until(master, b"\x1b[", 10)  # the first screen the caller gets after detection
+    shown = time.monotonic()
+    drain(master, 6.0)
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    os.waitpid(pid, 0)
+    os.close(master)
+    return shown - start, shown - answered
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/zorvane")
+    idle_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
+    with tempfile.TemporaryDirectory() as workdir:
+        cpu, rate, peak_kb, code = idle_at_prompt(binary, workdir, idle_seconds)
+        print(f"idle at a prompt for {idle_seconds:.0f} s: {cpu:.4f} CPU s (target <= 0.01), "
+              f"{rate:.1f} wake-ups/s (target <= 10), peak memory {peak_kb / 1024:.2f} MB "
+              f"(target <= 1.6), exit {code}")
+    with tempfile.TemporaryDirectory() as workdir:
+        total, after_answer = first_screen_after_detection(binary, workdir)
+        print(f"start to first screen after terminal detection: {total:.3f} s "
+              f"({after_answer:.3f} s after the terminal answered the ANSI probe)")
+
+
+if __name__ == "__main__":
+    main()
