@@ -1,6 +1,6 @@
 #pragma once
 // Text lines read item by item, as the configuration's game lines, the prize-status files and
-// the lock-out list are read (Part 2.1):
+// the lock-out list are read:
 // - leading blanks are skipped;
 // - an item that starts with a double quote runs to the next double quote and may hold commas
 //   and blanks, kept as written; what follows the closing quote up to the next comma or the end

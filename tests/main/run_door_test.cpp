@@ -78,6 +78,20 @@ TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
     EXPECT_EQ(clock.MonotonicMs(), 0) << "no waiting on a dead node";
 }
 
+TEST_F(RunDoorTest, ConfigurationWithoutGameLinesReachesTheMainTrap) {
+    dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n");
+    door.commandLine = "zorvane.cfg /FD";
+    door.session.ansiActive = -1;  // as the drop file said
+    door.session.dropFileKind = dropkind::kGtUser;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 0  ON "), std::string::npos)
+        << "the game settings' failures carry location 0";
+    EXPECT_EQ(Sent().find("Thank you for using"), std::string::npos) << "no orderly exit";
+    EXPECT_FALSE(door.config) << "the configuration is closed";
+}
+
 TEST_F(RunDoorTest, LocalSessionNeedsATerminal) {
     door.commandLine = "local";
     testing::internal::CaptureStderr();
