@@ -10,6 +10,7 @@
 #include "door/continue_prompts.h"
 #include "door/events.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace zorvane {
 namespace {
@@ -18,12 +19,6 @@ constexpr size_t kBlockSize = 256;
 constexpr i16 kPageLines = 21;
 constexpr char kEndOfFileMark = 26;  // SUB: ANSI editors put their SAUCE record after it
 constexpr char kEscape = 27;
-
-std::string_view TrimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Said to the caller instead of a screen the SysOp has not put in place.
 void FileNotFound(Door& door) {

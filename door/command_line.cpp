@@ -4,14 +4,10 @@
 
 #include "display/output_engine.h"
 #include "door/numeric_value.h"
+#include "platform/text.h"
 
 namespace zorvane {
 namespace {
-
-std::string_view SkipBlanks(std::string_view text) {
-    const size_t start = text.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string_view{} : text.substr(start);
-}
 
 // The line up to and with its first blank: the first word and that blank remain.
 std::string_view CutAfterFirstBlank(std::string_view text) {

@@ -10,18 +10,12 @@
 #include "dropfiles/drop_file_write.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace zorvane {
 namespace {
 
 constexpr size_t kWidestGoodbye = 78;
-
-std::string Trimmed(std::string_view text) {
-    const size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos) return {};
-    const size_t end = text.find_last_not_of(' ');
-    return std::string(text.substr(start, end - start + 1));
-}
 
 /// Blanks that centre a line of `length` characters for a caller without ANSI.
 std::string PlainIndent(size_t length) {
@@ -39,7 +33,7 @@ void ShowGoodbye(Door& door) {
         ShowText(door, PlainIndent(20 + s.doorName.size()) + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
     }
     NewLines(door, 1);
-    const std::string bbs = Trimmed(s.bbsName);
+    const std::string bbs(TrimBlanks(s.bbsName));
     const std::string reloads = "Please wait while |" + bbs + "| reloads.";
     if (ansi) {
         ShowText(door, reloads, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);

@@ -13,16 +13,10 @@
 #include "door/terminal_detect.h"
 #include "dropfiles/drop_file_dispatch.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace zorvane {
 namespace {
-
-std::string Trimmed(std::string_view text) {
-    const size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos) return {};
-    const size_t end = text.find_last_not_of(' ');
-    return std::string(text.substr(start, end - start + 1));
-}
 
 void SetStartingValues(Door& door) {
     DoorSession& s = door.session;
@@ -97,10 +91,10 @@ void ReadDoorConfiguration(Door& door, const std::string& path) {
     }
     if (config.lines.size() < 4) RaiseFailure(62, kConfigLocation, path + ": fewer than 4 lines");
     DoorSession& s = door.session;
-    s.dropFilePath = ExpandPlaceholders(ApplyCaseMode(Trimmed(config.lines[0]), 1));
-    s.bbsName = Trimmed(config.lines[1]);
-    s.sysopFirstName = Trimmed(config.lines[2]);
-    s.sysopLastName = Trimmed(config.lines[3]);
+    s.dropFilePath = ExpandPlaceholders(ApplyCaseMode(TrimBlanks(config.lines[0]), 1));
+    s.bbsName = TrimBlanks(config.lines[1]);
+    s.sysopFirstName = TrimBlanks(config.lines[2]);
+    s.sysopLastName = TrimBlanks(config.lines[3]);
     s.sysopName = s.sysopFirstName + " " + s.sysopLastName;
     config.next = 4;
     door.config = std::move(config);

@@ -12,6 +12,7 @@
 #include "game/setting_items.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace zorvane {
 namespace {
@@ -20,15 +21,8 @@ constexpr i16 kBadFileName = 52;
 constexpr i16 kInputPastEnd = 62;
 constexpr std::string_view kNoPrize = "^No Prize^";
 
-std::string Trimmed(std::string_view text) {
-    const size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos) return {};
-    const size_t end = text.find_last_not_of(' ');
-    return std::string(text.substr(start, end - start + 1));
-}
-
 bool CommandLineIsLocal(const Door& door) {
-    return Trimmed(UpperCommandLine(door.commandLine)) == "LOCAL";
+    return TrimBlanks(UpperCommandLine(door.commandLine)) == "LOCAL";
 }
 
 // A file the SysOp can mean: something found under the name that is not a directory.
@@ -47,7 +41,7 @@ std::string AskForConfigurationFile(Door& door) {
         console.Write("Configuration to use:" + std::string(59, ' ') + "\r\n");
         GetInput(door, 79, 0, 15, 0, 0, "", 15, 0, 1, 22, 1);
         if (std::optional<std::string> found =
-                FindConfigurationFile(Trimmed(door.session.lastKeys)))
+                FindConfigurationFile(std::string(TrimBlanks(door.session.lastKeys))))
             return *found;
         console.Model().SetCursor(2, 1);
         console.Write("\aFile not found");
@@ -66,7 +60,7 @@ void OpenLocalConfiguration(Door& door) {
     ConfigStream config;
     config.lines = SplitTextLines(ReadWholeFile(path));
     if (config.lines.empty()) RaiseFailure(kInputPastEnd, 0, path + ": the file is empty");
-    const std::string first = Trimmed(ApplyCaseMode(config.lines[0], 1));
+    const std::string first(TrimBlanks(ApplyCaseMode(config.lines[0], 1)));
     const size_t doorLines = first.ends_with("GTUSER.BBS") ? 6 : 4;
     if (config.lines.size() < doorLines) {
         RaiseFailure(kInputPastEnd, 0,
@@ -106,7 +100,7 @@ void LoadPrizeStatus(Door& door) {
         // A blank line holds no prize: an editor's trailing empty line must not reopen a game
         // that was won.
         for (std::string& line : SplitTextLines(ReadWholeFile(*found))) {
-            if (!Trimmed(line).empty()) reader.lines.push_back(std::move(line));
+            if (!TrimBlanks(line).empty()) reader.lines.push_back(std::move(line));
         }
         reader.source = *found;
         std::string& text = door.PrizeText[static_cast<size_t>(game - 3)];
