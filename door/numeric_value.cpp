@@ -18,7 +18,7 @@ size_t SkipDigits(std::string_view text, size_t at) {
 
 }  // namespace
 
-i16 NumericValue(std::string_view text) {
+double LeadingNumber(std::string_view text) {
     size_t at = text.find_first_not_of(' ');
     if (at == std::string_view::npos) return 0;
     bool negative = false;
@@ -47,7 +47,11 @@ i16 NumericValue(std::string_view text) {
             text.substr(start, wholeEnd - start).find_first_not_of('0') != std::string_view::npos;
         magnitude = large ? INFINITY : 0;
     }
-    const double value = std::nearbyint(negative ? -magnitude : magnitude);
+    return std::nearbyint(negative ? -magnitude : magnitude);
+}
+
+i16 NumericValue(std::string_view text) {
+    const double value = LeadingNumber(text);
     if (value > INT16_MAX) return INT16_MAX;
     if (value < INT16_MIN) return INT16_MIN;
     return static_cast<i16>(value);

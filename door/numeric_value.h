@@ -9,7 +9,10 @@ namespace zorvane {
 
 /// Leading blanks skipped, then an optional sign and a decimal number (digits with an optional
 /// fraction) read up to the first character that cannot belong to it, rounded to the nearest
-/// integer (halves to the even neighbour) and held to the i16 range. No number gives 0.
+/// integer (halves to the even neighbour). No number gives 0; a huge one an infinity.
+double LeadingNumber(std::string_view text);
+
+/// The leading number held to the i16 range.
 i16 NumericValue(std::string_view text);
 
 }  // namespace zorvane

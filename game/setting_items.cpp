@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "door/numeric_value.h"
 #include "platform/failure.h"
 
 namespace zorvane {
@@ -9,10 +10,6 @@ namespace {
 
 constexpr int16_t kOverflow = 6;
 constexpr int16_t kInputPastEnd = 62;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Moves the reader to the start of the next item: after the comma at `comma`, or to the next
 // line when the item ran to the end of its line.
@@ -68,33 +65,8 @@ int16_t ReadWholeNumber(ItemReader& reader) {
 }
 
 int16_t WholeNumberOf(std::string_view item) {
-    size_t i = item.find_first_not_of(' ');
-    if (i == std::string_view::npos) return 0;
-    bool negative = false;
-    if (item[i] == '-' || item[i] == '+') {
-        negative = item[i] == '-';
-        ++i;
-    }
-    // Anything past 32768 overflows either way, so the magnitude stops growing there.
-    constexpr int32_t kCap = 100000;
-    int32_t magnitude = 0;
-    for (; i < item.size() && IsDigit(item[i]); ++i) {
-        magnitude = std::min(magnitude * 10 + (item[i] - '0'), kCap);
-    }
-    if (i < item.size() && item[i] == '.') {
-        ++i;
-        int firstDigit = 0;
-        bool moreAfterFirst = false;
-        if (i < item.size() && IsDigit(item[i])) firstDigit = item[i++] - '0';
-        for (; i < item.size() && IsDigit(item[i]); ++i) {
-            if (item[i] != '0') moreAfterFirst = true;
-        }
-        const bool roundsUp =
-            firstDigit > 5 || (firstDigit == 5 && (moreAfterFirst || magnitude % 2 == 1));
-        if (roundsUp) magnitude = std::min(magnitude + 1, kCap);
-    }
-    const int32_t value = negative ? -magnitude : magnitude;
-    if (value < -32768 || value > 32767) {
+    const double value = LeadingNumber(item);
+    if (value < INT16_MIN || value > INT16_MAX) {
         RaiseFailure(kOverflow, 0, "\"" + std::string(item) + "\" is out of range");
     }
     return static_cast<int16_t>(value);
