@@ -3,15 +3,13 @@
 #include "door/start_door.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "platform/failure.h"
-#include "platform/sysop_terminal.h"
 #include "support/door_fixture.h"
+#include "support/local_door_fixture.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -183,35 +181,11 @@ TEST_F(StartDoorTest, OtherConnectSpeedOpensTheLineAndTakesTheConsoleCursor) {
     EXPECT_TRUE(port.CarrierEventEnabled());
 }
 
-// A local session needs a SysOp terminal: one end of a pty.
-class LocalStartDoorTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        terminal = std::make_unique<SysopTerminal>(slave, false);
-        console = std::make_unique<LocalConsole>(terminal.get());
-        door = std::make_unique<Door>(Platform{clock, port, *console, keyboard, random},
-                                      "local /5 /fd");
-    }
-    void TearDown() override {
-        door.reset();
-        console.reset();
-        terminal.reset();
-        close(slave);
-        close(master);
-    }
-    int master = -1, slave = -1;
-    FakeClock clock{WallTime{2026, 3, 4, 9, 7, 5}};
-    std::shared_ptr<MemoryLineState> line = std::make_shared<MemoryLineState>();
-    CommPort port{MemoryLineOpener(line)};
-    ScriptedKeyboard keyboard;
-    ScriptedRandom random;
-    std::unique_ptr<SysopTerminal> terminal;
-    std::unique_ptr<LocalConsole> console;
-    std::unique_ptr<Door> door;
-};
+using LocalStartDoorTest = test::LocalDoorTest;
 
 TEST_F(LocalStartDoorTest, SetsTheStartingAndLocalValuesAndOpensNoLine) {
+    clock.SetWallClock({2026, 3, 4, 9, 7, 5});
+    door->commandLine = "local /5 /fd";
     StartDoor(*door);
     const DoorSession& s = door->session;
     EXPECT_EQ(s.sysopTimeAdjust, 0);

@@ -2,12 +2,10 @@
 #include "main/run_door.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include "platform/failure.h"
-#include "platform/sysop_terminal.h"
 #include "support/door_fixture.h"
+#include "support/local_door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
 
@@ -100,38 +98,11 @@ TEST_F(RunDoorTest, LocalSessionNeedsATerminal) {
 }
 
 // A local session on a SysOp terminal (one end of a pty).
-class LocalRunDoorTest : public ::testing::Test {
+class LocalRunDoorTest : public test::LocalDoorTest {
   protected:
-    void SetUp() override {
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        terminal = std::make_unique<SysopTerminal>(slave, false);
-        console = std::make_unique<LocalConsole>(terminal.get());
-        door = std::make_unique<Door>(Platform{clock, port, *console, keyboard, random}, "LOCAL");
-    }
-    void TearDown() override {
-        door.reset();
-        console.reset();
-        terminal.reset();
-        close(slave);
-        close(master);
-    }
     int Run() {
-        try {
-            RunDoor(*door);
-        } catch (const ProgramEnd& end) {
-            return end.exitCode;
-        }
-        return -1;
+        return RunToEnd([&] { RunDoor(*door); });
     }
-    int master = -1, slave = -1;
-    FakeClock clock;
-    std::shared_ptr<MemoryLineState> line = std::make_shared<MemoryLineState>();
-    CommPort port{MemoryLineOpener(line)};
-    ScriptedKeyboard keyboard;
-    ScriptedRandom random;
-    std::unique_ptr<SysopTerminal> terminal;
-    std::unique_ptr<LocalConsole> console;
-    std::unique_ptr<Door> door;
 };
 
 TEST_F(LocalRunDoorTest, RunsThroughToTheEndWithoutALine) {

@@ -1,0 +1,34 @@
+#include "support/local_door_fixture.h"
+
+#include <pty.h>
+#include <unistd.h>
+
+#include "platform/failure.h"
+
+namespace zorvane::test {
+
+void LocalDoorTest::SetUp() {
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    terminal = std::make_unique<SysopTerminal>(slave, false);
+    console = std::make_unique<LocalConsole>(terminal.get());
+    door = std::make_unique<Door>(Platform{clock, port, *console, keyboard, random}, "LOCAL");
+}
+
+void LocalDoorTest::TearDown() {
+    door.reset();
+    console.reset();
+    terminal.reset();
+    close(slave);
+    close(master);
+}
+
+int LocalDoorTest::RunToEnd(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const ProgramEnd& end) {
+        return end.exitCode;
+    }
+    return -1;
+}
+
+}  // namespace zorvane::test

@@ -1,0 +1,40 @@
+#pragma once
+// A door for a local session: a local session needs a SysOp terminal, so the console is drawn
+// on one end of a pty, with the fake clock, a memory line (that a local session never opens)
+// and a scripted keyboard.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "door/door.h"
+#include "platform/clock.h"
+#include "platform/comm_port.h"
+#include "platform/keyboard.h"
+#include "platform/local_console.h"
+#include "platform/memory_line.h"
+#include "platform/random.h"
+#include "platform/sysop_terminal.h"
+
+namespace zorvane::test {
+
+class LocalDoorTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    /// Runs `body` until the program ends; returns the exit code, or -1 when it returned.
+    int RunToEnd(const std::function<void()>& body);
+
+    int master = -1;
+    int slave = -1;
+    FakeClock clock;
+    std::shared_ptr<MemoryLineState> line = std::make_shared<MemoryLineState>();
+    CommPort port{MemoryLineOpener(line)};
+    ScriptedKeyboard keyboard;
+    ScriptedRandom random;
+    std::unique_ptr<SysopTerminal> terminal;
+    std::unique_ptr<LocalConsole> console;
+    std::unique_ptr<Door> door;  ///< its command line is "LOCAL"
+};
+
+}  // namespace zorvane::test
