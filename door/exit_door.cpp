@@ -1,6 +1,7 @@
 #include "door/exit_door.h"
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "display/fatal_error.h"
@@ -83,8 +84,10 @@ void LogPendingError(Door& door) {
                                                  door.pendingError->location, door.io.clock.Now());
     try {
         AppendBlock(kErrorLogName, line + "\r\n");
-    } catch (const RuntimeFailure&) {
-        // The session is ending either way; the failure was already shown to the SysOp.
+    } catch (const RuntimeFailure& failure) {
+        // The session is ending either way; a log that cannot be written is told instead.
+        std::cerr << "zorvane: cannot write " << kErrorLogName << ": " << failure.detail
+                  << std::endl;
     }
 }
 

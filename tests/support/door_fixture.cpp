@@ -28,7 +28,7 @@ void DoorTest::UseRemoteAnsiCaller() {
     OpenLine();
 }
 
-int DoorTest::RunToEnd(const std::function<void()>& body) {
+int RunToEnd(const std::function<void()>& body) {
     try {
         body();
     } catch (const ProgramEnd& end) {

@@ -18,6 +18,9 @@
 
 namespace zorvane::test {
 
+/// Runs `body` until the program ends; returns the exit code, or -1 when it returned.
+int RunToEnd(const std::function<void()>& body);
+
 class DoorTest : public ::testing::Test {
   protected:
     DoorTest();
@@ -29,8 +32,7 @@ class DoorTest : public ::testing::Test {
     void OpenLine();
     /// What the caller has received so far.
     const std::string& Sent() const { return line->Sent(); }
-    /// Runs `body` until the program ends; returns the exit code, or -1 when it returned.
-    int RunToEnd(const std::function<void()>& body);
+    int RunToEnd(const std::function<void()>& body) { return test::RunToEnd(body); }
     /// A row of the local console as text.
     std::string ConsoleRow(int row) const { return console.Model().RowText(row); }
 

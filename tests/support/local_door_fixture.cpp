@@ -3,8 +3,6 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "platform/failure.h"
-
 namespace zorvane::test {
 
 void LocalDoorTest::SetUp() {
@@ -20,15 +18,6 @@ void LocalDoorTest::TearDown() {
     terminal.reset();
     close(slave);
     close(master);
-}
-
-int LocalDoorTest::RunToEnd(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const ProgramEnd& end) {
-        return end.exitCode;
-    }
-    return -1;
 }
 
 }  // namespace zorvane::test

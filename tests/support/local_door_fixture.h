@@ -15,6 +15,7 @@
 #include "platform/memory_line.h"
 #include "platform/random.h"
 #include "platform/sysop_terminal.h"
+#include "support/door_fixture.h"
 
 namespace zorvane::test {
 
@@ -22,8 +23,7 @@ class LocalDoorTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    /// Runs `body` until the program ends; returns the exit code, or -1 when it returned.
-    int RunToEnd(const std::function<void()>& body);
+    int RunToEnd(const std::function<void()>& body) { return test::RunToEnd(body); }
 
     int master = -1;
     int slave = -1;
