@@ -32,18 +32,6 @@ constexpr ErrorMessage kMessages[] = {
 constexpr int kBannerWaitMs = 2000;
 constexpr uint8_t kBannerAttribute = 207;  // blinking bright white on red
 
-// Waits for the banner to be read: two seconds, or until the SysOp presses a key.
-void WaitForBannerOrKey(Door& door) {
-    const int64_t until = door.io.clock.MonotonicMs() + kBannerWaitMs;
-    for (int64_t now = door.io.clock.MonotonicMs(); now < until;
-         now = door.io.clock.MonotonicMs()) {
-        if (TakeLocalKey(door) >= 0) return;
-        door.io.console.Present();
-        const int fds[] = {door.io.keyboard.InputDescriptor()};
-        door.io.clock.WaitReadable(fds, static_cast<int>(until - now));
-    }
-}
-
 void ShowBanner(Door& door, std::string_view message) {
     ConsoleModel& model = door.io.console.Model();
     model.SetAttribute(0x07);
@@ -100,7 +88,7 @@ void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_vie
     if (!detail.empty()) std::cerr << ": " << detail;
     std::cerr << std::endl;
 
-    WaitForBannerOrKey(door);
+    WaitOrLocalKey(door, kBannerWaitMs);
 
     const std::string line = FatalErrorLogLine(errorNumber, location, door.io.clock.Now()) + "\r\n";
     try {

@@ -58,4 +58,16 @@ void WaitForInput(Door& door, int timeoutMs) {
     door.io.clock.WaitReadable(fds, timeoutMs);
 }
 
+bool WaitOrLocalKey(Door& door, int ms) {
+    const int64_t until = door.io.clock.MonotonicMs() + ms;
+    for (int64_t now = door.io.clock.MonotonicMs(); now < until;
+         now = door.io.clock.MonotonicMs()) {
+        if (TakeLocalKey(door) >= 0) return true;
+        door.io.console.Present();
+        const int fds[] = {door.io.keyboard.InputDescriptor()};
+        door.io.clock.WaitReadable(fds, static_cast<int>(until - now));
+    }
+    return false;
+}
+
 }  // namespace zorvane

@@ -21,4 +21,8 @@ void ServeEvents(Door& door);
 /// `timeoutMs` has passed. The door's one way to wait for input.
 void WaitForInput(Door& door, int timeoutMs);
 
+/// Sleeps for `ms` milliseconds on the clock that never jumps, ending early when the SysOp
+/// presses a local key (the key is taken). Returns whether a key ended the wait.
+bool WaitOrLocalKey(Door& door, int ms);
+
 }  // namespace zorvane

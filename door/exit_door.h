@@ -7,9 +7,8 @@
 namespace zorvane {
 
 /// Ends the session: "Y" with goodbye texts, "G" with the log-off block, anything else without
-/// either. Closes the port and ends the program (ProgramEnd) with the exit code set through
-/// SetExitCode, 0 when none was set. Never returns. Goodbye texts, the drop-file write-back
-/// and the log-off block arrive with the exit path; today it closes the port and ends.
+/// either. Writes the drop file back (a remote session), closes the port and ends the program
+/// (ProgramEnd) with the exit code set through SetExitCode, 0 when none was set. Never returns.
 [[noreturn]] void ExitDoor(Door& door, std::string_view mode);
 
 /// Ends the program with the remembered exit code. Never returns.

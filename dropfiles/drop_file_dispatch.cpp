@@ -1,7 +1,112 @@
 #include "dropfiles/drop_file_dispatch.h"
 
-namespace zorvane {
+#include <iostream>
 
-void ReadDropFile(Door& /*door*/) {}
+#include "display/screen_helpers.h"
+#include "door/exit_door.h"
+#include "door/numeric_value.h"
+#include "dropfiles/drop_file_formats.h"
+
+namespace zorvane {
+namespace {
+
+constexpr std::string_view kUserInfoName = "USERINFO.DAT";
+
+bool EndsWith(std::string_view path, std::string_view name) {
+    return path.size() >= name.size() && path.substr(path.size() - name.size()) == name;
+}
+
+// DORINFO1.DEF, DORINFO2.DEF, ... and DORINFO.DEF: "DORINFO" anywhere in the last 12.
+bool NamesDorInfo(std::string_view path) {
+    const std::string_view tail = path.size() > 12 ? path.substr(path.size() - 12) : path;
+    return tail.find("DORINFO") != std::string_view::npos;
+}
+
+void ReadUserInfoBesideDoorSys(Door& door) {
+    DoorSession& s = door.session;
+    const std::string userInfoPath = s.dropFilePath;
+    s.dropFilePath =
+        userInfoPath.substr(0, userInfoPath.size() - kUserInfoName.size()) + "DOOR.SYS";
+    ReadDoorSys(door);
+    s.dropFilePath = userInfoPath;
+    ReadUserInfo(door);
+}
+
+// GTUSER.BBS names neither port nor node; configuration lines 5 and 6 do.
+void ReadGtUserWithConfiguredPort(Door& door) {
+    DoorSession& s = door.session;
+    if (door.config && !door.config->AtEnd()) {
+        s.comPortName = door.config->lines[door.config->next++];
+        s.comPort = NumericValue(s.comPortName);
+    }
+    if (door.config && !door.config->AtEnd()) {
+        s.nodeNumber = NumericValue(door.config->lines[door.config->next++]);
+    }
+    if (s.comPort < 1) s.comPort = 1;
+    if (s.nodeNumber < 1) s.nodeNumber = 1;
+    ReadGtUser(door);
+}
+
+[[noreturn]] void ConfigurationError(Door& door) {
+    LocalConsole& console = door.io.console;
+    console.Write("\a");
+    console.Write("\r\n");
+    console.Write("Configuration error!  You must specify the path to one of the following:\r\n");
+    console.Write("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n");
+    console.Write("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
+    std::cerr << "zorvane: the configuration's first line names no drop file I can read: "
+              << door.session.dropFilePath << std::endl;
+    WaitSeconds(door, 3);
+    EndProgram(door);
+}
+
+}  // namespace
+
+i16 DropFileKindOf(std::string_view path) {
+    if (EndsWith(path, "PCBOARD.SYS")) return dropkind::kPcboardSys;
+    if (EndsWith(path, "USERS.SYS")) return dropkind::kUsersSys;
+    if (EndsWith(path, "DOOR.SYS")) return dropkind::kDoorSys;
+    if (EndsWith(path, "CALLINFO.BBS")) return dropkind::kCallInfo;
+    if (NamesDorInfo(path)) return dropkind::kDorInfo;
+    if (EndsWith(path, "SFDOORS.DAT")) return dropkind::kSfDoors;
+    if (EndsWith(path, kUserInfoName)) return dropkind::kUserInfo;
+    if (EndsWith(path, "GTUSER.BBS")) return dropkind::kGtUser;
+    if (EndsWith(path, "TRIBBS.SYS")) return dropkind::kTriBbs;
+    return dropkind::kNone;
+}
+
+void ReadDropFile(Door& door) {
+    switch (DropFileKindOf(door.session.dropFilePath)) {
+        case dropkind::kPcboardSys:
+            ReadPcboardSys(door);
+            break;
+        case dropkind::kUsersSys:
+            ReadUsersSys(door);
+            break;
+        case dropkind::kDoorSys:
+            ReadDoorSys(door);
+            break;
+        case dropkind::kCallInfo:
+            ReadCallInfo(door);
+            break;
+        case dropkind::kDorInfo:
+            ReadDorInfo(door);
+            break;
+        case dropkind::kSfDoors:
+            ReadSfDoors(door);
+            break;
+        case dropkind::kUserInfo:
+            ReadUserInfoBesideDoorSys(door);
+            break;
+        case dropkind::kGtUser:
+            ReadGtUserWithConfiguredPort(door);
+            break;
+        case dropkind::kTriBbs:
+            ReadTriBbs(door);
+            break;
+        default:
+            ConfigurationError(door);
+    }
+}
 
 }  // namespace zorvane

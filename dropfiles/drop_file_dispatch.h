@@ -1,11 +1,20 @@
 #pragma once
 // The choice of drop-file reader from the drop file's name.
+#include <string_view>
+
 #include "door/door.h"
 
 namespace zorvane {
 
-/// Reads the caller's account from the drop file named by dropFilePath (the readers arrive
-/// with the drop-file formats; nothing is read yet).
+/// The kind of drop file a path names, decided from its end alone (see ReadDropFile), or
+/// dropkind::kNone when it names none of the formats.
+i16 DropFileKindOf(std::string_view dropFilePath);
+
+/// Reads the caller's account from the drop file named by dropFilePath (upper-cased by
+/// start-up) with the one reader its name calls for; USERINFO.DAT reads the DOOR.SYS of the
+/// same directory first, GTUSER.BBS takes the port and node from configuration lines 5 and 6.
+/// A name that matches no format shows the configuration error on the local console for 3
+/// seconds and ends the program with nothing written back.
 void ReadDropFile(Door& door);
 
 }  // namespace zorvane

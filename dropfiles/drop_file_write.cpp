@@ -1,22 +1,36 @@
 #include "dropfiles/drop_file_write.h"
 
 #include "display/fatal_error.h"
+#include "dropfiles/drop_file_formats.h"
 
 namespace zorvane {
 
 bool WriteDropFile(Door& door) {
     try {
         switch (door.session.dropFileKind) {
-            // The writers of the formats plug in here as each format is supported; until then
-            // the BBS keeps the drop file it wrote.
             case dropkind::kPcboardSys:
+                WritePcboardSys(door);
+                return true;
             case dropkind::kUsersSys:
+                WriteUsersSys(door);
+                return true;
             case dropkind::kDoorSys:
+                WriteDoorSys(door);
+                return true;
             case dropkind::kCallInfo:
+                WriteCallInfo(door);
+                return true;
             case dropkind::kDorInfo:
+                WriteDorInfo(door);
+                return true;
             case dropkind::kSfDoors:
+                WriteSfDoors(door);
+                return true;
             case dropkind::kUserInfo:
+                WriteUserInfo(door);
+                return true;
             case dropkind::kTriBbs:
+                WriteTriBbs(door);
                 return true;
             case 5:
             case dropkind::kGtUser:  // read only: the BBS keeps its own copy

@@ -1,0 +1,104 @@
+#include "dropfiles/drop_file_reading.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+#include "display/fatal_error.h"
+#include "door/events.h"
+#include "door/numeric_value.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace zorvane {
+namespace {
+
+constexpr int kMissingFileWaitMs = 4000;
+constexpr uint8_t kBrightRedOnBlack = 12;
+
+bool CanOpenForReading(std::string_view path) {
+    const std::optional<std::string> found = FindPath(path);
+    if (!found) return false;
+    const int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+template <typename Int>
+Int HeldNumber(std::string_view line) {
+    const double value = LeadingNumber(line);
+    if (std::isnan(value)) return 0;
+    if (value <= static_cast<double>(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    if (value >= static_cast<double>(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(value);
+}
+
+}  // namespace
+
+void CheckDropFileExists(Door& door, std::string_view path, i16 location) {
+    if (CanOpenForReading(path)) return;
+    ConsoleModel& model = door.io.console.Model();
+    model.ClearWindow();
+    model.Write("\a");
+    model.SetCursor(19, 20);
+    model.SetAttribute(kBrightRedOnBlack);
+    model.Write("Error reading System File!!");
+    WaitOrLocalKey(door, kMissingFileWaitMs);
+    ReportFatalError(door, 53, location, std::string(path) + ": no such drop file");
+}
+
+const std::string& DropLines::operator[](int number) const {
+    static const std::string kEmpty;
+    if (number < 1 || number > Count()) return kEmpty;
+    return lines_[static_cast<size_t>(number - 1)];
+}
+
+DropLines ReadDropLines(std::string_view path, int count, bool trimmed) {
+    std::vector<std::string> lines = SplitTextLines(ReadWholeFile(path));
+    if (static_cast<int>(lines.size()) > count) lines.resize(static_cast<size_t>(count));
+    if (trimmed) {
+        for (std::string& line : lines) line = std::string(TrimBlanks(line));
+    }
+    return DropLines(std::move(lines));
+}
+
+i16 DropNumber16(std::string_view line) {
+    return HeldNumber<i16>(line);
+}
+
+i32 DropNumber32(std::string_view line) {
+    return HeldNumber<i32>(line);
+}
+
+i16 DropYesNo(std::string_view line) {
+    return line == "Y" ? -1 : 0;
+}
+
+std::string YesNoText(i16 flag) {
+    return flag == -1 ? "Y" : "N";
+}
+
+std::string DecimalText(long long value) {
+    return std::to_string(value);
+}
+
+i16 LogonMinuteOf(std::string_view logonTime) {
+    const std::string_view hours = logonTime.substr(0, 2);
+    const std::string_view minutes =
+        logonTime.size() >= 2 ? logonTime.substr(logonTime.size() - 2) : logonTime;
+    return static_cast<i16>(NumericValue(hours) * 60 + NumericValue(minutes));
+}
+
+std::string CurrentTimeHhMm(Door& door) {
+    const WallTime now = door.io.clock.Now();
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", now.hour, now.minute);
+    return text;
+}
+
+}  // namespace zorvane

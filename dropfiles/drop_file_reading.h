@@ -1,0 +1,93 @@
+#pragma once
+// What every drop-file reader and writer shares: the existence check with its local error
+// screen, reading a file's lines, the conversions of a line to a field and back, and the
+// location numbers that name each reader and writer in the error log.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/door.h"
+#include "platform/failure.h"
+
+namespace zorvane {
+
+/// Location numbers: a reader's failures, and its existence check, report the reader's number;
+/// a writer's failures report the writer's number.
+namespace droploc {
+inline constexpr i16 kCallInfo = 20;
+inline constexpr i16 kDoorSys = 30;
+inline constexpr i16 kDorInfo = 40;
+inline constexpr i16 kGtUser = 45;
+inline constexpr i16 kPcboardSys = 50;
+inline constexpr i16 kPcboardDat = 60;
+inline constexpr i16 kUsersFile = 70;
+inline constexpr i16 kTriBbs = 73;
+inline constexpr i16 kUserInfo = 75;
+inline constexpr i16 kSfDoors = 120;
+
+inline constexpr i16 kWriteCallInfo = 9917;
+inline constexpr i16 kWriteDoorSys = 9919;
+inline constexpr i16 kWriteDorInfo = 9920;
+inline constexpr i16 kWritePcboardSys = 9921;
+inline constexpr i16 kWriteSfDoors = 9922;
+inline constexpr i16 kWriteUserInfo = 9923;
+inline constexpr i16 kWriteTriBbs = 9950;
+}  // namespace droploc
+
+/// Returns when the file at `path` (found regardless of case) can be opened for reading.
+/// Otherwise, on the local console only: clears the screen, beeps, shows "Error reading System
+/// File!!" in bright red at row 19, column 20, waits 4 seconds (a local key ends the wait) and
+/// ends the program through the fatal error report with 53 at `location`.
+void CheckDropFileExists(Door& door, std::string_view path, i16 location);
+
+/// The lines of a drop file, numbered from 1 as the formats count them.
+class DropLines {
+  public:
+    explicit DropLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    /// Line `number` (1-based); empty text for a line the file did not have.
+    const std::string& operator[](int number) const;
+    /// How many lines the file had, up to the number asked for.
+    int Count() const { return static_cast<int>(lines_.size()); }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+/// Reads up to `count` lines of the file at `path` (CR LF or LF alone; a SUB mark ends the
+/// text), each trimmed of blanks unless `trimmed` is false. Raises the file's run-time failure
+/// (53, 70, ...) at location 0; the reader's trap names the place.
+DropLines ReadDropLines(std::string_view path, int count, bool trimmed = true);
+
+/// A line's number: its leading decimal number rounded to an integer (0 when there is none),
+/// held to the range of the field it goes into.
+i16 DropNumber16(std::string_view line);
+i32 DropNumber32(std::string_view line);
+
+/// -1 when the line is exactly "Y" (capital only), else 0.
+i16 DropYesNo(std::string_view line);
+
+/// A flag as a drop file writes it: "Y" for -1, "N" for anything else.
+std::string YesNoText(i16 flag);
+
+/// A number as a drop file writes it: its digits, "-" in front when negative, no blanks.
+std::string DecimalText(long long value);
+
+/// Minutes after midnight of an HH:MM logon time: the value of its first two characters times
+/// 60 plus the value of its last two.
+i16 LogonMinuteOf(std::string_view logonTime);
+
+/// The current wall-clock time as HH:MM, for a drop file that names no logon time.
+std::string CurrentTimeHhMm(Door& door);
+
+/// Runs `step` so that a run-time failure without a place of its own reports `location`.
+template <typename Step>
+void AtLocation(i16 location, Step&& step) {
+    try {
+        step();
+    } catch (RuntimeFailure& failure) {
+        if (failure.location == 0) failure.location = location;
+        throw;
+    }
+}
+
+}  // namespace zorvane

@@ -1,0 +1,6 @@
+#include "dropfiles/drop_file_formats.h"
+
+// Placeholder until the format is read and written.
+namespace zorvane {
+void ReadGtUser(Door& /*door*/) {}
+}  // namespace zorvane
