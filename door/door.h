@@ -50,10 +50,10 @@ struct Door {
     i16 AsciiScreens = 0;  ///< -1: screen files in their ".asc" variant; 0: ".ans"
 
     // Game settings, read once from the configuration file after the door's own lines.
-    i16 ChargePerTry = 0;                ///< minutes each try costs, >= 0
-    i16 NearMatchPrize = 0;              ///< minutes a NearMatch gives, >= 0
+    i16 ChargePerTry = 0;                  ///< minutes each try costs, >= 0
+    i16 NearMatchPrize = 0;                ///< minutes a NearMatch gives, >= 0
     std::array<std::string, 3> PrizeText;  ///< jackpot of Big-3, Big-4, Big-5 at index game - 3
-    std::string WinnerLogPath;           ///< the winner notification file
+    std::string WinnerLogPath;             ///< the winner notification file
 
     /// A run-time failure the main module's trap is handling while it tells the caller; an exit
     /// reached meanwhile (a hang-up at the trap's prompt) logs it.
@@ -62,6 +62,11 @@ struct Door {
         i16 location = 0;
     };
     std::optional<PendingError> pendingError;
+
+    /// When the door started, on the clock that never jumps, and the wall clock's second then:
+    /// the minutes spent in the door count the wall-clock minute boundaries passed since.
+    int64_t startMs = 0;
+    int startSecond = 0;
 
     /// When the last keystroke that counts as activity came, on the clock that never jumps
     /// (lastKeyTime in the session keeps the time of day).

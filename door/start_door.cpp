@@ -27,6 +27,8 @@ void SetStartingValues(Door& door) {
     s.spaceText = " ";
     s.backspaceText = "\b";
     s.doorStartMinute = static_cast<i16>(now.hour * 60 + now.minute);
+    door.startMs = door.io.clock.MonotonicMs();
+    door.startSecond = now.second;
     s.lastKeyTime = ClockSeconds(door.io.clock);
     s.cursorRow = 1;
     s.cursorColumn = 1;

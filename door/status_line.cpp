@@ -1,7 +1,11 @@
 #include "door/status_line.h"
 
+#include "door/time_accounting.h"
+
 namespace zorvane {
 
-void UpdateStatusLine(Door& /*door*/) {}
+void UpdateStatusLine(Door& door) {
+    AccountTime(door);
+}
 
 }  // namespace zorvane

@@ -4,8 +4,9 @@
 
 namespace zorvane {
 
-/// Recomputes the caller's minutes and redraws the status rows on the local console. The rows
-/// are not drawn yet; the session's time accounting arrives with the SysOp's status area.
+/// Recomputes the caller's minutes (AccountTime) and redraws the status rows on the local
+/// console. The rows themselves are drawn with the SysOp's status area; today only the minutes
+/// are recomputed.
 void UpdateStatusLine(Door& door);
 
 }  // namespace zorvane

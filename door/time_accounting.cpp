@@ -1,0 +1,32 @@
+#include "door/time_accounting.h"
+
+#include <algorithm>
+
+namespace zorvane {
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+
+i16 HeldToI16(long long value) {
+    return static_cast<i16>(std::clamp<long long>(value, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+void AccountTime(Door& door) {
+    DoorSession& s = door.session;
+    const int64_t elapsedMs = std::max<int64_t>(0, door.io.clock.MonotonicMs() - door.startMs);
+    const long long minutesInDoor = (door.startSecond * 1000LL + elapsedMs) / 60000;
+    s.currentMinute = HeldToI16(s.doorStartMinute + minutesInDoor);
+    s.minutesInDoor = HeldToI16(minutesInDoor);
+
+    long long used = static_cast<long long>(s.currentMinute) - s.logonMinute;
+    if (used < 0) used += kMinutesPerDay;
+    s.minutesUsed = HeldToI16(used);
+
+    const long long left = static_cast<long long>(s.minutesAtEntry) - s.sysopTimeAdjust -
+                           s.minutesInDoor - s.gameMinutes;
+    s.minutesLeft = left < 1 ? 0 : HeldToI16(left);
+}
+
+}  // namespace zorvane

@@ -1,0 +1,16 @@
+#pragma once
+// The caller's minutes, recomputed from the clock rather than counted down.
+#include "door/door.h"
+
+namespace zorvane {
+
+/// Brings currentMinute, minutesInDoor, minutesUsed and minutesLeft up to date. The minutes in
+/// the door are the wall-clock minute boundaries passed since the door started, measured on the
+/// clock that never jumps, so a daylight-saving change or a clock correction neither ends a
+/// session nor takes time from the caller; currentMinute is the start minute plus those (1440
+/// and more once midnight has passed). minutesUsed runs from the caller's logon minute, wrapped
+/// across midnight; minutesLeft is the minutes at entry less the SysOp's adjustment, the
+/// minutes in the door and the games' net charges, never below 0.
+void AccountTime(Door& door);
+
+}  // namespace zorvane
