@@ -8,6 +8,7 @@
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "door/command_line.h"
+#include "door/time_accounting.h"
 #include "dropfiles/drop_file_write.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -104,6 +105,8 @@ void ExitDoor(Door& door, std::string_view mode) {
         if (upperMode == "Y") ShowGoodbye(door);
         if (upperMode == "G") s.logoffOnExit = 1;
         if (s.dropFileKind == dropkind::kUserInfo && s.logoffOnExit == 1) s.userInfoLine16 = "Y";
+        // The minutes as of now, so a charge made since the last accounting is not lost.
+        AccountTime(door);
         if (!WriteDropFile(door)) ShowWriteError(door);
         if (s.logoffOnExit == 1) LogOff(door);
         LogPendingError(door);

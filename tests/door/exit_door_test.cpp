@@ -19,7 +19,8 @@ class ExitDoorTest : public test::DoorTest {
         door.session.doorName = "Zorvane ";
         door.session.bbsName = "  The Hub  ";
         door.session.firstName = "Ann";
-        door.session.minutesUsed = 12;
+        // The door started at minute 0 of its clock; the caller logged on 12 minutes before.
+        door.session.logonMinute = 1440 - 12;
         door.session.dropFileKind = dropkind::kDoorSys;
     }
     int Exit(std::string_view mode) {
@@ -89,7 +90,7 @@ TEST_F(ExitDoorTest, LogOffShowsMinutesAndThanksThenHangsUpTheModem) {
 
 TEST_F(ExitDoorTest, LogOffOfAUserInfoSessionMarksLine16AndNegativeMinutesKeepTheirSign) {
     door.session.dropFileKind = dropkind::kUserInfo;
-    door.session.minutesUsed = -3;
+    door.session.logonMinute = 1443;  // a logon minute past the day's end: -1443 + 1440
     EXPECT_EQ(Exit("G"), 1);
     EXPECT_EQ(door.session.userInfoLine16, "Y");
     EXPECT_TRUE(Caller("Minutes Used:-3"));
