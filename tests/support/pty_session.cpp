@@ -54,12 +54,16 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
 
 bool PtySession::WaitForRowContaining(int row, const std::string& text,
                                       std::chrono::milliseconds limit) {
+    return WaitUntil([&] { return Row(row).find(text) != std::string::npos; }, limit);
+}
+
+bool PtySession::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-        if (Row(row).find(text) != std::string::npos) return true;
+        if (done()) return true;
         Pump(std::chrono::milliseconds(50));
     }
-    return Row(row).find(text) != std::string::npos;
+    return done();
 }
 
 int PtySession::WaitForExit(std::chrono::milliseconds limit) {

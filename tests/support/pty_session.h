@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ class PtySession {
 
     /// Reads output into the emulator until `text` is on `row` (1-based) or the time is up.
     bool WaitForRowContaining(int row, const std::string& text, std::chrono::milliseconds limit);
+    /// Reads output into the emulator until `done` holds or the time is up; returns `done()`.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
     /// Waits for the process to end; returns its exit status, or -1 when it did not end in time
     /// (it is then killed).
     int WaitForExit(std::chrono::milliseconds limit);
