@@ -81,9 +81,10 @@ void ApplyGtUserLine(DoorSession& s, std::string_view line, int nowMinute) {
     s.logonTime = std::string(line.substr(line.size() - kLogonTimeLength));
     s.logonMinute = LogonMinuteOf(s.logonTime);
 
-    // A caller who logged on before midnight has used the minutes up to it as well.
-    int used = nowMinute - s.logonMinute;
-    if (used < 0) used += kMinutesPerDay;
+    // A caller who logged on before midnight has used the minutes up to it as well; a logon
+    // time a little ahead of the door's clock (the BBS's clock runs fast) has used none.
+    int used = ((nowMinute - s.logonMinute) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+    if (used > kMinutesPerDay / 2) used = 0;
     s.minutesAtEntry = HeldToI16(static_cast<long long>(std::min(limitA, limitB)) - used);
     s.userName = s.firstName + " " + s.lastName;
 }

@@ -13,8 +13,9 @@ i32 GtUserLevelOf(char code);
 /// Fills the session from a trimmed GTUSER.BBS line: level, first and last name, rates (a
 /// "LOCAL" rate makes the session local), colour, last call date, logon time and the minutes
 /// the caller had on entry (the smaller time limit less the minutes since logon at `nowMinute`,
-/// minutes after midnight; a logon before midnight counts across it). Raises 5 (illegal
-/// function call) at location 0 when the line has fewer than the eight blanks of its layout.
+/// minutes after midnight; a logon before midnight counts across it, a logon up to half a day
+/// ahead of `nowMinute` counts as none used). Raises 5 (illegal function call) at location 0
+/// when the line has fewer than the eight blanks of its layout.
 void ApplyGtUserLine(DoorSession& s, std::string_view line, int nowMinute);
 
 }  // namespace zorvane
