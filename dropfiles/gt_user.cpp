@@ -9,7 +9,6 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/files.h"
 #include "platform/text.h"
 
 namespace zorvane {
