@@ -1,7 +1,108 @@
-#include "dropfiles/drop_file_formats.h"
+// DORINFOx.DEF: 13 trimmed lines with the BBS, the SysOp, the port and rate, the caller's name,
+// graphics, level and minutes. The x of the name is the node. Written back whole, the level and
+// the minutes with a sign blank in front as the BBS wrote them.
+#include <string>
+#include <vector>
 
-// Placeholder until the format is read and written.
+#include "dropfiles/drop_file_formats.h"
+#include "dropfiles/drop_file_reading.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
 namespace zorvane {
-void ReadDorInfo(Door& /*door*/) {}
-void WriteDorInfo(Door& /*door*/) {}
+namespace {
+
+constexpr int kDorInfoLines = 13;
+constexpr size_t kNameLength = 12;      // "DORINFO1.DEF"
+constexpr size_t kNodeDigitInName = 7;  // the x of DORINFOx.DEF, counted from 0
+
+// "COM2" gives port 2; any port outside 1 to 15 (COM0 among them) means no caller on a line.
+void ApplyPortRule(DoorSession& s) {
+    if (s.comPortName.size() < 3) {
+        RaiseFailure(5, 0, "DORINFO port text \"" + s.comPortName + "\" names no port");
+    }
+    s.comPort = DropNumber16(std::string_view(s.comPortName).substr(3));
+    if (s.comPort >= 1 && s.comPort <= 15) {
+        s.localMode = 0;
+    } else {
+        s.localMode = 1;
+        s.comPort = 0;
+        s.connectSpeed = "LOCAL";
+    }
+}
+
+// The node is the digit in DORINFOx.DEF; DORINFO.DEF (no digit) and DORINFO0.DEF are node 1.
+i16 NodeOfPath(std::string_view path) {
+    const std::string_view name =
+        path.size() > kNameLength ? path.substr(path.size() - kNameLength) : path;
+    if (name.size() <= kNodeDigitInName) return 1;
+    const i16 node = DropNumber16(name.substr(kNodeDigitInName, 1));
+    return node < 1 ? i16{1} : node;
+}
+
+// Levels and minutes go back as the BBS writes them: a blank where a minus sign would stand.
+std::string SignBlankNumber(long long value) {
+    return value < 0 ? DecimalText(value) : " " + DecimalText(value);
+}
+
+}  // namespace
+
+void ReadDorInfo(Door& door) {
+    DoorSession& s = door.session;
+    s.dropFileKind = dropkind::kDorInfo;
+    AtLocation(droploc::kDorInfo, [&] {
+        CheckDropFileExists(door, s.dropFilePath, droploc::kDorInfo);
+        const DropLines line = ReadDropLines(s.dropFilePath, kDorInfoLines);
+        s.systemName = line[1];
+        s.dorinfoSysopFirst = line[2];
+        s.dorinfoSysopLast = line[3];
+        s.comPortName = line[4];
+        s.dorinfoBaudLine = line[5];
+        // "2400 BAUD,N,8,1": the rate is the text before the first blank; a line that is only
+        // the rate is the rate.
+        const size_t blank = s.dorinfoBaudLine.find(' ');
+        s.connectSpeed = s.dorinfoBaudLine.substr(0, blank);
+        s.recordLockingText = line[6];
+        s.firstName = line[7];
+        s.lastName = line[8];
+        s.userName = s.firstName + " " + s.lastName;
+        s.city = line[9];
+        s.graphicsText = line[10];
+        s.graphicsAllowed = SkipBlanks(s.graphicsText) == "0" ? 0 : -1;
+        s.securityLevel = DropNumber32(line[11]);
+        s.minutesAtEntry = DropNumber16(line[12]);
+        s.dorinfoLine13 = line[13];
+        ApplyPortRule(s);
+        s.nodeNumber = NodeOfPath(s.dropFilePath);
+    });
+    s.displayOn = -1;
+    s.portSpeed = s.connectSpeed;
+    s.logonTime = CurrentTimeHhMm(door);
+    s.logonMinute = LogonMinuteOf(s.logonTime);
+    s.timesOn = 1;
+    s.lastCallDate = "01-01-80";
+}
+
+void WriteDorInfo(Door& door) {
+    const DoorSession& s = door.session;
+    AtLocation(droploc::kWriteDorInfo, [&] {
+        std::vector<std::string> lines = {
+            std::string(s.systemName.substr(0, s.systemName.find_last_not_of(' ') + 1)),
+            s.dorinfoSysopFirst,
+            s.dorinfoSysopLast,
+            s.localMode == 1 ? std::string("COM0") : s.comPortName,
+            s.dorinfoBaudLine,
+            s.recordLockingText,
+            s.firstName,
+            s.lastName,
+            s.city,
+            s.graphicsText,
+            SignBlankNumber(s.securityLevel),
+            SignBlankNumber(s.minutesLeft),
+        };
+        if (!s.dorinfoLine13.empty()) lines.push_back(s.dorinfoLine13);
+        ReplaceFile(s.dropFilePath, JoinTextLines(lines));
+    });
+}
+
 }  // namespace zorvane

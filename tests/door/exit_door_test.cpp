@@ -43,6 +43,8 @@ TEST_F(ExitDoorTest, ModesAndTheirExitCodesByKind) {
         {"G", dropkind::kCallInfo, false, true, 1}, {"G", dropkind::kUserInfo, false, true, 1},
         {"Y", dropkind::kGtUser, true, false, 0},
     };
+    TempDir dir;  // the writers rebuild their drop file here
+    test::ScopedWorkingDirectory here(dir.path());
     for (const Case& c : cases) {
         test::DoorTest::SetUp();
         SetUp();
@@ -50,6 +52,7 @@ TEST_F(ExitDoorTest, ModesAndTheirExitCodesByKind) {
         door.session.logoffOnExit = 0;
         line->ClearSent();
         door.session.dropFileKind = c.kind;
+        door.session.dropFilePath = dir.PathOf("DROPFILE");
         EXPECT_EQ(Exit(c.mode), c.code) << c.mode << " kind " << c.kind;
         EXPECT_EQ(Caller("Thank you for using "), c.goodbye) << c.mode << " kind " << c.kind;
         EXPECT_EQ(Caller("Thanks for calling, Ann!"), c.logoff) << c.mode << " kind " << c.kind;

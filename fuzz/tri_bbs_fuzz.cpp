@@ -1,0 +1,44 @@
+// Reads arbitrary bytes as a TRIBBS.SYS. Whatever the file holds, the reader fills the session
+// or fails at its own location; the lines go back as they were read, so reading the written
+// file again gives the same caller, blanks and all.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "dropfiles/drop_file_formats.h"
+#include "fuzz_door.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace zorvane;
+    fuzz::WriteScratchFile("TRIBBS.SYS",
+                           std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::FuzzDoor f;
+    DoorSession& s = f.door.session;
+    s.dropFilePath = "TRIBBS.SYS";
+    bool read = false;
+    f.Run([&] {
+        try {
+            ReadTriBbs(f.door);
+            read = true;
+        } catch (const RuntimeFailure& failure) {
+            if (failure.location != 73) std::abort();
+            throw;
+        }
+    });
+    if (!read) return 0;
+    if (s.dropFileKind != dropkind::kTriBbs || s.graphicsAllowed != 0) std::abort();
+
+    const DoorSession first = s;
+    s.minutesLeft = s.minutesAtEntry;
+    WriteTriBbs(f.door);
+    ReadTriBbs(f.door);
+    if (s.userName != first.userName || s.password != first.password ||
+        s.connectSpeed != first.connectSpeed || s.minutesAtEntry != first.minutesAtEntry ||
+        s.securityLevel != first.securityLevel || s.ansiActive != first.ansiActive ||
+        s.errorCorrected != first.errorCorrected || s.systemName != first.systemName ||
+        s.sysopName != first.sysopName || s.city != first.city) {
+        std::abort();
+    }
+    return 0;
+}

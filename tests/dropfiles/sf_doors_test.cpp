@@ -1,0 +1,271 @@
+// SFDOORS.DAT: the fields of its lines, the TRUE/FALSE words, the logon second, the seconds
+// gained in line 16 with the games' charge, and the file written back whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dropfiles/drop_file_formats.h"
+#include "dropfiles/written_back.h"
+
+namespace zorvane {
+namespace {
+
+class SfDoorsTest : public test::DropFileTest {
+  protected:
+    // The lines of a file, each ended by CR LF.
+    static std::string Lines(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
+    }
+};
+
+TEST_F(SfDoorsTest, RealisticFileGivesEveryField) {
+    clock.SetWallClock(WallTime{2026, 12, 22, 12, 0, 0});
+    Place("sf_doors/SFDOORS.DAT", "SF/SFDOORS.DAT");
+    ReadSfDoors(door);
+    const DoorSession& s = door.session;
+    EXPECT_EQ(s.dropFileKind, dropkind::kSfDoors);
+    EXPECT_EQ(s.userRecord, 42);
+    EXPECT_EQ(s.userName, "JOHN SMITH");
+    EXPECT_EQ(s.password, "SECRET");
+    EXPECT_EQ(s.firstName, "JOHN");
+    EXPECT_EQ(s.connectSpeed, "14400");
+    EXPECT_EQ(s.comPort, 2);
+    EXPECT_EQ(s.minutesAtEntry, 47);
+    EXPECT_EQ(s.sfDoorsLine8, 43200);
+    EXPECT_EQ(s.sfDoorsLine9, "C:\\SF");
+    EXPECT_EQ(s.sfDoorsLine10, "TRUE");
+    EXPECT_EQ(s.ansiActive, -1);
+    EXPECT_EQ(s.graphicsAllowed, -1);
+    EXPECT_EQ(s.securityLevel, 50);
+    EXPECT_EQ(s.totalUploads, 3);
+    EXPECT_EQ(s.totalDownloads, 17);
+    EXPECT_EQ(s.timeAllowed, 60);
+    EXPECT_EQ(s.logonSecond, 41400);
+    EXPECT_EQ(s.logonTime, "11:30");
+    EXPECT_EQ(s.logonMinute, 12 * 60) << "the time accounting starts at the door's start";
+    EXPECT_EQ(s.sfDoorsLine16, 120 * 60);
+    EXPECT_EQ(s.sfDoorsLine17, "FALSE");
+    EXPECT_EQ(s.sfDoorsLine18, "FALSE");
+    EXPECT_EQ(s.sfDoorsLine19, "FALSE");
+    EXPECT_EQ(s.sfDoorsLine20, "19200");
+    EXPECT_EQ(s.errorCorrected, 1);
+    EXPECT_EQ(s.sfDoorsLine22, "1");
+    EXPECT_EQ(s.sfDoorsLine23, "4");
+    EXPECT_EQ(s.nodeNumber, 1);
+    EXPECT_EQ(s.sfDoorsLine25, 20);
+    EXPECT_EQ(s.filesDownloadedToday, 2);
+    EXPECT_EQ(s.maxDailyDownloadK, 2048);
+    EXPECT_EQ(s.dailyDownloadK, 512);
+    EXPECT_EQ(s.totalUploadK, 300);
+    EXPECT_EQ(s.totalDownloadK, 1500);
+    EXPECT_EQ(s.homePhone, "503-555-0134");
+    EXPECT_EQ(s.city, "PORTLAND, OR");
+    EXPECT_EQ(s.dorinfoLine13, "");
+    EXPECT_EQ(s.displayOn, -1);
+    EXPECT_EQ(s.lastCallDate, "12-22-26");
+    EXPECT_EQ(s.timesOn, 1);
+}
+
+TEST_F(SfDoorsTest, FixturesAsBbsesWriteThem) {
+    struct Case {
+        const char* fixture;
+        const char* name;
+        const char* connectSpeed;
+        i16 ansi;
+        i16 errorCorrected;
+        const char* logonTime;
+        i32 line16;
+        const char* line33;
+    } cases[] = {
+        {"sf_doors/local/SFDOORS.DAT", "local/SFDOORS.DAT", "LOCAL", -1, 0, "9:5", 0, "-1"},
+        {"sf_doors/linux/sfdoors.dat", "linux/sfdoors.dat", "38400", 0, 1, "11:6", -1800, ""},
+        {"sf_doors/short/SFDOORS.DAT", "short/SFDOORS.DAT", "2400", 0, 0, "0:0", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        door.session = DoorSession{};
+        Place(c.fixture, c.name);
+        ReadSfDoors(door);
+        const DoorSession& s = door.session;
+        EXPECT_EQ(s.connectSpeed, c.connectSpeed);
+        EXPECT_EQ(s.ansiActive, c.ansi);
+        EXPECT_EQ(s.graphicsAllowed, c.ansi);
+        EXPECT_EQ(s.errorCorrected, c.errorCorrected);
+        EXPECT_EQ(s.logonTime, c.logonTime);
+        EXPECT_EQ(s.sfDoorsLine16, c.line16);
+        EXPECT_EQ(s.dorinfoLine13, c.line33);
+    }
+}
+
+TEST_F(SfDoorsTest, WordTrueInAnyCaseTurnsAnsiColourAndErrorCorrectionOn) {
+    for (const auto& [word, on] : std::vector<std::pair<std::string, bool>>{{"TRUE", true},
+                                                                            {"true", true},
+                                                                            {"True", true},
+                                                                            {"FALSE", false},
+                                                                            {"YES", false},
+                                                                            {"TRUE!", false},
+                                                                            {"", false}}) {
+        SCOPED_TRACE(word);
+        door.session = DoorSession{};
+        std::vector<std::string> lines(21, "1");
+        lines[9] = word;
+        lines[20] = word;
+        dir.Write("SFDOORS.DAT", Lines(lines));
+        UsePath("SFDOORS.DAT");
+        ReadSfDoors(door);
+        EXPECT_EQ(door.session.ansiActive, on ? -1 : 0);
+        EXPECT_EQ(door.session.graphicsAllowed, on ? -1 : 0);
+        EXPECT_EQ(door.session.errorCorrected, on ? 1 : 0);
+        EXPECT_EQ(door.session.sfDoorsLine10, word) << "kept as read";
+    }
+}
+
+TEST_F(SfDoorsTest, WrittenBackWithTheNewMinutesLevelAndSecondsGained) {
+    struct Case {
+        i16 gameMinutes;
+        const char* line16;
+    } cases[] = {{0, "120"}, {3, "-60"}, {-5, "420"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gameMinutes);
+        door.session = DoorSession{};
+        Place("sf_doors/SFDOORS.DAT", "SFDOORS.DAT");
+        ReadSfDoors(door);
+        DoorSession& s = door.session;
+        s.minutesLeft = 40;
+        s.securityLevel = 60;
+        s.gameMinutes = c.gameMinutes;
+        s.printerOn = -1;  // flags the format has no line for change nothing
+        s.pageBell = -1;
+        s.callerAlarm = -1;
+        WriteSfDoors(door);
+        EXPECT_EQ(dir.Read("SFDOORS.DAT"),
+                  Lines({"42",           "JOHN SMITH",  "SECRET", "JOHN",   "14400", "2",
+                         "40",           "43200",       "C:\\SF", "TRUE",   "60",    "3",
+                         "17",           "60",          "41400",  c.line16, "FALSE", "FALSE",
+                         "FALSE",        "19200",       "TRUE",   "1",      "4",     "1",
+                         "20",           "2",           "2048",   "512",    "300",   "1500",
+                         "503-555-0134", "PORTLAND, OR"}));
+    }
+}
+
+TEST_F(SfDoorsTest, LocalSessionWritesRateZeroAndKeepsLine33) {
+    Place("sf_doors/local/SFDOORS.DAT", "SFDOORS.DAT");
+    ReadSfDoors(door);
+    door.session.minutesLeft = 990;
+    WriteSfDoors(door);
+    EXPECT_EQ(dir.Read("SFDOORS.DAT"), Lines({"1",
+                                              "RICHARD HOLLOWAY",
+                                              "SYSOP",
+                                              "RICHARD",
+                                              "0",
+                                              "0",
+                                              "990",
+                                              "43200",
+                                              "C:\\SF",
+                                              "true",
+                                              "255",
+                                              "0",
+                                              "0",
+                                              "999",
+                                              "32700",
+                                              "0",
+                                              "FALSE",
+                                              "FALSE",
+                                              "FALSE",
+                                              "19200",
+                                              "FALSE",
+                                              "1",
+                                              "1",
+                                              "1",
+                                              "99",
+                                              "0",
+                                              "9999",
+                                              "0",
+                                              "0",
+                                              "0",
+                                              "503-555-0100",
+                                              "PORTLAND, OR",
+                                              "-1"}));
+}
+
+TEST_F(SfDoorsTest, LowerCaseFileIsRewrittenUnderItsOwnNameWithCrLf) {
+    Place("sf_doors/linux/sfdoors.dat", "sfdoors.dat");
+    ReadSfDoors(door);
+    door.session.minutesLeft = 100;
+    door.session.gameMinutes = 1;
+    WriteSfDoors(door);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"sfdoors.dat"});
+    EXPECT_EQ(dir.Read("sfdoors.dat"), Lines({"7",
+                                              "Mary Ellen",
+                                              "hunter2",
+                                              "Mary",
+                                              "38400",
+                                              "1",
+                                              "100",
+                                              "43100",
+                                              "/opt/sf",
+                                              "FALSE",
+                                              "20",
+                                              "0",
+                                              "5",
+                                              "120",
+                                              "40000",
+                                              "-90",
+                                              "FALSE",
+                                              "FALSE",
+                                              "TRUE",
+                                              "38400",
+                                              "TRUE",
+                                              "2",
+                                              "1",
+                                              "3",
+                                              "10",
+                                              "1",
+                                              "1024",
+                                              "100",
+                                              "12",
+                                              "34",
+                                              "+351 21 555 0199",
+                                              "Lisbon, Portugal"}));
+}
+
+TEST_F(SfDoorsTest, ShortFileIsWrittenBackWithAllItsLines) {
+    Place("sf_doors/short/SFDOORS.DAT", "SFDOORS.DAT");
+    ReadSfDoors(door);
+    door.session.minutesLeft = 25;
+    WriteSfDoors(door);
+    std::vector<std::string> lines = {"42", "JOHN SMITH", "SECRET", "JOHN", "2400", "1", "25"};
+    for (const char* rest : {"0",     "", "", "0", "0", "0", "0", "0", "0", "",  "", "", "",
+                             "FALSE", "", "", "0", "0", "0", "0", "0", "0", "0", "", ""}) {
+        lines.push_back(rest);
+    }
+    EXPECT_EQ(dir.Read("SFDOORS.DAT"), Lines(lines));
+}
+
+TEST_F(SfDoorsTest, LineSixteenOutsideItsRangeIsHeldSoItStillDividesBack) {
+    std::vector<std::string> lines(16, "1");
+    lines[15] = "99999999999";
+    dir.Write("SFDOORS.DAT", Lines(lines));
+    UsePath("SFDOORS.DAT");
+    ReadSfDoors(door);
+    EXPECT_EQ(door.session.sfDoorsLine16 % 60, 0);
+    EXPECT_GT(door.session.sfDoorsLine16, 2147483647 - 60);
+}
+
+TEST_F(SfDoorsTest, MissingFileIsReportedAtLocation120) {
+    UsePath("SFDOORS.DAT");
+    ExpectMissingFileReport([&] { ReadSfDoors(door); }, 120);
+}
+
+TEST_F(SfDoorsTest, FailedWriteKeepsTheOldFileAndReportsLocation9922) {
+    Place("sf_doors/SFDOORS.DAT", "SFDOORS.DAT");
+    ReadSfDoors(door);
+    door.session.minutesLeft = 12;
+    ExpectFailedWriteKeepsTheOldFile("SFDOORS.DAT", 9922);
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,0 +1,235 @@
+// TRIBBS.SYS: lines kept as the BBS wrote them, blanks included, the Y/N flags taken trimmed,
+// the rates where "0" means a local session, and the file written back line for line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dropfiles/drop_file_formats.h"
+#include "dropfiles/written_back.h"
+
+namespace zorvane {
+namespace {
+
+class TriBbsTest : public test::DropFileTest {
+  protected:
+    static std::string Lines(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
+    }
+    // The realistic file's lines.
+    static std::vector<std::string> Realistic() {
+        return {"17",
+                "JOHN SMITH",
+                "SECRET",
+                "50",
+                "N",
+                "Y",
+                "47",
+                "503-555-0134",
+                "PORTLAND, OR",
+                "04/12/61",
+                "1",
+                "2",
+                "14400",
+                "19200",
+                "N",
+                "Y",
+                "THE CRYSTAL PALACE",
+                "RICHARD HOLLOWAY"};
+    }
+};
+
+TEST_F(TriBbsTest, RealisticFileGivesEveryField) {
+    clock.SetWallClock(WallTime{2026, 12, 22, 15, 45, 0});
+    door.session.sysopFirstName = "Sam";  // from the configuration
+    door.session.sysopLastName = "Sysop";
+    Place("tri_bbs/TRIBBS.SYS", "TRI/TRIBBS.SYS");
+    ReadTriBbs(door);
+    const DoorSession& s = door.session;
+    EXPECT_EQ(s.dropFileKind, dropkind::kTriBbs);
+    EXPECT_EQ(s.userRecord, 17);
+    EXPECT_EQ(s.userName, "JOHN SMITH");
+    EXPECT_EQ(s.firstName, "JOHN");
+    EXPECT_EQ(s.password, "SECRET");
+    EXPECT_EQ(s.securityLevel, 50);
+    EXPECT_EQ(s.expertMode, "N");
+    EXPECT_EQ(s.ansiActive, -1);
+    EXPECT_EQ(s.graphicsAllowed, 0) << "the file says nothing about colour";
+    EXPECT_EQ(s.minutesAtEntry, 47);
+    EXPECT_EQ(s.homePhone, "503-555-0134");
+    EXPECT_EQ(s.city, "PORTLAND, OR");
+    EXPECT_EQ(s.birthDate, "04/12/61");
+    EXPECT_EQ(s.nodeNumber, 1);
+    EXPECT_EQ(s.comPort, 2);
+    EXPECT_EQ(s.connectSpeed, "14400");
+    EXPECT_EQ(s.portSpeed, "19200");
+    EXPECT_EQ(s.tribbsLine15, "N");
+    EXPECT_EQ(s.errorCorrected, -1);
+    EXPECT_EQ(s.systemName, "THE CRYSTAL PALACE");
+    EXPECT_EQ(s.sysopName, "RICHARD HOLLOWAY");
+    EXPECT_EQ(s.sysopFirstName, "RICHARD");
+    EXPECT_EQ(s.sysopLastName, "HOLLOWAY");
+    EXPECT_EQ(s.displayOn, -1);
+    EXPECT_EQ(s.logonTime, "15:45");
+    EXPECT_EQ(s.logonMinute, 15 * 60 + 45);
+    EXPECT_EQ(s.timesOn, 1);
+    EXPECT_EQ(s.lastCallDate, "01-01-80");
+}
+
+TEST_F(TriBbsTest, FixturesAsBbsesWriteThem) {
+    struct Case {
+        const char* fixture;
+        const char* name;
+        const char* userName;
+        const char* firstName;
+        const char* expertMode;
+        i16 ansi;
+        const char* connectSpeed;
+        const char* portSpeed;
+        i16 errorCorrected;
+        const char* sysopName;
+        const char* sysopFirst;
+        const char* sysopLast;
+    } cases[] = {
+        {"tri_bbs/local/TRIBBS.SYS", "local/TRIBBS.SYS", "RICHARD HOLLOWAY", "RICHARD", "Y", 0,
+         "LOCAL", "LOCAL", 0, "RICHARD HOLLOWAY", "RICHARD", "HOLLOWAY"},
+        // Blanks around the flags and the SysOp's name, the port rate 0 after a connect rate.
+        {"tri_bbs/linux/tribbs.sys", "linux/tribbs.sys", "Mary Ellen", "Mary", "N", -1, "2400",
+         "2400", 0, "Ann Lee", "Ann", "Lee"},
+        {"tri_bbs/trailing_blank/TRIBBS.SYS", "blank/TRIBBS.SYS", "JOHN SMITH ", "JOHN", "N", -1,
+         "14400", "19200", -1, "RICHARD HOLLOWAY", "RICHARD", "HOLLOWAY"},
+        // Five lines: the rest is empty, and the configuration's SysOp names stay.
+        {"tri_bbs/short/TRIBBS.SYS", "short/TRIBBS.SYS", "JOHN SMITH", "JOHN", "N", 0, "", "", 0,
+         "", "Sam", "Sysop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        door.session = DoorSession{};
+        door.session.sysopFirstName = "Sam";
+        door.session.sysopLastName = "Sysop";
+        Place(c.fixture, c.name);
+        ReadTriBbs(door);
+        const DoorSession& s = door.session;
+        EXPECT_EQ(s.userName, c.userName);
+        EXPECT_EQ(s.firstName, c.firstName);
+        EXPECT_EQ(s.expertMode, c.expertMode);
+        EXPECT_EQ(s.ansiActive, c.ansi);
+        EXPECT_EQ(s.graphicsAllowed, 0);
+        EXPECT_EQ(s.connectSpeed, c.connectSpeed);
+        EXPECT_EQ(s.portSpeed, c.portSpeed);
+        EXPECT_EQ(s.errorCorrected, c.errorCorrected);
+        EXPECT_EQ(s.sysopName, c.sysopName);
+        EXPECT_EQ(s.sysopFirstName, c.sysopFirst);
+        EXPECT_EQ(s.sysopLastName, c.sysopLast);
+    }
+}
+
+TEST_F(TriBbsTest, RatesOfZeroMeanALocalSession) {
+    struct Case {
+        const char* line13;
+        const char* line14;
+        const char* connectSpeed;
+        const char* portSpeed;
+        const char* written13;
+        const char* written14;
+    } cases[] = {
+        {"0", "0", "LOCAL", "LOCAL", "0", "0"},
+        {"0 ", "0", "LOCAL", "LOCAL", "0", "0"},
+        {"2400", "0", "2400", "2400", "2400", "2400"},
+        {"2400", "19200", "2400", "19200", "2400", "19200"},
+        {"0", "19200", "LOCAL", "19200", "0", "19200"},
+        {" 2400", " 0 ", " 2400", " 2400", " 2400", " 2400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line13) + "|" + c.line14);
+        door.session = DoorSession{};
+        std::vector<std::string> lines = Realistic();
+        lines[12] = c.line13;
+        lines[13] = c.line14;
+        dir.Write("TRIBBS.SYS", Lines(lines));
+        UsePath("TRIBBS.SYS");
+        ReadTriBbs(door);
+        EXPECT_EQ(door.session.connectSpeed, c.connectSpeed);
+        EXPECT_EQ(door.session.portSpeed, c.portSpeed);
+        WriteTriBbs(door);
+        const std::string written = dir.Read("TRIBBS.SYS");
+        EXPECT_NE(
+            written.find(std::string("\r\n") + c.written13 + "\r\n" + c.written14 + "\r\nN\r\n"),
+            std::string::npos)
+            << written;
+    }
+}
+
+TEST_F(TriBbsTest, WrittenBackWithTheNewMinutesAndLevel) {
+    Place("tri_bbs/TRIBBS.SYS", "TRIBBS.SYS");
+    ReadTriBbs(door);
+    DoorSession& s = door.session;
+    s.minutesLeft = 40;
+    s.securityLevel = 60;
+    s.printerOn = -1;  // flags the format has no line for change nothing
+    s.pageBell = -1;
+    s.callerAlarm = -1;
+    WriteTriBbs(door);
+    std::vector<std::string> expected = Realistic();
+    expected[3] = "60";
+    expected[6] = "40";
+    EXPECT_EQ(dir.Read("TRIBBS.SYS"), Lines(expected));
+}
+
+TEST_F(TriBbsTest, TrailingAndLeadingBlanksAreWrittenBackAsRead) {
+    Place("tri_bbs/trailing_blank/TRIBBS.SYS", "TRIBBS.SYS");
+    ReadTriBbs(door);
+    door.session.minutesLeft = 47;
+    WriteTriBbs(door);
+    EXPECT_EQ(dir.Read("TRIBBS.SYS"), test::DropFixture("tri_bbs/trailing_blank/TRIBBS.SYS"));
+}
+
+TEST_F(TriBbsTest, FlagsAreWrittenYesOnlyWhenMinusOne) {
+    struct Case {
+        i16 value;
+        const char* written;
+    } cases[] = {{-1, "Y"}, {1, "N"}, {0, "N"}, {2, "N"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        door.session = DoorSession{};
+        Place("tri_bbs/TRIBBS.SYS", "TRIBBS.SYS");
+        ReadTriBbs(door);
+        door.session.minutesLeft = 47;
+        door.session.errorCorrected = c.value;
+        door.session.ansiActive = c.value;
+        WriteTriBbs(door);
+        std::vector<std::string> expected = Realistic();
+        expected[5] = c.written;
+        expected[15] = c.written;
+        EXPECT_EQ(dir.Read("TRIBBS.SYS"), Lines(expected));
+    }
+}
+
+TEST_F(TriBbsTest, LowerCaseFileIsRewrittenUnderItsOwnNameWithCrLf) {
+    Place("tri_bbs/linux/tribbs.sys", "tribbs.sys");
+    ReadTriBbs(door);
+    door.session.minutesLeft = 115;
+    WriteTriBbs(door);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"tribbs.sys"});
+    EXPECT_EQ(dir.Read("tribbs.sys"),
+              Lines({"7", "Mary Ellen", "hunter2", "20", "N", "Y", "115", "+351 21 555 0199",
+                     "Lisbon, Portugal", "1970-05-01", "3", "1", "2400", "2400", "N", "N",
+                     "Dark Star Systems", "Ann Lee"}));
+}
+
+TEST_F(TriBbsTest, MissingFileIsReportedAtLocation73) {
+    UsePath("TRIBBS.SYS");
+    ExpectMissingFileReport([&] { ReadTriBbs(door); }, 73);
+}
+
+TEST_F(TriBbsTest, FailedWriteKeepsTheOldFileAndReportsLocation9950) {
+    Place("tri_bbs/TRIBBS.SYS", "TRIBBS.SYS");
+    ReadTriBbs(door);
+    door.session.minutesLeft = 12;
+    ExpectFailedWriteKeepsTheOldFile("TRIBBS.SYS", 9950);
+}
+
+}  // namespace
+}  // namespace zorvane
