@@ -8,6 +8,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/drop_port.h"
+#include "dropfiles/text_drop_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -150,6 +151,10 @@ std::vector<std::string> CallInfoLines(const DoorSession& s) {
 
 }  // namespace
 
+std::string CallInfoText(const DoorSession& session) {
+    return JoinTextLines(CallInfoLines(session));
+}
+
 void ReadCallInfo(Door& door) {
     DoorSession& s = door.session;
     s.dropFileKind = dropkind::kCallInfo;
@@ -166,9 +171,8 @@ void ReadCallInfo(Door& door) {
 }
 
 void WriteCallInfo(Door& door) {
-    AtLocation(droploc::kWriteCallInfo, [&] {
-        ReplaceFile(door.session.dropFilePath, JoinTextLines(CallInfoLines(door.session)));
-    });
+    AtLocation(droploc::kWriteCallInfo,
+               [&] { ReplaceFile(door.session.dropFilePath, CallInfoText(door.session)); });
 }
 
 }  // namespace zorvane

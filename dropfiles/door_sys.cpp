@@ -7,6 +7,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/drop_port.h"
+#include "dropfiles/text_drop_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -150,6 +151,10 @@ std::vector<std::string> DoorSysLines(const DoorSession& s) {
 
 }  // namespace
 
+std::string DoorSysText(const DoorSession& session) {
+    return JoinTextLines(DoorSysLines(session));
+}
+
 void ReadDoorSys(Door& door) {
     DoorSession& s = door.session;
     s.dropFileKind = dropkind::kDoorSys;
@@ -166,9 +171,8 @@ void ReadDoorSys(Door& door) {
 }
 
 void WriteDoorSys(Door& door) {
-    AtLocation(droploc::kWriteDoorSys, [&] {
-        ReplaceFile(door.session.dropFilePath, JoinTextLines(DoorSysLines(door.session)));
-    });
+    AtLocation(droploc::kWriteDoorSys,
+               [&] { ReplaceFile(door.session.dropFilePath, DoorSysText(door.session)); });
 }
 
 }  // namespace zorvane

@@ -6,6 +6,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
+#include "dropfiles/text_drop_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -69,6 +70,10 @@ std::vector<std::string> UserInfoLines(const DoorSession& s) {
 
 }  // namespace
 
+std::string UserInfoText(const DoorSession& session) {
+    return JoinTextLines(UserInfoLines(session));
+}
+
 void ReadUserInfo(Door& door) {
     DoorSession& s = door.session;
     s.dropFileKind = dropkind::kUserInfo;
@@ -78,9 +83,8 @@ void ReadUserInfo(Door& door) {
 }
 
 void WriteUserInfo(Door& door) {
-    AtLocation(droploc::kWriteUserInfo, [&] {
-        ReplaceFile(door.session.dropFilePath, JoinTextLines(UserInfoLines(door.session)));
-    });
+    AtLocation(droploc::kWriteUserInfo,
+               [&] { ReplaceFile(door.session.dropFilePath, UserInfoText(door.session)); });
 }
 
 }  // namespace zorvane
