@@ -86,9 +86,18 @@ def idle_at_prompt(binary, workdir, idle_seconds):
     return cpu, rate, peak_kb, os.waitstatus_to_exitcode(status)
 
 
+# The 32-line DOOR.SYS of a remote caller on COM1: with 45 minutes left.
+REMOTE_DOOR_SYS = b"".join(line + b"\r\n" for line in [
+    b"COM1:", b"38400", b"8", b"1", b"38400", b"Y", b"N", b"N", b"N", b"Bench Caller",
+    b"Here", b"555-0100", b"555-0101", b"PW", b"50", b"3", b"12-20-26", b"2700", b"45", b"GR",
+    b"24", b"N", b"1", b"1", b"12/31/27", b"1", b"Z", b"0", b"0", b"0", b"1000", b"01/01/80"])
+
+
 def first_screen_after_detection(binary, workdir):
     with open(os.path.join(workdir, "zorvane.cfg"), "wb") as cfg:
         cfg.write(b"door.sys\r\nBench BBS\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n")
+    with open(os.path.join(workdir, "door.sys"), "wb") as drop:
+        drop.write(REMOTE_DOOR_SYS)
     start = time.monotonic()
     pid, master = pty.fork()  # the pty is the caller's stream and the process's only terminal
     if pid == 0:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/door_fixture.h"
+#include "support/drop_file_samples.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
 
@@ -22,11 +23,13 @@ class ExitDoorTest : public test::DoorTest {
         // The door started at minute 0 of its clock; the caller logged on 12 minutes before.
         door.session.logonMinute = 1440 - 12;
         door.session.dropFileKind = dropkind::kDoorSys;
+        door.session.dropFilePath = dropDir.PathOf("DROPFILE");  // the writers create it
     }
     int Exit(std::string_view mode) {
         return RunToEnd([&] { ExitDoor(door, mode); });
     }
     bool Caller(std::string_view text) const { return Sent().find(text) != std::string::npos; }
+    TempDir dropDir;
 };
 
 TEST_F(ExitDoorTest, ModesAndTheirExitCodesByKind) {
@@ -38,8 +41,8 @@ TEST_F(ExitDoorTest, ModesAndTheirExitCodesByKind) {
         int code;
     } cases[] = {
         {"Y", dropkind::kDoorSys, true, false, 0},  {"y", dropkind::kDoorSys, true, false, 0},
-        {"N", dropkind::kDoorSys, false, false, 0}, {"n", dropkind::kPcboardSys, false, false, 0},
-        {"G", dropkind::kDoorSys, false, true, 62}, {"g", dropkind::kDorInfo, false, true, 62},
+        {"N", dropkind::kDoorSys, false, false, 0}, {"n", dropkind::kCallInfo, false, false, 0},
+        {"G", dropkind::kDoorSys, false, true, 62}, {"g", dropkind::kGtUser, false, true, 62},
         {"G", dropkind::kCallInfo, false, true, 1}, {"G", dropkind::kUserInfo, false, true, 1},
         {"Y", dropkind::kGtUser, true, false, 0},
     };
@@ -89,6 +92,7 @@ TEST_F(ExitDoorTest, LogOffShowsMinutesAndThanksThenHangsUpTheModem) {
     EXPECT_EQ(Sent().substr(Sent().size() - 6), "ATH1\r\n");
     EXPECT_EQ(clock.SleptMs(), 4 * WaitUnitsToMs(2)) << "four waits of two units";
     EXPECT_FALSE(port.CarrierEventEnabled()) << "the hang-up is not a carrier loss";
+    EXPECT_EQ(test::LineCount(dropDir.Read("DROPFILE")), 32) << "DOOR.SYS written back";
 }
 
 TEST_F(ExitDoorTest, LogOffOfAUserInfoSessionMarksLine16AndNegativeMinutesKeepTheirSign) {
@@ -96,6 +100,7 @@ TEST_F(ExitDoorTest, LogOffOfAUserInfoSessionMarksLine16AndNegativeMinutesKeepTh
     door.session.logonMinute = 1443;  // a logon minute past the day's end: -1443 + 1440
     EXPECT_EQ(Exit("G"), 1);
     EXPECT_EQ(door.session.userInfoLine16, "Y");
+    EXPECT_EQ(test::LineOf(dropDir.Read("DROPFILE"), 16), "Y") << "set before the write";
     EXPECT_TRUE(Caller("Minutes Used:-3"));
 }
 

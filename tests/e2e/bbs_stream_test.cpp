@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 
+#include "support/drop_file_samples.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -63,6 +64,7 @@ int WaitForExit(pid_t pid, milliseconds limit) {
 TEST(BbsStream, CallerOnASocketGetsTheDoorsTextAndTheDoorEnds) {
     TempDir dir;
     dir.Write("zorvane.cfg", kConfiguration);
+    dir.Write("door.sys", test::RemoteCallerDoorSys());
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     const pid_t pid = fork();
@@ -81,11 +83,20 @@ TEST(BbsStream, CallerOnASocketGetsTheDoorsTextAndTheDoorEnds) {
     EXPECT_EQ(WaitForExit(pid, seconds(5)), 0);
     close(pair[0]);
     EXPECT_FALSE(dir.Exists("VARNEL.ERR"));
+    const std::string written = dir.Read("door.sys");
+    EXPECT_EQ(test::LineCount(written), 52);
+    EXPECT_EQ(test::LineOf(written, 17), "12-20-26") << "the drop file was written back";
+    const std::string original = test::RemoteCallerDoorSys();
+    EXPECT_EQ(
+        test::WithLine(test::WithLine(written, 17, "12/20/26"), 19, test::LineOf(original, 19)),
+        original)
+        << "every line but the date and the minutes as the BBS wrote it";
 }
 
 TEST(BbsStream, CookedPtyIsRawWhileTheDoorRunsAndCookedAfter) {
     TempDir dir;
     dir.Write("zorvane.cfg", kConfiguration);
+    dir.Write("door.sys", test::RemoteCallerDoorSys());
     int master = -1;
     winsize size{25, 80, 0, 0};
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);

@@ -19,6 +19,7 @@
 #include "platform/line.h"
 #include "platform/local_console.h"
 #include "platform/random.h"
+#include "support/drop_file_samples.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
@@ -87,6 +88,7 @@ class TerminalDetectionTest : public ::testing::Test {
         // The terminal looks at the line every 50 ms of the door's time.
         for (int ms = 50; ms <= 20000; ms += 50)
             clock_.ScheduleAt(ms, [this] { terminal_->Service(); });
+        dir_.Write("door.sys", test::RemoteCallerDoorSys());
         dir_.Write("zorvane.cfg",
                    "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n");
     }
@@ -107,7 +109,6 @@ class TerminalDetectionTest : public ::testing::Test {
     int RunSession(i16 ansiFromDropFile) {
         door_.commandLine = "zorvane.cfg /FD";
         door_.session.ansiActive = ansiFromDropFile;
-        door_.session.dropFileKind = dropkind::kGtUser;  // nothing to write back on the way out
         test::ScopedWorkingDirectory here(dir_.path());
         int code = -1;
         try {
@@ -156,6 +157,7 @@ TEST_F(TerminalDetectionTest, SilentTerminalGetsTwoAttemptsAndKeepsTheDropFilesA
 
 TEST_F(TerminalDetectionTest, SilentTerminalWithoutAnsiIsToldWhereTheCallerSeesIt) {
     EXPECT_EQ(RunSession(0), 0);
+    EXPECT_EQ(door_.session.userName, "Ann Lindqvist") << "the caller of the drop file";
     EXPECT_EQ(terminal_->ansiProbes, 2);
     const std::string text = "Zorvane requires ANSI or RIP to run properly.";
     // A caller without ANSI gets a form feed and the text; no cursor positioning.

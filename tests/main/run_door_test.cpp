@@ -5,6 +5,7 @@
 
 #include "platform/failure.h"
 #include "support/door_fixture.h"
+#include "support/drop_file_samples.h"
 #include "support/local_door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -12,24 +13,38 @@
 namespace zorvane {
 namespace {
 
+// A remote caller's DOOR.SYS beside the configuration.
 class RunDoorTest : public test::DoorTest {
   protected:
+    void SetUp() override { dir.Write("door.sys", doorSys); }
+    /// The DOOR.SYS as the exit writes it: the date with dashes, the minutes the time
+    /// accounting left.
+    std::string WrittenBack() const {
+        return test::WithLine(test::WithLine(doorSys, 17, "12-20-26"), 19,
+                              std::to_string(door.session.minutesLeft));
+    }
+    const std::string doorSys = test::RemoteCallerDoorSys();
     TempDir dir;
     test::ScopedWorkingDirectory inDir{dir.path()};
 };
 
 TEST_F(RunDoorTest, RemoteCallerWithoutAnsiOrRipIsToldSoOnTheLine) {
-    dir.Write("zorvane.cfg", "c:\\bbs\\door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
+    dir.Write("Node2/Door.Sys", doorSys);
+    dir.Write("zorvane.cfg", "c:node2\\door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
     door.commandLine = "zorvane.cfg /FD";
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
     const DoorSession& s = door.session;
     EXPECT_EQ(s.doorName, "Zorvane ");
     EXPECT_EQ(s.doorVersion, "1.10");
     EXPECT_EQ(s.inactivityLimit, 300);
-    EXPECT_EQ(s.dropFilePath, "C:\\BBS\\DOOR.SYS");
+    EXPECT_EQ(s.dropFilePath, "C:NODE2\\DOOR.SYS");
     EXPECT_EQ(s.sysopName, "Sam Sysop");
+    EXPECT_EQ(s.userName, "Ann Lindqvist") << "the caller comes from the drop file";
     EXPECT_EQ(s.ripProbeWanted, 1);
     EXPECT_EQ(line->LastRequest().fossil, true);
+    EXPECT_EQ(line->LastRequest().port, 2) << "DOOR.SYS names COM2:";
+    EXPECT_EQ(dir.Read("Node2/Door.Sys"), WrittenBack())
+        << "written back under its own name with the minutes left";
     EXPECT_TRUE(port.CarrierEventEnabled());
     EXPECT_NE(Sent().find("Zorvane requires ANSI or RIP to run properly."), std::string::npos);
     EXPECT_FALSE(port.IsOpen()) << "the port is closed on the way out";
@@ -43,13 +58,13 @@ TEST_F(RunDoorTest, CarrierLostBeforeTheFirstStepEndsTheCallAtTheNextStep) {
     EXPECT_TRUE(port.LossReported());
     EXPECT_EQ(ConsoleRow(2).find("requires ANSI"), std::string::npos)
         << "the call ended before the terminal check";
+    EXPECT_EQ(dir.Read("door.sys"), WrittenBack())
+        << "a lost carrier still writes the drop file back";
 }
 
 TEST_F(RunDoorTest, StreamThatCannotCarryBytesIsReportedOnTheConsole) {
-    door.session.dropFileKind = dropkind::kGtUser;  // nothing to write back on the way out
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
     door.commandLine = "zorvane.cfg /fd";
-    door.session.displayOn = -1;
     line->HangUp();
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
@@ -59,7 +74,6 @@ TEST_F(RunDoorTest, StreamThatCannotCarryBytesIsReportedOnTheConsole) {
 }
 
 TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
-    door.session.dropFileKind = dropkind::kGtUser;  // nothing to write back on the way out
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
     door.commandLine = "zorvane.cfg";
     line->FailOpens("/dev/ttyS0: No such file or directory");
@@ -79,8 +93,7 @@ TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
 TEST_F(RunDoorTest, ConfigurationWithoutGameLinesReachesTheMainTrap) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n");
     door.commandLine = "zorvane.cfg /FD";
-    door.session.ansiActive = -1;  // as the drop file said
-    door.session.dropFileKind = dropkind::kGtUser;
+    door.session.ansiActive = -1;  // an ANSI caller: the session goes on to the game settings
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
     testing::internal::GetCapturedStderr();
@@ -88,6 +101,7 @@ TEST_F(RunDoorTest, ConfigurationWithoutGameLinesReachesTheMainTrap) {
         << "the game settings' failures carry location 0";
     EXPECT_EQ(Sent().find("Thank you for using"), std::string::npos) << "no orderly exit";
     EXPECT_FALSE(door.config) << "the configuration is closed";
+    EXPECT_EQ(dir.Read("door.sys"), doorSys) << "nothing written back after a fatal error";
 }
 
 TEST_F(RunDoorTest, LocalSessionNeedsATerminal) {

@@ -1,0 +1,329 @@
+// DOOR.SYS read into the session and written back after a session that changed the caller's
+// minutes, flags and level: the 52-line file, the 32- and 33-line short forms, the file a
+// Linux BBS writes, the port line, the missing file and a write that cannot finish.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dropfiles/drop_file_formats.h"
+#include "dropfiles/drop_file_write.h"
+#include "platform/failure.h"
+#include "support/door_fixture.h"
+#include "support/drop_file_samples.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
+#include "support/working_dir.h"
+
+namespace zorvane {
+namespace {
+
+using test::DropFileFixture;
+using test::LineCount;
+using test::WithLine;
+
+class DoorSysTest : public test::DoorTest {
+  protected:
+    /// Puts `content` into the temporary directory as `name` and reads it as the drop file.
+    void Read(const std::string& content, const std::string& name = "DOOR.SYS") {
+        dir.Write(name, content);
+        door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+        ReadDoorSys(door);
+    }
+    TempDir dir;
+    test::ScopedWorkingDirectory inDir{dir.path()};
+};
+
+struct Field {
+    const char* name;
+    std::function<std::string(const DoorSession&)> value;
+    std::string expected;
+};
+
+#define TEXT(f) #f, [](const DoorSession& s) { return s.f; }
+#define NUMBER(f) #f, [](const DoorSession& s) { return std::to_string(s.f); }
+
+void ExpectFields(const DoorSession& s, const std::vector<Field>& fields) {
+    for (const Field& field : fields) EXPECT_EQ(field.value(s), field.expected) << field.name;
+}
+
+struct FormCase {
+    std::string name;
+    std::string fixture;   ///< under tests/fixtures/dropfiles
+    std::string fileName;  ///< as the BBS named it
+};
+
+class DoorSysFormTable : public DoorSysTest, public testing::WithParamInterface<FormCase> {};
+
+TEST_P(DoorSysFormTable, RealisticFileFillsEveryField) {
+    Read(DropFileFixture(GetParam().fixture), GetParam().fileName);
+    ExpectFields(door.session, {
+                                   {NUMBER(dropFileKind), "3"},
+                                   {TEXT(comPortName), "COM2:"},
+                                   {NUMBER(comPort), "2"},
+                                   {NUMBER(localMode), "0"},
+                                   {TEXT(doorSysBaudLine), "28800"},
+                                   {TEXT(connectSpeed), "28800"},
+                                   {NUMBER(dataBits), "8"},
+                                   {NUMBER(nodeNumber), "2"},
+                                   {TEXT(portSpeed), "38400"},
+                                   {NUMBER(displayOn), "-1"},
+                                   {NUMBER(printerOn), "0"},
+                                   {NUMBER(pageBell), "-1"},
+                                   {NUMBER(callerAlarm), "0"},
+                                   {TEXT(userName), "Ann Lindqvist"},
+                                   {TEXT(city), "Malmo, Sweden"},
+                                   {TEXT(homePhone), "040-555-1234"},
+                                   {TEXT(dataPhone), "040-555-9876"},
+                                   {TEXT(password), "SECRET"},
+                                   {NUMBER(securityLevel), "50"},
+                                   {NUMBER(timesOn), "27"},
+                                   {TEXT(lastCallDate), "12-20-26"},
+                                   {TEXT(secondsLeftText), "2700"},
+                                   {NUMBER(minutesAtEntry), "45"},
+                                   {TEXT(graphicsText), "GR"},
+                                   {NUMBER(graphicsAllowed), "-1"},
+                                   {NUMBER(pageLength), "24"},
+                                   {TEXT(expertMode), "N"},
+                                   {TEXT(conferencesRegistered), "1,2,5"},
+                                   {TEXT(currentConference), "1"},
+                                   {TEXT(expirationDate), "12/31/27"},
+                                   {NUMBER(userRecord), "112"},
+                                   {TEXT(defaultProtocol), "Z"},
+                                   {NUMBER(totalUploads), "3"},
+                                   {NUMBER(totalDownloads), "14"},
+                                   {NUMBER(dailyDownloadK), "230"},
+                                   {NUMBER(maxDailyDownloadK), "1000"},
+                                   {TEXT(birthDate), "04/15/71"},
+                                   {TEXT(mainDirectory), "C:\\BBS\\"},
+                                   {TEXT(genDirectory), "C:\\BBS\\GEN\\"},
+                                   {TEXT(doorSysSysopName), "Sam Sysop"},
+                                   {TEXT(aliasName), "Annie"},
+                                   {TEXT(eventTime), "02:30"},
+                                   {NUMBER(errorCorrected), "1"},
+                                   {TEXT(ansiInNgMode), "N"},
+                                   {TEXT(recordLockingText), "Y"},
+                                   {NUMBER(defaultColor), "7"},
+                                   {NUMBER(timeCredits), "0"},
+                                   {TEXT(lastFileScanDate), "12/20/26"},
+                                   {TEXT(logonTime), "11:48"},
+                                   {NUMBER(logonMinute), "708"},
+                                   {TEXT(lastCallTime), "19:05"},
+                                   {NUMBER(maxDailyFiles), "20"},
+                                   {NUMBER(filesDownloadedToday), "2"},
+                                   {NUMBER(totalUploadK), "512"},
+                                   {NUMBER(totalDownloadK), "2048"},
+                                   {TEXT(userComment), "Likes the games"},
+                                   {NUMBER(doorsOpened), "4"},
+                                   {NUMBER(messagesLeft), "0"},
+                               });
+}
+
+TEST_P(DoorSysFormTable, WrittenBackWithTheSessionsChangesUnderItsOwnName) {
+    Read(DropFileFixture(GetParam().fixture), GetParam().fileName);
+    DoorSession& s = door.session;
+    s.minutesLeft = 38;
+    s.printerOn = -1;  // the SysOp's keys: printer on, bell off, alarm on
+    s.pageBell = 0;
+    s.callerAlarm = -1;
+    s.securityLevel = 60;
+    WriteDoorSys(door);
+
+    std::string expected = DropFileFixture("door_sys/DOOR.SYS");  // CR LF whatever was read
+    expected = WithLine(expected, 7, "Y");
+    expected = WithLine(expected, 8, "N");
+    expected = WithLine(expected, 9, "Y");
+    expected = WithLine(expected, 15, "60");
+    expected = WithLine(expected, 17, "12-20-26");
+    expected = WithLine(expected, 19, "38");
+    EXPECT_EQ(dir.Read(GetParam().fileName), expected);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{GetParam().fileName}) << "nothing beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DoorSysFormTable,
+    testing::Values(FormCase{"CrLf", "door_sys/DOOR.SYS", "DOOR.SYS"},
+                    FormCase{"LfOnlyLowerCaseName", "door_sys/lf-only/door.sys", "door.sys"}),
+    [](const testing::TestParamInfo<FormCase>& info) { return info.param.name; });
+
+TEST_F(DoorSysTest, ThirtyTwoLineFileStaysThirtyTwoLinesWithTheNewMinutes) {
+    Read(DropFileFixture("door_sys/short32-DOOR.SYS"));
+    const DoorSession& s = door.session;
+    EXPECT_EQ(s.lastCallDate, "01-02-93");
+    EXPECT_EQ(s.graphicsText, "GR");
+    EXPECT_EQ(s.graphicsAllowed, -1);
+    EXPECT_EQ(s.aliasName, "") << "the missing lines give empty text";
+    EXPECT_EQ(s.messagesLeft, 0);
+    EXPECT_EQ(s.logonTime, "12:00") << "no logon time: the current time";
+    EXPECT_EQ(s.logonMinute, 720);
+    door.session.minutesLeft = 17;
+    door.session.displayOn = 0;
+    WriteDoorSys(door);
+    EXPECT_EQ(dir.Read("DOOR.SYS"),
+              "COM1:\r\n2400\r\n8\r\n1\r\n2400\r\nN\r\nY\r\nN\r\nN\r\n"
+              "Bob Tanaka\r\nOsaka, Japan\r\n06-555-0101\r\n06-555-0102\r\nPASSWORD\r\n"
+              "20\r\n3\r\n01-02-93\r\n1800\r\n17\r\nGR\r\n23\r\nY\r\n1\r\n2\r\n01/01/94\r\n"
+              "7\r\nX\r\n0\r\n1\r\n10\r\n500\r\n07/04/60\r\n");
+}
+
+TEST_F(DoorSysTest, ThirtyThreeLineFileGoesBackWithItsMainDirectoryOnly) {
+    Read(DropFileFixture("door_sys/short33-DOOR.SYS"));
+    door.session.minutesLeft = 30;
+    WriteDoorSys(door);
+    const std::string written = dir.Read("DOOR.SYS");
+    EXPECT_EQ(LineCount(written), 33);
+    EXPECT_EQ(test::LineOf(written, 33), "C:\\RA\\");
+}
+
+TEST_F(DoorSysTest, FileOfALinuxBbsComesBackAsItWasWithTheMinutesLeft) {
+    const std::string original = DropFileFixture("door_sys/enigma-DOOR.SYS");
+    Read(original);
+    const DoorSession& s = door.session;
+    EXPECT_EQ(s.comPort, 1);
+    EXPECT_EQ(s.localMode, 0);
+    EXPECT_EQ(s.connectSpeed, "57600");
+    EXPECT_EQ(s.minutesAtEntry, 256);
+    EXPECT_EQ(s.aliasName, "tester");
+    EXPECT_EQ(s.logonMinute, 6 * 60 + 14);
+    door.session.minutesLeft = 250;
+    WriteDoorSys(door);
+    EXPECT_EQ(dir.Read("DOOR.SYS"), WithLine(WithLine(original, 17, "12-22-26"), 19, "250"));
+}
+
+struct PortCase {
+    std::string line1;
+    i16 comPort;
+    i16 localMode;
+    std::string connectSpeed;
+    std::string writtenBack;  ///< line 1 of the rewritten file
+};
+
+class DoorSysPortTable : public DoorSysTest, public testing::WithParamInterface<PortCase> {};
+
+TEST_P(DoorSysPortTable, FirstLineNamesThePortOrALocalSession) {
+    const PortCase& c = GetParam();
+    Read(WithLine(test::RemoteCallerDoorSys(), 1, c.line1));
+    EXPECT_EQ(door.session.comPort, c.comPort);
+    EXPECT_EQ(door.session.localMode, c.localMode);
+    EXPECT_EQ(door.session.connectSpeed, c.connectSpeed);
+    WriteDoorSys(door);
+    EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 1), c.writtenBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DoorSysPortTable,
+                         testing::Values(PortCase{"LOCAL", 0, 1, "LOCAL", "COM0:"},
+                                         PortCase{"local", 0, 1, "LOCAL", "COM0:"},
+                                         PortCase{"COM0:", 0, 1, "LOCAL", "COM0:"},
+                                         PortCase{"COM16:", 0, 1, "LOCAL", "COM16:"},
+                                         PortCase{"COM15:", 15, 0, "28800", "COM15:"},
+                                         PortCase{"COM1", 1, 0, "28800", "COM1"},
+                                         PortCase{"COM", 0, 1, "LOCAL", "COM"}));
+
+TEST_F(DoorSysTest, LocalFirstLineFromTheFixtureIsWrittenBackAsComZero) {
+    Read(DropFileFixture("door_sys/local-DOOR.SYS"));
+    EXPECT_EQ(door.session.connectSpeed, "LOCAL");
+    EXPECT_EQ(door.session.doorSysBaudLine, "2400") << "line 2 itself is kept";
+    WriteDoorSys(door);
+    const std::string written = dir.Read("DOOR.SYS");
+    EXPECT_EQ(test::LineOf(written, 1), "COM0:");
+    EXPECT_EQ(test::LineOf(written, 2), "2400");
+}
+
+TEST_F(DoorSysTest, FirstLineTooShortForAPortIsAnIllegalFunctionCallAtThirty) {
+    for (const std::string& content :
+         {DropFileFixture("door_sys/short-port-DOOR.SYS"), std::string()}) {
+        try {
+            Read(content);
+            ADD_FAILURE() << "no failure for " << testing::PrintToString(content.substr(0, 8));
+        } catch (const RuntimeFailure& failure) {
+            EXPECT_EQ(failure.number, 5);
+            EXPECT_EQ(failure.location, 30);
+        }
+    }
+}
+
+struct GraphicsCase {
+    std::string line20;
+    std::string stored;
+    i16 allowed;
+};
+
+class DoorSysGraphicsTable : public DoorSysTest,
+                             public testing::WithParamInterface<GraphicsCase> {};
+
+TEST_P(DoorSysGraphicsTable, LineTwentyIsUpperCasedAndOnlyGrOrRipAllowColour) {
+    Read(WithLine(test::RemoteCallerDoorSys(), 20, GetParam().line20));
+    EXPECT_EQ(door.session.graphicsText, GetParam().stored);
+    EXPECT_EQ(door.session.graphicsAllowed, GetParam().allowed);
+    WriteDoorSys(door);
+    EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 20), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DoorSysGraphicsTable,
+                         testing::Values(GraphicsCase{"gr", "GR", -1},
+                                         GraphicsCase{"Rip", "RIP", -1},
+                                         GraphicsCase{"NG", "NG", 0}, GraphicsCase{"7E", "7E", 0},
+                                         GraphicsCase{"", "", 0}));
+
+TEST_F(DoorSysTest, EmptyLogonTimeTakesTheCurrentTimeAndIsWrittenBack) {
+    clock.SetWallClock({2026, 12, 22, 9, 5, 41});
+    Read(WithLine(test::RemoteCallerDoorSys(), 44, ""));
+    EXPECT_EQ(door.session.logonTime, "09:05");
+    EXPECT_EQ(door.session.logonMinute, 545);
+    WriteDoorSys(door);
+    EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 44), "09:05");
+}
+
+TEST_F(DoorSysTest, ErrorCorrectionIsOneOnlyForACapitalY) {
+    for (const auto& [line38, expected] :
+         std::vector<std::pair<std::string, i16>>{{"Y", 1}, {"y", 0}, {"N", 0}, {"YES", 0}}) {
+        Read(WithLine(test::RemoteCallerDoorSys(), 38, line38));
+        EXPECT_EQ(door.session.errorCorrected, expected) << line38;
+    }
+    door.session.errorCorrected = -1;  // as another format would store it: not the DOOR.SYS yes
+    WriteDoorSys(door);
+    EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 38), "N");
+}
+
+TEST_F(DoorSysTest, MissingFileIsReportedAsFileNotFoundAtThirty) {
+    OpenLine();
+    door.session.dropFilePath = dir.PathOf("NODE1/DOOR.SYS");
+    std::string shown;
+    clock.ScheduleAt(1000, [&] { shown = ConsoleRow(19); });
+    EXPECT_EQ(RunToEnd([&] { ReadDoorSys(door); }), 0);
+    EXPECT_EQ(shown.substr(19, 27), "Error reading System File!!");
+    EXPECT_EQ(dir.Read("VARNEL.ERR"),
+              "Varnel: ERROR #  53  in Line 30  ON 12-22-2026 AT 12:00:06\r\n");
+    EXPECT_EQ(Sent(), "") << "nothing goes to the caller";
+}
+
+TEST_F(DoorSysTest, WriteThatCannotFinishLeavesTheOldFileAndReportsNineNineOneNine) {
+    const std::string original = test::RemoteCallerDoorSys();
+    Read(original);
+    door.session.minutesLeft = 12;
+    int code = -2;
+    {
+        test::ScopedFileSizeLimit fullDisk(100);  // the log line fits, the new file does not
+        code = RunToEnd([&] { WriteDropFile(door); });
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("DOOR.SYS"), original);
+    EXPECT_NE(dir.Read("VARNEL.ERR").find(" in Line 9919  ON "), std::string::npos);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"DOOR.SYS", "VARNEL.ERR"}))
+        << "no temporary file left behind";
+}
+
+TEST_F(DoorSysTest, DirectoryGoneAfterReadingEndsThroughTheWritersReport) {
+    dir.Write("node1/DOOR.SYS", test::RemoteCallerDoorSys());
+    door.session.dropFilePath = dir.PathOf("node1/DOOR.SYS");
+    ReadDoorSys(door);
+    ASSERT_EQ(std::rename(dir.PathOf("node1").c_str(), dir.PathOf("node1.old").c_str()), 0);
+    dir.Write("node1", "a file where the directory was");
+    EXPECT_EQ(RunToEnd([&] { WriteDropFile(door); }), 0);
+    EXPECT_EQ(dir.Read("node1.old/DOOR.SYS"), test::RemoteCallerDoorSys());
+    EXPECT_NE(dir.Read("VARNEL.ERR").find(" in Line 9919  ON "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvane

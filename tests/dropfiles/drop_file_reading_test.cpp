@@ -1,0 +1,209 @@
+// What every drop-file reader shares: the existence check with its local error screen, the
+// lines of a file, the conversions of a line to a field and back, and the location a failure
+// is reported with.
+#include "dropfiles/drop_file_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dropfiles/drop_file_formats.h"
+#include "platform/failure.h"
+#include "support/door_fixture.h"
+#include "support/temp_dir.h"
+#include "support/working_dir.h"
+
+namespace zorvane {
+namespace {
+
+class DropFileReadingTest : public test::DoorTest {
+  protected:
+    TempDir dir;
+    test::ScopedWorkingDirectory inDir{dir.path()};
+};
+
+TEST_F(DropFileReadingTest, PresentFileReturnsAtOnceWithoutTouchingTheScreen) {
+    dir.Write("door.sys", "COM1:\r\n");
+    console.Write("left over");
+    CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys);
+    EXPECT_EQ(ConsoleRow(1).substr(0, 9), "left over");
+    EXPECT_EQ(clock.MonotonicMs(), 0);
+    EXPECT_EQ(console.Model().TakeBells(), 0);
+}
+
+struct MissingScreen {
+    std::string row1;
+    std::string row19;
+    Cell firstCell;
+    int bells = 0;
+};
+
+TEST_F(DropFileReadingTest, MissingFileShowsTheLocalErrorAndAKeyEndsTheWaitEarly) {
+    OpenLine();
+    console.Write("left over");
+    MissingScreen during;
+    clock.ScheduleAt(1000, [&] {
+        during.row1 = ConsoleRow(1);
+        during.row19 = ConsoleRow(19);
+        during.firstCell = console.Model().At(19, 20);
+        during.bells = console.Model().TakeBells();
+    });
+    clock.ScheduleAt(1500, [&] { keyboard.Type("x"); });
+    EXPECT_EQ(
+        RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys); }), 0);
+    EXPECT_EQ(during.row1, std::string(80, ' ')) << "the screen was cleared";
+    EXPECT_EQ(during.row19,
+              std::string(19, ' ') + "Error reading System File!!" + std::string(34, ' '));
+    EXPECT_EQ(during.firstCell.ch, 'E');
+    EXPECT_EQ(during.firstCell.attr, 12) << "bright red on black";
+    EXPECT_EQ(during.bells, 1);
+    // 1.5 s until the key, then the fatal error banner's own 2 s.
+    EXPECT_EQ(clock.MonotonicMs(), 3500);
+    EXPECT_EQ(dir.Read("VARNEL.ERR"),
+              "Varnel: ERROR #  53  in Line 30  ON 12-22-2026 AT 12:00:03\r\n");
+    EXPECT_EQ(Sent(), "") << "the caller sees nothing of it";
+}
+
+TEST_F(DropFileReadingTest, MissingFileWithoutAKeyWaitsFourSecondsAndNamesTheLocation) {
+    EXPECT_EQ(RunToEnd([&] {
+                  CheckDropFileExists(door, dir.PathOf("NODE7/CALLINFO.BBS"), droploc::kCallInfo);
+              }),
+              0);
+    EXPECT_EQ(clock.MonotonicMs(), 4000 + 2000);
+    EXPECT_EQ(dir.Read("VARNEL.ERR"),
+              "Varnel: ERROR #  53  in Line 20  ON 12-22-2026 AT 12:00:06\r\n");
+}
+
+TEST_F(DropFileReadingTest, FileThatExistsButCannotBeReadFailsAtTheReadersLocation) {
+    dir.Write("DOOR.SYS/inside", "a directory where the drop file should be");
+    door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+    try {
+        ReadDoorSys(door);
+        ADD_FAILURE() << "no failure raised";
+    } catch (const RuntimeFailure& failure) {
+        EXPECT_EQ(failure.number, 75);
+        EXPECT_EQ(failure.location, droploc::kDoorSys);
+    }
+}
+
+struct LinesCase {
+    std::string name;
+    std::string bytes;
+    int count;
+    bool trimmed;
+    std::vector<std::string> expected;
+};
+
+class ReadDropLinesTable : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(ReadDropLinesTable, ReadsNumberedLines) {
+    const LinesCase& c = GetParam();
+    TempDir dir;
+    dir.Write("drop.txt", c.bytes);
+    const DropLines lines = ReadDropLines(dir.PathOf("DROP.TXT"), c.count, c.trimmed);
+    ASSERT_EQ(lines.Count(), static_cast<int>(c.expected.size()));
+    for (int n = 1; n <= lines.Count(); ++n) EXPECT_EQ(lines[n], c.expected[n - 1]) << n;
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[lines.Count() + 1], "") << "a line beyond the end is empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadDropLinesTable,
+    testing::Values(
+        LinesCase{"CrLf", "COM1:\r\n 2400 \r\n\r\nAnn\r\n", 52, true, {"COM1:", "2400", "", "Ann"}},
+        LinesCase{"LfOnly", "COM1:\n 2400 \n\nAnn\n", 52, true, {"COM1:", "2400", "", "Ann"}},
+        LinesCase{"LastLineWithoutEnd", "a\r\nb", 52, true, {"a", "b"}},
+        LinesCase{"Untrimmed", "  COM1: \r\nAnn  \r\n", 52, false, {"  COM1: ", "Ann  "}},
+        LinesCase{"TabsAreNoBlanks", "\tAnn\t\r\n", 52, true, {"\tAnn\t"}},
+        LinesCase{"StopsAtTheCount", "1\r\n2\r\n3\r\n4\r\n", 2, true, {"1", "2"}},
+        LinesCase{"EndOfFileMarkEndsTheText",
+                  "1\r\n2\r\n\x1a"
+                  "3\r\n",
+                  52,
+                  true,
+                  {"1", "2"}},
+        LinesCase{"Empty", "", 52, true, {}}),
+    [](const testing::TestParamInfo<LinesCase>& info) { return info.param.name; });
+
+TEST(ReadDropLines, MissingFileRaisesFileNotFoundWithoutAPlace) {
+    TempDir dir;
+    try {
+        ReadDropLines(dir.PathOf("DOOR.SYS"), 52);
+        ADD_FAILURE() << "no failure raised";
+    } catch (const RuntimeFailure& failure) {
+        EXPECT_EQ(failure.number, 53);
+        EXPECT_EQ(failure.location, 0) << "the reader's trap names the place";
+    }
+}
+
+struct NumberCase {
+    std::string line;
+    i16 value16;
+    i32 value32;
+};
+
+class DropNumberTable : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(DropNumberTable, IsTheLeadingNumberRoundedAndHeldToTheField) {
+    EXPECT_EQ(DropNumber16(GetParam().line), GetParam().value16);
+    EXPECT_EQ(DropNumber32(GetParam().line), GetParam().value32);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DropNumberTable,
+                         testing::Values(NumberCase{"45", 45, 45}, NumberCase{" 7", 7, 7},
+                                         NumberCase{"-12", -12, -12}, NumberCase{"45.6", 46, 46},
+                                         NumberCase{"2.5", 2, 2}, NumberCase{"3.5", 4, 4},
+                                         NumberCase{"12 minutes", 12, 12}, NumberCase{"COM2", 0, 0},
+                                         NumberCase{"", 0, 0}, NumberCase{"99999", 32767, 99999},
+                                         NumberCase{"-99999", -32768, -99999},
+                                         NumberCase{"3000000000", 32767, 2147483647},
+                                         NumberCase{"-3000000000", -32768, -2147483647 - 1},
+                                         NumberCase{std::string(400, '9'), 32767, 2147483647}));
+
+TEST(DropConversions, YesNoIsACapitalYAlone) {
+    EXPECT_EQ(DropYesNo("Y"), -1);
+    for (const char* no : {"y", "N", "YES", "", " Y", "1"}) EXPECT_EQ(DropYesNo(no), 0) << no;
+    EXPECT_EQ(YesNoText(-1), "Y");
+    for (i16 flag : {0, 1, -2}) EXPECT_EQ(YesNoText(flag), "N") << flag;
+}
+
+TEST(DropConversions, NumbersAreWrittenAsPlainDigits) {
+    EXPECT_EQ(DecimalText(0), "0");
+    EXPECT_EQ(DecimalText(45), "45");
+    EXPECT_EQ(DecimalText(-3), "-3");
+    EXPECT_EQ(DecimalText(2147483647), "2147483647");
+}
+
+TEST(DropConversions, LogonMinuteIsTheFirstTwoAndTheLastTwoCharacters) {
+    EXPECT_EQ(LogonMinuteOf("11:48"), 708);
+    EXPECT_EQ(LogonMinuteOf("00:00"), 0);
+    EXPECT_EQ(LogonMinuteOf("23:59"), 1439);
+    EXPECT_EQ(LogonMinuteOf("9:05"), 545) << "\"9:\" gives 9";
+    EXPECT_EQ(LogonMinuteOf(""), 0);
+}
+
+TEST_F(DropFileReadingTest, CurrentTimeIsHoursAndMinutesOfTheWallClock) {
+    clock.SetWallClock({2026, 12, 22, 7, 3, 59});
+    EXPECT_EQ(CurrentTimeHhMm(door), "07:03");
+}
+
+TEST(AtLocation, GivesAPlacelessFailureTheStepsLocationAndKeepsAnOtherOne) {
+    auto locationOf = [](int16_t raisedAt) {
+        try {
+            AtLocation(droploc::kUserInfo, [&] { RaiseFailure(62, raisedAt); });
+        } catch (const RuntimeFailure& failure) {
+            EXPECT_EQ(failure.number, 62);
+            return static_cast<int>(failure.location);
+        }
+        return -1;
+    };
+    EXPECT_EQ(locationOf(0), 75);
+    EXPECT_EQ(locationOf(60), 60);
+    int steps = 0;
+    AtLocation(droploc::kUserInfo, [&] { ++steps; });
+    EXPECT_EQ(steps, 1);
+}
+
+}  // namespace
+}  // namespace zorvane
