@@ -183,7 +183,7 @@ TEST_F(TriBbsTest, TrailingAndLeadingBlanksAreWrittenBackAsRead) {
     ReadTriBbs(door);
     door.session.minutesLeft = 47;
     WriteTriBbs(door);
-    EXPECT_EQ(dir.Read("TRIBBS.SYS"), test::DropFixture("tri_bbs/trailing_blank/TRIBBS.SYS"));
+    EXPECT_EQ(dir.Read("TRIBBS.SYS"), test::DropFileFixture("tri_bbs/trailing_blank/TRIBBS.SYS"));
 }
 
 TEST_F(TriBbsTest, FlagsAreWrittenYesOnlyWhenMinusOne) {

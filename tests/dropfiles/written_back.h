@@ -3,62 +3,26 @@
 // temporary directory (under the upper-cased name start-up hands the readers), the report of
 // a missing drop file, and a write that fails part-way with the old file still in place.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "dropfiles/drop_file_write.h"
 #include "support/door_fixture.h"
+#include "support/drop_file_samples.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
 
 namespace zorvane::test {
-
-/// The bytes of tests/fixtures/dropfiles/<relative>.
-inline std::string DropFixture(std::string_view relative) {
-    const std::string path =
-        std::string(ZORVANE_TEST_FIXTURES) + "/dropfiles/" + std::string(relative);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("missing fixture " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-/// Holds the size any file of this process may grow to at `bytes` while it lives, so a write
-/// past it fails as on a full disk (the signal the system would send is ignored meanwhile).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit previous_{};
-    sighandler_t previousSignal_ = SIG_DFL;
-};
 
 class DropFileTest : public DoorTest {
   protected:
     /// Copies the fixture `fixture` into the temporary directory as `name` and points the
     /// session at it by `name` upper-cased, as start-up does with the configured path.
     void Place(std::string_view fixture, const std::string& name) {
-        dir.Write(name, DropFixture(fixture));
+        dir.Write(name, DropFileFixture(fixture));
         UsePath(name);
     }
     /// Points the session at `name` in the temporary directory, upper-cased.
@@ -100,7 +64,7 @@ class DropFileTest : public DoorTest {
         constexpr rlim_t kRoom = 100;
         ASSERT_GT(before.size(), kRoom) << "the fixture must not fit into the room left";
         {
-            FileSizeLimit full(kRoom);
+            ScopedFileSizeLimit full(kRoom);
             EXPECT_EQ(RunToEnd([&] { WriteDropFile(door); }), 0)
                 << "the fatal error report ends the program";
         }
