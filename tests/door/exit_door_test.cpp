@@ -37,7 +37,7 @@ TEST_F(ExitDoorTest, ModesAndTheirExitCodesByKind) {
         int code;
     } cases[] = {
         {"Y", dropkind::kDoorSys, true, false, 0},  {"y", dropkind::kDoorSys, true, false, 0},
-        {"N", dropkind::kDoorSys, false, false, 0}, {"n", dropkind::kPcboardSys, false, false, 0},
+        {"N", dropkind::kDoorSys, false, false, 0}, {"n", dropkind::kGtUser, false, false, 0},
         {"G", dropkind::kDoorSys, false, true, 62}, {"g", dropkind::kDorInfo, false, true, 62},
         {"G", dropkind::kCallInfo, false, true, 1}, {"G", dropkind::kUserInfo, false, true, 1},
         {"Y", dropkind::kGtUser, true, false, 0},
