@@ -72,7 +72,7 @@ void FillFromUsersSys(DoorSession& s) {
     s.password = FieldCleaned(image, kPassword, kPasswordWidth);
     s.dataPhone = FieldTrimmed(image, kDataPhone, kPhoneWidth);
     s.homePhone = FieldTrimmed(image, kHomePhone, kPhoneWidth);
-    s.expertMode = FieldByte(image, kExpertMode) == 1 ? "Y" : "N";
+    s.expertMode.assign(1, FieldByte(image, kExpertMode) == 1 ? 'Y' : 'N');
     s.defaultProtocol = FieldText(image, kProtocol, 1);
     s.securityLevel = FieldI16(image, kSecurityLevel);
     s.timesOn = FieldI16(image, kTimesOn);
@@ -108,7 +108,7 @@ std::string UsersSysForWriting(const DoorSession& s, const WallTime& now) {
     char time[8];
     std::snprintf(time, sizeof time, "%02d:%02d", now.hour % 100, now.minute % 100);
     PutText(image, kLastTimeOn, kLastTimeOnWidth, time);
-    PutText(image, kProtocol, 1, s.defaultProtocol.empty() ? " " : s.defaultProtocol);
+    PutText(image, kProtocol, 1, s.defaultProtocol);
     PutI16(image, kSecurityLevel, s.securityLevel);
     PutByte(image, kPageLength, s.pageLength);
     PutI16(image, kUploads, s.totalUploads);
