@@ -1,0 +1,119 @@
+#include "dropfiles/pcboard_sys_record.h"
+
+#include "display/output_engine.h"
+#include "dropfiles/binary_fields.h"
+#include "platform/text.h"
+
+namespace zorvane {
+namespace {
+
+// Offsets of the record's fields.
+constexpr size_t kDisplay = 0;
+constexpr size_t kPrinter = 2;
+constexpr size_t kPageBell = 4;
+constexpr size_t kCallerAlarm = 6;
+constexpr size_t kSysopNext = 8;
+constexpr size_t kErrorCorrected = 9;
+constexpr size_t kGraphics = 11;
+constexpr size_t kNodeChat = 12;
+constexpr size_t kPortRate = 13;
+constexpr size_t kConnectRate = 18;
+constexpr size_t kRateWidth = 5;
+constexpr size_t kUserRecord = 23;
+constexpr size_t kFirstName = 25;
+constexpr size_t kFirstNameWidth = 15;
+constexpr size_t kPassword = 40;
+constexpr size_t kPasswordWidth = 12;
+constexpr size_t kLogonMinute = 52;
+constexpr size_t kMinutesUsed = 54;
+constexpr size_t kLogonTime = 56;
+constexpr size_t kLogonTimeWidth = 5;
+constexpr size_t kTimeAllowed = 61;
+constexpr size_t kConference = 65;
+constexpr size_t kLanguage = 80;
+constexpr size_t kLanguageWidth = 4;
+constexpr size_t kFullName = 84;
+constexpr size_t kFullNameWidth = 25;
+constexpr size_t kMinutesLeft = 109;
+constexpr size_t kNode = 111;
+constexpr size_t kPortDigit = 125;
+
+i16 FlagAt(const PcboardSysRecord& image, size_t offset) {
+    return FieldText(image, offset, 2) == "-1" ? -1 : 0;
+}
+
+void PutFlag(PcboardSysRecord& image, size_t offset, i16 flag) {
+    PutText(image, offset, 2, flag == -1 ? "-1" : " 0");
+}
+
+/// The first character of a one-character field's text, a blank when it is empty.
+std::string FirstCharacter(const std::string& text) {
+    return text.empty() ? std::string(" ") : text.substr(0, 1);
+}
+
+void PutFlags(PcboardSysRecord& image, const DoorSession& s) {
+    PutFlag(image, kDisplay, s.displayOn);
+    PutFlag(image, kPrinter, s.printerOn);
+    PutFlag(image, kPageBell, s.pageBell);
+    PutFlag(image, kCallerAlarm, s.callerAlarm);
+    PutText(image, kSysopNext, 1, FirstCharacter(s.sysopNextFlag));
+}
+
+}  // namespace
+
+void LoadPcboardSys(DoorSession& s, const std::string& path) {
+    LoadImage(path, 0, s.pcboardSysImage);
+}
+
+void FillFromPcboardSys(DoorSession& s, bool wholeRecord) {
+    const PcboardSysRecord& image = s.pcboardSysImage;
+    s.displayOn = FlagAt(image, kDisplay);
+    s.printerOn = FlagAt(image, kPrinter);
+    s.pageBell = FlagAt(image, kPageBell);
+    s.callerAlarm = FlagAt(image, kCallerAlarm);
+    s.sysopNextFlag = FieldTrimmed(image, kSysopNext, 1);
+    s.errorCorrected = FieldText(image, kErrorCorrected, 2) == "-1" ? 1 : 0;
+    const bool graphics = FieldText(image, kGraphics, 1) == "Y";
+    s.graphicsText = graphics ? "Y" : "N";
+    s.graphicsAllowed = graphics ? -1 : 0;
+    s.nodeChatStatus = FieldText(image, kNodeChat, 1);
+    s.portSpeed = FieldTrimmed(image, kPortRate, kRateWidth);
+    s.connectSpeed = ApplyCaseMode(FieldTrimmed(image, kConnectRate, kRateWidth), 1);
+    s.userRecord = FieldI16(image, kUserRecord);
+    s.firstName = FieldTrimmed(image, kFirstName, kFirstNameWidth);
+    s.logonMinute = FieldI16(image, kLogonMinute);
+    s.logonTime = FieldText(image, kLogonTime, kLogonTimeWidth);
+    s.timeAllowed = FieldI16(image, kTimeAllowed);
+    s.currentConference = FieldText(image, kConference, 1);
+    s.minutesAtEntry = FieldI16(image, kMinutesLeft);
+    s.nodeNumber = FieldByte(image, kNode);
+    const uint8_t port = FieldByte(image, kPortDigit);
+    s.comPort = port >= '0' && port <= '9' ? static_cast<i16>(port - '0') : 0;
+    if (wholeRecord) {
+        s.password = FieldTrimmed(image, kPassword, kPasswordWidth);
+        s.minutesUsed = FieldI16(image, kMinutesUsed);
+        s.languageExtension = FieldText(image, kLanguage, kLanguageWidth);
+        s.userName = FieldTrimmed(image, kFullName, kFullNameWidth);
+    }
+}
+
+PcboardSysRecord PcboardSysForWriting(const DoorSession& s, bool wholeRecord) {
+    PcboardSysRecord image;
+    if (s.logoffOnExit == 1) {
+        image.fill(' ');
+        PutFlags(image, s);
+        return image;
+    }
+    image = s.pcboardSysImage;
+    PutFlags(image, s);
+    PutText(image, kGraphics, 1, FirstCharacter(s.graphicsText));
+    PutText(image, kNodeChat, 1, FirstCharacter(s.nodeChatStatus));
+    PutI16(image, kMinutesUsed, s.minutesUsed);
+    PutI16(image, kMinutesLeft, s.minutesLeft);
+    if (wholeRecord) {
+        PutText(image, kLanguage, kLanguageWidth, TrimBlanks(s.languageExtension));
+    }
+    return image;
+}
+
+}  // namespace zorvane

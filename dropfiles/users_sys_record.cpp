@@ -1,0 +1,133 @@
+#include "dropfiles/users_sys_record.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "dropfiles/binary_fields.h"
+#include "dropfiles/julian_date.h"
+
+namespace zorvane {
+namespace {
+
+// Offsets and widths of the header and record fields.
+constexpr size_t kVersion = 0;
+constexpr size_t kUpdatedMark = 39;
+constexpr size_t kName = 40;
+constexpr size_t kNameWidth = 26;
+constexpr size_t kCity = 66;
+constexpr size_t kCityWidth = 25;
+constexpr size_t kPassword = 91;
+constexpr size_t kPasswordWidth = 13;
+constexpr size_t kDataPhone = 104;
+constexpr size_t kHomePhone = 118;
+constexpr size_t kPhoneWidth = 14;
+constexpr size_t kLastDateOn = 132;
+constexpr size_t kLastTimeOn = 134;
+constexpr size_t kLastTimeOnWidth = 6;
+constexpr size_t kExpertMode = 140;
+constexpr size_t kProtocol = 141;
+constexpr size_t kSecurityLevel = 145;
+constexpr size_t kTimesOn = 147;
+constexpr size_t kPageLength = 149;
+constexpr size_t kUploads = 150;
+constexpr size_t kDownloads = 152;
+constexpr size_t kDailyDownloadBytes = 154;
+constexpr size_t kComment = 158;
+constexpr size_t kCommentWidth = 31;
+constexpr size_t kMinutesToday = 220;
+constexpr size_t kExpiry = 222;
+constexpr size_t kLastConference = 226;
+constexpr size_t kTotalDownloadBytes = 228;
+constexpr size_t kTotalUploadBytes = 232;
+constexpr size_t kDeleteFlag = 236;
+constexpr size_t kMessagesRead = 250;
+constexpr size_t kMessagesLeft = 254;
+constexpr size_t kAliasMark = 258;
+constexpr size_t kAlias = 259;
+constexpr size_t kAliasWidth = 26;
+
+bool HasAlias(const DoorSession& s) {
+    return s.usersSysVersion >= kUsersSysAliasVersion;
+}
+
+/// The alias as the image holds it: empty when its mark says there is none.
+std::string AliasOf(ConstBytes image) {
+    if (FieldText(image, kAliasMark, 1) == "0") return {};
+    return FieldCleaned(image, kAlias, kAliasWidth);
+}
+
+}  // namespace
+
+std::span<const uint8_t> UsersSysImageOf(const DoorSession& s) {
+    if (HasAlias(s)) return s.usersSysImage15;
+    return s.usersSysImage;
+}
+
+void FillFromUsersSys(DoorSession& s) {
+    const ConstBytes image = UsersSysImageOf(s);
+    s.usersSysVersion = FieldI16(image, kVersion);
+    s.userName = FieldCleaned(image, kName, kNameWidth);
+    s.city = FieldCleaned(image, kCity, kCityWidth);
+    s.password = FieldCleaned(image, kPassword, kPasswordWidth);
+    s.dataPhone = FieldTrimmed(image, kDataPhone, kPhoneWidth);
+    s.homePhone = FieldTrimmed(image, kHomePhone, kPhoneWidth);
+    s.expertMode.assign(1, FieldByte(image, kExpertMode) == 1 ? 'Y' : 'N');
+    s.defaultProtocol = FieldText(image, kProtocol, 1);
+    s.securityLevel = FieldI16(image, kSecurityLevel);
+    s.timesOn = FieldI16(image, kTimesOn);
+    s.pageLength = FieldByte(image, kPageLength);
+    s.totalUploads = FieldI16(image, kUploads);
+    s.totalDownloads = FieldI16(image, kDownloads);
+    for (size_t i = 0; i < s.dailyDownloadBytes.size(); ++i) {
+        s.dailyDownloadBytes[i] = FieldByte(image, kDailyDownloadBytes + i);
+    }
+    s.userComment = FieldCleaned(image, kComment, kCommentWidth);
+    s.elapsedTimeOn = FieldI16(image, kMinutesToday);
+    s.lastConference = FieldI16(image, kLastConference);
+    s.totalDownloadBytes = FieldI32(image, kTotalDownloadBytes);
+    s.totalUploadBytes = FieldI32(image, kTotalUploadBytes);
+    s.deleteFlag = FieldByte(image, kDeleteFlag);
+    s.messagesRead = FieldI32(image, kMessagesRead);
+    s.messagesLeft = FieldI32(image, kMessagesLeft);
+    if (HasAlias(s)) s.aliasName = AliasOf(image);
+}
+
+i16 MinutesOnTodayForWriting(const DoorSession& s) {
+    int minutes = s.sysopTimeAdjust + s.elapsedTimeOn + s.gameMinutes;
+    if (s.logoffOnExit == 1) minutes += s.minutesUsed;
+    return static_cast<i16>(static_cast<uint16_t>(static_cast<unsigned>(minutes) & 0xFFFFu));
+}
+
+std::string UsersSysForWriting(const DoorSession& s, const WallTime& now) {
+    const ConstBytes read = UsersSysImageOf(s);
+    std::vector<uint8_t> bytes(read.begin(), read.end());
+    const MutableBytes image(bytes);
+    image[kUpdatedMark] = 1;
+    if (s.logoffOnExit == 1) PutI16(image, kLastDateOn, JulianDate(now.year, now.month, now.day));
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", now.hour % 100, now.minute % 100);
+    PutText(image, kLastTimeOn, kLastTimeOnWidth, time);
+    PutText(image, kProtocol, 1, s.defaultProtocol);
+    PutI16(image, kSecurityLevel, s.securityLevel);
+    PutByte(image, kPageLength, s.pageLength);
+    PutI16(image, kUploads, s.totalUploads);
+    PutI16(image, kDownloads, s.totalDownloads);
+    std::copy(s.dailyDownloadBytes.begin(), s.dailyDownloadBytes.end(),
+              image.begin() + kDailyDownloadBytes);
+    PutI16(image, kMinutesToday, MinutesOnTodayForWriting(s));
+    PutI16(image, kExpiry, JulianDateOfYymmdd(s.expirationDate));
+    PutI16(image, kLastConference, s.lastConference);
+    PutI32(image, kTotalDownloadBytes, s.totalDownloadBytes);
+    PutI32(image, kTotalUploadBytes, s.totalUploadBytes);
+    PutByte(image, kDeleteFlag, s.deleteFlag);
+    PutI32(image, kMessagesRead, s.messagesRead);
+    PutI32(image, kMessagesLeft, s.messagesLeft);
+    // Written only when it changed, so a name padded with zero bytes stays as the BBS wrote it.
+    if (HasAlias(s) && s.aliasName != AliasOf(read)) {
+        PutText(image, kAlias, kAliasWidth, s.aliasName);
+    }
+    return std::string(ImageBytes(image));
+}
+
+}  // namespace zorvane

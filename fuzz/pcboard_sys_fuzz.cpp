@@ -1,0 +1,53 @@
+// Reads a PCBoard node from arbitrary bytes: the input is split into PCBOARD.SYS, PCBOARD.DAT
+// and the users file (see pcboard_fuzz_input.h). Whatever they hold, the reader fills the
+// session from inside the records or fails with a run-time failure or the end of the program;
+// a session that was read is written back (normally or as a log-off, as the options byte says)
+// into the same scratch files, which either succeeds or fails the same way.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "dropfiles/caller_log.h"
+#include "dropfiles/drop_file_formats.h"
+#include "fuzz/fuzz_door.h"
+#include "fuzz/pcboard_fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace zorvane;
+    static const bool noPcbDat = [] { return ::unsetenv("PCBDAT") == 0; }();
+    (void)noPcbDat;
+
+    fuzz::PcboardFuzzInput input(data, size);
+    const uint8_t options = input.Options();
+    const std::string_view node = input.Part();
+    const std::string_view dat = input.Part();
+    const std::string_view users = input.Rest();
+    fuzz::WriteScratchFile("PCBOARD.SYS", node);
+    fuzz::WriteScratchFile("PCBOARD.DAT", fuzz::ScratchPcboardDat(dat));
+    fuzz::WriteScratchFile("USERS", users);
+
+    fuzz::FuzzDoor fuzzDoor;
+    DoorSession& s = fuzzDoor.door.session;
+    s.dropFilePath = "PCBOARD.SYS";
+    s.doorName = "Zorvane ";
+    bool read = false;
+    fuzzDoor.Run([&] {
+        ReadPcboardSys(fuzzDoor.door);
+        read = true;
+    });
+    if (!read) return 0;
+    if (node.size() < s.pcboardSysImage.size() ||
+        std::memcmp(s.pcboardSysImage.data(), node.data(), s.pcboardSysImage.size()) != 0) {
+        std::abort();  // a session read from anything but the node record's bytes
+    }
+    if (s.comPort < 0 || s.comPort > 9 || s.nodeNumber < 0 || s.nodeNumber > 255) std::abort();
+
+    s.logoffOnExit = (options & 1) ? 1 : 0;
+    s.minutesLeft = static_cast<i16>(options * 3);
+    if (options & 2) s.securityLevel += 200;  // now and then past its byte
+    fuzzDoor.Run([&] { WritePcboardSys(fuzzDoor.door); });
+    std::error_code ignored;
+    std::filesystem::remove(CallerLogPath(s), ignored);
+    return 0;
+}

@@ -1,0 +1,312 @@
+// A PCBoard session from PCBOARD.SYS: the node record, PCBOARD.DAT and the caller's users-file
+// record read into the session; written back in place after a session that changed time, flags
+// and level; the log-off record and caller log; and every way reading or writing fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "display/fatal_error.h"
+#include "dropfiles/drop_file_formats.h"
+#include "dropfiles/drop_file_write.h"
+#include "dropfiles/pcboard_dat.h"
+#include "dropfiles/pcboard_sys_record.h"
+#include "dropfiles/pcboard_users_file.h"
+#include "pcboard_bbs.h"
+#include "support/door_fixture.h"
+#include "support/scoped_env.h"
+#include "support/working_dir.h"
+
+namespace zorvane {
+namespace {
+
+class PcboardSysTest : public test::DoorTest {
+  protected:
+    PcboardSysTest() { door.session.dropFilePath = bbs.Path("PCBOARD.SYS"); }
+
+    /// Reads the session as start-up does, inside the framework's trap.
+    int Read() {
+        test::ScopedWorkingDirectory here(bbs.dir.path());
+        return RunToEnd([&] { RunFrameworkStep(door, [&] { ReadPcboardSys(door); }); });
+    }
+    /// The failure reading raises, as number and location; {0, 0} when it raises none.
+    std::pair<int, int> ReadFailure() {
+        try {
+            ReadPcboardSys(door);
+        } catch (const RuntimeFailure& failure) {
+            return {failure.number, failure.location};
+        }
+        return {0, 0};
+    }
+    /// The caller's session changed time, flags and level since the door started.
+    void PlaySession() {
+        DoorSession& s = door.session;
+        s.minutesLeft = 31;
+        s.minutesUsed = 29;
+        s.printerOn = -1;
+        s.pageBell = 0;
+        s.callerAlarm = -1;
+        s.sysopNextFlag = "N";
+        s.securityLevel = 30;
+    }
+    int Write() {
+        test::ScopedWorkingDirectory here(bbs.dir.path());
+        return RunToEnd([&] { WriteDropFile(door); });
+    }
+    std::string ErrorLog() const {
+        return bbs.dir.Exists("VARNEL.ERR") ? bbs.dir.Read("VARNEL.ERR") : std::string();
+    }
+
+    test::ScopedEnv noPcbDat{"PCBDAT", nullptr};
+    test::PcboardBbs bbs;
+};
+
+TEST_F(PcboardSysTest, ReadsTheNodeRecordPcboardDatAndTheUsersRecord) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    const DoorSession& s = door.session;
+    const std::string comment = "Plays every Friday" + std::string(12, ' ');
+    const std::pair<std::string, std::string> fields[] = {
+        {std::to_string(s.dropFileKind), "1"},
+        {std::to_string(s.displayOn) + std::to_string(s.printerOn) + std::to_string(s.pageBell) +
+             std::to_string(s.callerAlarm),
+         "-10-10"},
+        {"[" + s.sysopNextFlag + "]", "[]"},
+        {std::to_string(s.errorCorrected), "1"},
+        {s.graphicsText + std::to_string(s.graphicsAllowed), "Y-1"},
+        {s.nodeChatStatus, "A"},
+        {s.portSpeed + "/" + s.connectSpeed, "38400/14400"},
+        {std::to_string(s.userRecord), "3"},
+        {s.firstName + "|" + s.userName + "|" + s.password, "ALICE|ALICE WEAVER|TOMCAT"},
+        {std::to_string(s.logonMinute) + " " + s.logonTime, "845 14:05"},
+        {std::to_string(s.minutesUsed), "13"},
+        {std::to_string(s.timeAllowed), "60"},
+        {s.currentConference, std::string(1, '\0')},
+        {s.languageExtension, ".FR "},
+        {std::to_string(s.minutesAtEntry), "47"},
+        {std::to_string(s.nodeNumber) + " COM" + std::to_string(s.comPort), "2 COM1"},
+        {s.pcboardDatPath, bbs.Path("PCBOARD.DAT")},
+        {s.usersFilePath, bbs.UsersPath()},
+        {s.callerLogPath, bbs.dir.PathOf("main/CALLER")},
+        {s.city, "PORTLAND, OR"},
+        {s.dataPhone + " " + s.homePhone, "503-555-0142 503-555-0199"},
+        {s.lastCallDate, "12-20-26"},
+        {s.expertMode + s.defaultProtocol, "NZ"},
+        {s.lastFileScanDate, "261215"},
+        {std::to_string(s.securityLevel), "20"},
+        {std::to_string(s.timesOn), "142"},
+        {std::to_string(s.pageLength), "24"},
+        {std::to_string(s.totalUploads) + "/" + std::to_string(s.totalDownloads), "17/85"},
+        {s.userComment, comment},
+        {std::to_string(s.elapsedTimeOn), "9"},
+        {s.expirationDate, "271231"},
+    };
+    for (const auto& [actual, expected] : fields) EXPECT_EQ(actual, expected);
+    const std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
+    EXPECT_EQ(std::string(s.pcboardSysImage.begin(), s.pcboardSysImage.end()), node);
+    const std::string users = test::PcboardFixture("pcboard_sys/USERS");
+    EXPECT_EQ(std::string(s.usersRecordImage.begin(), s.usersRecordImage.end()),
+              users.substr(800, 400));
+}
+
+TEST_F(PcboardSysTest, LowerCaseNamesAndLfLinesAreReadAndWrittenUnderTheirNames) {
+    std::filesystem::remove(bbs.dir.PathOf("PCBOARD.SYS"));
+    std::filesystem::remove(bbs.dir.PathOf("PCBOARD.DAT"));
+    bbs.dir.Write("pcboard.sys", test::PcboardFixture("pcboard_sys/linux/pcboard.sys"));
+    const std::string lfDat = test::PcboardFixture("pcboard_sys/linux/pcboard.dat");
+    ASSERT_EQ(lfDat.find('\r'), std::string::npos);
+    std::vector<std::string> lines = SplitTextLines(lfDat);
+    lines[28] = bbs.UsersPath();
+    std::string lfText;
+    for (const std::string& line : lines) lfText += line + "\n";
+    bbs.dir.Write("pcboard.dat", lfText);
+
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    EXPECT_EQ(door.session.usersFilePath, bbs.UsersPath());
+    EXPECT_EQ(door.session.userName, "ALICE WEAVER");
+    EXPECT_EQ(door.session.city, "PORTLAND, OR");
+    door.session.minutesLeft = 31;
+    ASSERT_EQ(Write(), -1) << ErrorLog();
+    EXPECT_EQ(bbs.dir.Read("pcboard.sys").substr(109, 2), test::Le16(31));
+    EXPECT_FALSE(bbs.dir.Exists("PCBOARD.SYS"));
+}
+
+struct SysopNextCase {
+    char stored;         ///< PCBOARD.SYS byte 8
+    const char* line78;  ///< PCBOARD.DAT line 78
+    const char* expected;
+};
+
+TEST_F(PcboardSysTest, SysopNextMarkFromPcboardDatOnlyWhenTheNodeLeftItBlank) {
+    const SysopNextCase cases[] = {
+        {' ', "-1", "X"}, {' ', " -1", "X"}, {' ', "0", ""},
+        {' ', "1", ""},   {'N', "-1", "N"},  {'X', "0", "X"},
+    };
+    for (const SysopNextCase& c : cases) {
+        bbs.dir.Write("PCBOARD.SYS", test::Patched(test::PcboardFixture("pcboard_sys/PCBOARD.SYS"),
+                                                   8, std::string(1, c.stored)));
+        bbs.WritePcboardDat(test::PcboardFixture("pcboard_sys/PCBOARD.DAT"), "PCBOARD.DAT",
+                            c.line78);
+        door.session.sysopNextFlag.clear();
+        ASSERT_EQ(Read(), -1) << ErrorLog();
+        EXPECT_EQ(door.session.sysopNextFlag, c.expected)
+            << "byte '" << c.stored << "', line 78 " << c.line78;
+    }
+}
+
+TEST_F(PcboardSysTest, PcbDatNamesPcboardDatElsewhere) {
+    bbs.WritePcboardDat(test::PcboardFixture("pcboard_sys/PCBOARD.DAT"), "config/MAIN.DAT");
+    std::filesystem::remove(bbs.dir.PathOf("PCBOARD.DAT"));
+    const std::string elsewhere = bbs.dir.PathOf("config/MAIN.DAT");
+    test::ScopedEnv pcbDat("PCBDAT", elsewhere.c_str());
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    EXPECT_EQ(door.session.pcboardDatPath, elsewhere);
+    EXPECT_EQ(door.session.usersFilePath, bbs.UsersPath());
+}
+
+TEST_F(PcboardSysTest, WrittenBackAfterASessionChangesOnlyTheDoorsFields) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    ASSERT_EQ(Write(), -1) << ErrorLog();
+
+    std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
+    node = test::Patched(node, 0, "-1-1 0-1N");  // display, printer, bell, alarm, SysOp next
+    node = test::Patched(node, 54, test::Le16(29));
+    node = test::Patched(node, 109, test::Le16(31));
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), node);
+
+    std::string users = test::PcboardFixture("pcboard_sys/USERS");
+    users[800 + 107] = 30;
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), users) << "only the caller's level changed";
+    EXPECT_EQ(bbs.dir.Read("main/CALLER2"), test::PcboardFixture("pcboard_sys/CALLER2"));
+}
+
+TEST_F(PcboardSysTest, UsersRecordTakesTheSessionsValuesCutOrPaddedToTheirFields) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    DoorSession& s = door.session;
+    s.city = "SAINT-JEAN-SUR-RICHELIEU, QC";  // 28 characters for 24
+    s.homePhone = "555";
+    s.lastCallDate = "12-22-26";
+    s.expertMode = "Y";
+    s.totalUploads = 70000;  // low 16 bits: 4464
+    s.userComment = "Won the Big-4";
+    const UsersFileRecord record = UsersFileRecordForWriting(s);
+    const std::string bytes(record.begin(), record.end());
+    EXPECT_EQ(bytes.substr(25, 24), "SAINT-JEAN-SUR-RICHELIEU");
+    EXPECT_EQ(bytes.substr(74, 13), "555          ");
+    EXPECT_EQ(bytes.substr(87, 6), "261222");
+    EXPECT_EQ(bytes.substr(98, 1), "Y");
+    EXPECT_EQ(bytes.substr(111, 2), test::Le16(70000 & 0xFFFF));
+    EXPECT_EQ(bytes.substr(123, 30), "Won the Big-4" + std::string(17, ' '));
+    const std::string read(s.usersRecordImage.begin(), s.usersRecordImage.end());
+    EXPECT_EQ(bytes.substr(0, 25), read.substr(0, 25)) << "the name is the BBS's";
+    EXPECT_EQ(bytes.substr(183, 2), read.substr(183, 2)) << "minutes on today are not written";
+    EXPECT_EQ(bytes.substr(191), read.substr(191));
+}
+
+TEST_F(PcboardSysTest, LogOffWritesABlankNodeRecordAndTellsTheCallerLog) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    door.session.doorName = "Zorvane ";
+    door.session.logoffOnExit = 1;
+    ASSERT_EQ(Write(), -1) << ErrorLog();
+
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
+    auto record = [](std::string text) {
+        text.resize(62, ' ');
+        return text + "\r\n";
+    };
+    EXPECT_EQ(bbs.dir.Read("main/CALLER2"),
+              test::PcboardFixture("pcboard_sys/CALLER2") +
+                  record("      Logged off from (Zorvane )") + record("      Minutes Used: 29") +
+                  record("12-22-26 (12:00) (2) ALICE WEAVER Off Normally") +
+                  record(std::string(62, '*')));
+    std::string users = test::PcboardFixture("pcboard_sys/USERS");
+    users[800 + 107] = 30;
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), users);
+}
+
+TEST_F(PcboardSysTest, MissingPcboardSysIsReportedLocallyAtItsLocation) {
+    std::filesystem::remove(bbs.dir.PathOf("PCBOARD.SYS"));
+    std::string shown;  // the row while the door waits, before the fatal report's banner
+    clock.ScheduleAt(clock.MonotonicMs() + 1000, [&] { shown = ConsoleRow(19); });
+    EXPECT_EQ(Read(), 0);
+    EXPECT_EQ(shown.substr(19, 27), "Error reading System File!!");
+    const std::string log = ErrorLog();
+    EXPECT_EQ(log.find("Varnel: ERROR #  53  in Line 50  ON "), 0u) << log;
+    EXPECT_EQ(log.find("\r\n"), log.size() - 2) << "one line";
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(PcboardSysTest, UnreadableCompanionsFailAtTheirLocations) {
+    const std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
+    const std::string dat = test::PcboardFixture("pcboard_sys/PCBOARD.DAT");
+    const std::string users = test::PcboardFixture("pcboard_sys/USERS");
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        int number;
+        int location;
+    } cases[] = {
+        {"PCBOARD.SYS of 100 bytes",
+         [&] {
+             bbs.dir.Write("PCBOARD.SYS", test::PcboardFixture("pcboard_sys/short/PCBOARD.SYS"));
+         },
+         62, 50},
+        {"PCBOARD.DAT of 118 lines",
+         [&] { bbs.WritePcboardDat(test::PcboardFixture("pcboard_sys/short/PCBOARD.DAT")); }, 62,
+         60},
+        {"PCBOARD.DAT missing", [&] { std::filesystem::remove(bbs.dir.PathOf("PCBOARD.DAT")); }, 53,
+         60},
+        {"users file missing", [&] { std::filesystem::remove(bbs.UsersPath()); }, 53, 70},
+        {"users file ends inside the record",
+         [&] { bbs.dir.Write("main/USERS", users.substr(0, 1000)); }, 62, 70},
+        {"record number 0",
+         [&] { bbs.dir.Write("PCBOARD.SYS", test::Patched(node, 23, test::Le16(0))); }, 63, 70},
+        {"record number -2",
+         [&] { bbs.dir.Write("PCBOARD.SYS", test::Patched(node, 23, test::Le16(-2))); }, 63, 70},
+    };
+    for (const Case& c : cases) {
+        bbs.dir.Write("PCBOARD.SYS", node);
+        bbs.WritePcboardDat(dat);
+        bbs.dir.Write("main/USERS", users);
+        c.damage();
+        EXPECT_EQ(ReadFailure(), std::make_pair(c.number, c.location)) << c.what;
+    }
+}
+
+TEST_F(PcboardSysTest, NoConnectRateEndsTheProgramWithoutReadingOn) {
+    bbs.dir.Write("PCBOARD.SYS", test::PcboardFixture("pcboard_sys/no_rate/PCBOARD.SYS"));
+    std::filesystem::remove(bbs.dir.PathOf("PCBOARD.DAT"));
+    EXPECT_EQ(Read(), 0);
+    EXPECT_TRUE(door.session.usersFilePath.empty());
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(PcboardSysTest, ALevelThatDoesNotFitItsByteLeavesEveryFileAsItWas) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    for (int level : {256, -1}) {
+        door.session.securityLevel = level;
+        EXPECT_EQ(Write(), 0);
+        EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  5  in Line 9921  ON "), 0u) << ErrorLog();
+        std::filesystem::remove(bbs.dir.PathOf("VARNEL.ERR"));
+        EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
+        EXPECT_EQ(bbs.dir.Read("main/USERS"), test::PcboardFixture("pcboard_sys/USERS"));
+    }
+    door.session.securityLevel = 30;
+    door.session.pageLength = 300;
+    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  5  in Line 9921  ON "), 0u) << ErrorLog();
+}
+
+TEST_F(PcboardSysTest, AUsersFileThatCannotBeWrittenLeavesPcboardSysWhole) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    std::filesystem::remove_all(bbs.dir.PathOf("main"));
+    bbs.dir.Write("main", "a file where the users' folder was");
+    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  76  in Line 9921  ON "), 0u) << ErrorLog();
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,0 +1,273 @@
+// A PCBoard session from USERS.SYS: the caller's account in its 258-byte layout (version 1499)
+// and its 285-byte layout with the alias (version 1500), with PCBOARD.SYS beside it; written
+// back to the users file, PCBOARD.SYS and USERS.SYS after a session; the log-off; and every
+// way reading or writing fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "display/fatal_error.h"
+#include "dropfiles/drop_file_formats.h"
+#include "dropfiles/drop_file_write.h"
+#include "dropfiles/julian_date.h"
+#include "pcboard_bbs.h"
+#include "support/door_fixture.h"
+#include "support/scoped_env.h"
+#include "support/working_dir.h"
+
+namespace zorvane {
+namespace {
+
+struct Layout {
+    const char* folder;  ///< fixture folder under users_sys/
+    int version;
+    const char* alias;  ///< the alias the session gets
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << layout.folder << " (version " << layout.version << ")";
+}
+
+class UsersSysTest : public test::DoorTest {
+  protected:
+    UsersSysTest() { UseUsersSys("v1499"); }
+
+    void UseUsersSys(const std::string& folder) {
+        usersSys = test::PcboardFixture("users_sys/" + folder + "/USERS.SYS");
+        bbs.dir.Write("USERS.SYS", usersSys);
+        door.session.dropFilePath = bbs.Path("USERS.SYS");
+    }
+    int Read() {
+        test::ScopedWorkingDirectory here(bbs.dir.path());
+        return RunToEnd([&] { RunFrameworkStep(door, [&] { ReadUsersSys(door); }); });
+    }
+    std::pair<int, int> ReadFailure() {
+        try {
+            ReadUsersSys(door);
+        } catch (const RuntimeFailure& failure) {
+            return {failure.number, failure.location};
+        }
+        return {0, 0};
+    }
+    void PlaySession() {
+        DoorSession& s = door.session;
+        s.minutesLeft = 31;
+        s.minutesUsed = 29;
+        s.printerOn = -1;
+        s.pageBell = 0;
+        s.callerAlarm = -1;
+        s.sysopNextFlag = "N";
+        s.securityLevel = 30;
+        s.gameMinutes = 4;
+        s.sysopTimeAdjust = -5;
+    }
+    int Write() {
+        test::ScopedWorkingDirectory here(bbs.dir.path());
+        return RunToEnd([&] { WriteDropFile(door); });
+    }
+    std::string ErrorLog() const {
+        return bbs.dir.Exists("VARNEL.ERR") ? bbs.dir.Read("VARNEL.ERR") : std::string();
+    }
+    /// The USERS.SYS read, with what every write-back at 12:00 changes: the updated mark,
+    /// the time, the level (30) and the minutes on today.
+    std::string AccountAfterSession(int minutesToday) const {
+        std::string bytes = test::Patched(usersSys, 39, std::string(1, '\x01'));
+        bytes = test::Patched(bytes, 134, "12:00 ");
+        bytes = test::Patched(bytes, 145, test::Le16(30));
+        return test::Patched(bytes, 220, test::Le16(minutesToday));
+    }
+
+    test::ScopedEnv noPcbDat{"PCBDAT", nullptr};
+    test::PcboardBbs bbs;
+    std::string usersSys;
+};
+
+class UsersSysLayouts : public UsersSysTest, public testing::WithParamInterface<Layout> {
+  protected:
+    void SetUp() override { UseUsersSys(GetParam().folder); }
+};
+
+TEST_P(UsersSysLayouts, ReadsTheAccountFromUsersSysAndTheNodeFromPcboardSys) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    const DoorSession& s = door.session;
+    const std::pair<std::string, std::string> fields[] = {
+        {std::to_string(s.dropFileKind), "2"},
+        {std::to_string(s.usersSysVersion), std::to_string(GetParam().version)},
+        {s.userName + "|" + s.city + "|" + s.password, "ALICE WEAVER|PORTLAND, OR|TOMCAT"},
+        {s.dataPhone + " " + s.homePhone, "503-555-0142 503-555-0199"},
+        {s.expertMode + s.defaultProtocol, "NZ"},
+        {std::to_string(s.securityLevel) + " " + std::to_string(s.timesOn) + " " +
+             std::to_string(s.pageLength),
+         "20 142 24"},
+        {std::to_string(s.totalUploads) + "/" + std::to_string(s.totalDownloads), "17/85"},
+        {std::string(s.dailyDownloadBytes.begin(), s.dailyDownloadBytes.end()),
+         std::string("\x00\x40\x01\x00", 4)},
+        {s.userComment, "Plays every Friday"},
+        {std::to_string(s.elapsedTimeOn), "12"},
+        {std::to_string(s.lastConference), "3"},
+        {std::to_string(s.totalDownloadBytes) + " " + std::to_string(s.totalUploadBytes),
+         "5242880 1048576"},
+        {std::to_string(s.deleteFlag), "0"},
+        {std::to_string(s.messagesRead) + " " + std::to_string(s.messagesLeft), "311 27"},
+        {s.aliasName, GetParam().alias},
+        // From PCBOARD.SYS beside it, without what USERS.SYS gives or the session leaves alone.
+        {s.connectSpeed + " " + std::to_string(s.nodeNumber) + " " + std::to_string(s.comPort),
+         "14400 2 1"},
+        {std::to_string(s.minutesAtEntry) + " " + s.logonTime, "47 14:05"},
+        {std::to_string(s.minutesUsed) + "[" + s.languageExtension + "]", "0[]"},
+        // From the users file, only its dates.
+        {s.lastCallDate + " " + s.lastFileScanDate + " " + s.expirationDate,
+         "12-20-26 261215 271231"},
+        {s.usersFilePath, bbs.UsersPath()},
+    };
+    for (const auto& [actual, expected] : fields) EXPECT_EQ(actual, expected);
+}
+
+TEST_P(UsersSysLayouts, WrittenBackAfterASessionInTheLayoutItWasRead) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    ASSERT_EQ(Write(), -1) << ErrorLog();
+
+    // 12 before the call, -5 from the SysOp, 4 to the games; the call itself is not counted.
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), AccountAfterSession(11));
+    std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
+    node = test::Patched(node, 0, "-1-1 0-1N");
+    node = test::Patched(node, 54, test::Le16(29));
+    node = test::Patched(node, 109, test::Le16(31));
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), node);
+    std::string users = test::PcboardFixture("pcboard_sys/USERS");
+    users[800 + 107] = 30;
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), users);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, UsersSysLayouts,
+                         testing::Values(Layout{"v1499", 1499, ""},
+                                         Layout{"v1500", 1500, "SPARROW"},
+                                         Layout{"no_alias", 1500, ""}),
+                         [](const auto& info) { return std::string(info.param.folder); });
+
+TEST_F(UsersSysTest, OnlyTheLongLayoutCarriesANewAlias) {
+    for (const char* folder : {"v1499", "v1500"}) {
+        UseUsersSys(folder);
+        door.session.aliasName.clear();
+        ASSERT_EQ(Read(), -1) << ErrorLog();
+        PlaySession();
+        door.session.aliasName = "NIGHTJAR";
+        ASSERT_EQ(Write(), -1) << ErrorLog();
+        const std::string written = bbs.dir.Read("USERS.SYS");
+        if (std::string(folder) == "v1500") {
+            EXPECT_EQ(written, test::Patched(AccountAfterSession(11), 259,
+                                             "NIGHTJAR" + std::string(18, ' ')));
+        } else {
+            EXPECT_EQ(written, AccountAfterSession(11)) << "bytes 258 on are not the 1499 record's";
+        }
+    }
+}
+
+TEST_F(UsersSysTest, RemoteLogOffDatesTheCallAndTellsTheCallerLog) {
+    UseUsersSys("v1500");
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    door.session.doorName = "Zorvane ";
+    door.session.logoffOnExit = 1;
+    ASSERT_EQ(Write(), -1) << ErrorLog();
+
+    // The call's 29 minutes count too, and the last date on is today, 22 December 2026.
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"),
+              test::Patched(AccountAfterSession(40), 132, test::Le16(JulianDate(2026, 12, 22))));
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
+    const std::string log = bbs.dir.Read("main/CALLER2");
+    const std::string before = test::PcboardFixture("pcboard_sys/CALLER2");
+    ASSERT_EQ(log.size(), before.size() + 4 * 64);
+    EXPECT_EQ(log.substr(before.size() + 128, 64),
+              "12-22-26 (12:00) (2) ALICE WEAVER Off Normally                \r\n");
+}
+
+TEST_F(UsersSysTest, LocalLogOffWritesNoCallerLog) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    door.session.localMode = 1;
+    door.session.logoffOnExit = 1;
+    ASSERT_EQ(Write(), -1) << ErrorLog();
+    EXPECT_EQ(bbs.dir.Read("main/CALLER2"), test::PcboardFixture("pcboard_sys/CALLER2"));
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
+}
+
+TEST_F(UsersSysTest, MissingUsersSysIsReportedLocallyAtItsLocation) {
+    std::filesystem::remove(bbs.dir.PathOf("USERS.SYS"));
+    std::string shown;
+    clock.ScheduleAt(clock.MonotonicMs() + 1000, [&] { shown = ConsoleRow(19); });
+    EXPECT_EQ(Read(), 0);
+    EXPECT_EQ(shown.substr(19, 27), "Error reading System File!!");
+    const std::string log = ErrorLog();
+    EXPECT_EQ(log.find("Varnel: ERROR #  53  in Line 110  ON "), 0u) << log;
+    EXPECT_EQ(log.find("\r\n"), log.size() - 2) << "one line";
+}
+
+TEST_F(UsersSysTest, APcboardSysThatIsMissingOrShortEndsTheProgramWithItsMessage) {
+    for (bool missing : {true, false}) {
+        if (missing) {
+            std::filesystem::remove(bbs.dir.PathOf("PCBOARD.SYS"));
+        } else {
+            bbs.dir.Write("PCBOARD.SYS", test::PcboardFixture("pcboard_sys/short/PCBOARD.SYS"));
+        }
+        console.Model().ClearWindow();
+        const int64_t start = clock.MonotonicMs();
+        EXPECT_EQ(Read(), 0);
+        EXPECT_NE(console.Model().RowText(1).find("Error reading PCBOARD.SYS"), std::string::npos)
+            << console.Model().RowText(1);
+        EXPECT_EQ(clock.MonotonicMs() - start, WaitUnitsToMs(4));
+        EXPECT_EQ(ErrorLog(), "");
+        EXPECT_EQ(bbs.dir.Exists("PCBOARD.SYS"), !missing) << "never made by the door";
+        EXPECT_EQ(door.session.usersSysVersion, 0) << "USERS.SYS is not read";
+    }
+}
+
+TEST_F(UsersSysTest, UnreadableFilesFailAtTheirLocations) {
+    const std::string dat = test::PcboardFixture("pcboard_sys/PCBOARD.DAT");
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        int number;
+        int location;
+    } cases[] = {
+        {"PCBOARD.DAT missing", [&] { std::filesystem::remove(bbs.dir.PathOf("PCBOARD.DAT")); }, 53,
+         60},
+        {"users file missing", [&] { std::filesystem::remove(bbs.UsersPath()); }, 53, 100},
+        {"USERS.SYS of 200 bytes", [&] { UseUsersSys("short"); }, 62, 110},
+        {"USERS.SYS of version 1500 with 270 bytes", [&] { UseUsersSys("short1500"); }, 62, 112},
+    };
+    for (const Case& c : cases) {
+        bbs.WritePcboardDat(dat);
+        bbs.dir.Write("main/USERS", test::PcboardFixture("pcboard_sys/USERS"));
+        UseUsersSys("v1499");
+        c.damage();
+        EXPECT_EQ(ReadFailure(), std::make_pair(c.number, c.location)) << c.what;
+    }
+}
+
+TEST_F(UsersSysTest, AValueThatDoesNotFitLeavesEveryFileAsItWas) {
+    UseUsersSys("v1500");
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    door.session.securityLevel = 256;
+    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  5  in Line 9924  ON "), 0u) << ErrorLog();
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), usersSys);
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), test::PcboardFixture("pcboard_sys/USERS"));
+}
+
+TEST_F(UsersSysTest, AUsersFileThatCannotBeWrittenLeavesTheDropFilesWhole) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    std::filesystem::remove_all(bbs.dir.PathOf("main"));
+    bbs.dir.Write("main", "a file where the users' folder was");
+    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  76  in Line 9924  ON "), 0u) << ErrorLog();
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), usersSys);
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
+}
+
+}  // namespace
+}  // namespace zorvane
