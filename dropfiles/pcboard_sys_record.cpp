@@ -74,7 +74,7 @@ void FillFromPcboardSys(DoorSession& s, bool wholeRecord) {
     s.sysopNextFlag = FieldTrimmed(image, kSysopNext, 1);
     s.errorCorrected = FieldText(image, kErrorCorrected, 2) == "-1" ? 1 : 0;
     const bool graphics = FieldText(image, kGraphics, 1) == "Y";
-    s.graphicsText = graphics ? "Y" : "N";
+    s.graphicsText.assign(1, graphics ? 'Y' : 'N');
     s.graphicsAllowed = graphics ? -1 : 0;
     s.nodeChatStatus = FieldText(image, kNodeChat, 1);
     s.portSpeed = FieldTrimmed(image, kPortRate, kRateWidth);
