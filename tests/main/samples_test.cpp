@@ -91,15 +91,16 @@ TEST(Samples, TextFilesAreCrLfLinesAndThePlainOnesHoldNoEscapes) {
         ASSERT_GE(bytes.size(), 2u);
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
         for (size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] == '\n') EXPECT_EQ(bytes[i - 1], '\r') << "at " << i;
+            if (bytes[i] == '\n') {
+                EXPECT_EQ(bytes[i - 1], '\r') << "at " << i;
+            }
         }
         EXPECT_EQ(bytes.find('\x1a'), std::string::npos) << "no end-of-file mark cuts it short";
         const bool plain = name.ends_with(".asc") || name.ends_with(".Asc") ||
                            name.ends_with(".cfg") || name.ends_with(".lst");
-        if (plain) EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
-        for (const std::string& line : SplitTextLines(bytes)) {
-            if (plain) EXPECT_LT(line.size(), 80u) << line;
-        }
+        if (!plain) continue;
+        EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
+        for (const std::string& line : SplitTextLines(bytes)) EXPECT_LT(line.size(), 80u) << line;
     }
 }
 
