@@ -98,6 +98,19 @@ TEST_F(WholeCall, EmptyLockoutListEndsTheCallOnTheErrorScreen) {
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 0  ON "), std::string::npos);
 }
 
+TEST_F(WholeCall, EmptyPrizeStatusFileEndsTheCallOnTheErrorScreenBeforeTheSelection) {
+    dir.Write("Big-5.dat", "");
+    TypeAt(10, "n");
+    std::string row2;
+    SnapshotAt(15, 2, row2);
+    TypeAt(20, "\r");
+    testing::internal::CaptureStderr();
+    Run();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Trimmed(row2), "Error 62:Input past end of file in Line #0");
+    EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 0  ON "), std::string::npos);
+}
+
 TEST_F(WholeCall, ListedSysopIsTurnedAwayBeforeTheTitle) {
     dir.Write("BADUSERS.LST", "Joe Example\r\nsysop\r\n");
     std::string row11;
