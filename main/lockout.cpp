@@ -32,8 +32,8 @@ void CheckLockout(Door& door) {
     reader.lines = SplitTextLines(ReadWholeFile(*found));
     reader.source = *found;
     const std::string caller = ApplyCaseMode(door.session.userName, 1);
-    // An empty list fails on the first read, as the SysOp should hear about a list that bars
-    // nobody; a blank line in a list names nobody, not a caller without a name.
+    // An empty list fails on its first read (62), so the SysOp hears of it; a blank line in a
+    // list names nobody, not a caller whose drop file gave no name.
     do {
         const std::string item = ReadItem(reader);
         if (!item.empty() && ApplyCaseMode(item, 1) == caller) TurnAway(door);
