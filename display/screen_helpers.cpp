@@ -19,8 +19,10 @@ void ClearToEndOfLine(Door& door, i16 row, i16 col, i16 bg) {
     auto [fore, back] = AnsiColour(s, 15, bg);
     const std::string seq = fore + back + "\x1b[0K";
     if (s.displayOn == -1) {
+        // No line end after it: on row 23, the last of the door's window, one would scroll the
+        // SysOp's screen a line up; the local cursor is put back below in any case.
         door.io.console.Model().SetCursor(row, col);
-        door.io.console.Write(seq + "\r\n");
+        door.io.console.Write(seq);
     }
     if (s.localMode == 0) {
         ShowText(door, "", 0, 0, 0, 0, row, col, 0, 0, 0, 0);

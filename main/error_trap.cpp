@@ -1,8 +1,11 @@
 #include "main/error_trap.h"
 
+#include <string>
+
 #include "display/fatal_error.h"
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
+#include "door/continue_prompts.h"
 #include "door/exit_door.h"
 
 namespace zorvane {
@@ -15,9 +18,21 @@ void SysopRecall(Door& door) {
     ExitDoor(door, "Y");
 }
 
-void ErrorTrap(Door& door, i16 errorNumber, i16 location) {
+void ErrorTrap(Door& door, i16 errorNumber, i16 location, std::string_view detail) {
+    // Remembered first: a hang-up or the time limit at the prompt below ends the session
+    // through the exit, which then logs the failure.
     door.pendingError = Door::PendingError{errorNumber, location};
-    ReportFatalError(door, errorNumber, location);
+
+    ClearScreen(door, 0);
+    ShowText(door, "An error has occurred within the Zorvane program.", 15, 0, 0, 0, 1, 0, 1, 1, 0,
+             0);
+    const std::string what = "Error " + std::to_string(errorNumber) + ":" +
+                             std::string(ErrorText(errorNumber)) + " in Line #" +
+                             std::to_string(location);
+    ShowText(door, what, 15, 0, 0, 0, 2, 0, 1, 1, 0, 0);
+    ShowText(door, "Please inform the SysOp of this error.", 15, 0, 0, 0, 3, 0, 1, 1, 0, 0);
+    PressEnter(door);
+    ReportFatalError(door, errorNumber, location, detail);
 }
 
 }  // namespace zorvane

@@ -76,7 +76,7 @@ void RunDoor(Door& door) {
     try {
         MainSteps(door);
     } catch (const RuntimeFailure& failure) {
-        ErrorTrap(door, failure.number, failure.location);
+        ErrorTrap(door, failure.number, failure.location, failure.detail);
     }
     // MainSteps ends in the selection loop, which never returns.
     ExitDoor(door, "Y");

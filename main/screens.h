@@ -1,21 +1,58 @@
 #pragma once
-// The main module's screens and loop, in the order a call meets them.
+// The main module's screens and loop, in the order a call meets them: the lock-out list, the
+// title with its instructions question, the instructions, the selection screen and its loop,
+// and the closing screen.
+#include <string>
+#include <string_view>
+
 #include "door/door.h"
 
 namespace zorvane {
 
-/// Turns away a caller named in the lock-out list (the list arrives with the game screens).
+/// The lock-out list in the current directory, found regardless of case.
+inline constexpr std::string_view kLockoutListName = "badusers.lst";
+
+/// Turns away a caller named in the lock-out list: the LOCKED OUT box, the ENTER prompt, then
+/// ExitDoor("N"), which ends the program. Returns when the list is missing or does not name the
+/// caller (items compared with userName, letters a-z in either case; an empty item names
+/// nobody). Raises 62 for a list that exists but is empty, the file's error when it cannot be
+/// read.
 void CheckLockout(Door& door);
 
-/// Shows the title screen and asks whether the caller wants instructions; the answer is left
-/// in lastKeys (the title screen arrives with the game screens).
+/// The title screen file, the credit line, the version line and the question whether the
+/// caller wants instructions; the answer (one key, not echoed) is left in lastKeys, "-1" when
+/// none came within 120 seconds.
 void ShowTitle(Door& door);
 
-/// Shows the instructions (they arrive with the game screens).
+/// The plain-text instruction file shown to callers who get the ".asc" screens.
+inline constexpr std::string_view kPlainInstructionsName = "Instruct.Asc";
+
+/// The credit line and the instruction text ("Instruct.Ans", or Instruct.Asc for a caller
+/// with the ".asc" screens), paged, with the ENTER prompt at the end. Returns when the caller
+/// has read it.
 void ShowInstructions(Door& door);
 
-/// The selection screen and its loop. Every way out ends in ExitDoor; until the games arrive
-/// the loop ends the session at once with the goodbye texts. Never returns.
+/// Whether a game with this prize text can be played: not won ("Won by" at the front, exact
+/// case) and not without prize (exactly "^No Prize^").
+bool GamePlayable(std::string_view prizeText);
+
+/// The selection prompt for the minutes left: "(^n^ minutes left) Your Selection:", with
+/// "minute" for 1 and fewer.
+std::string SelectionPrompt(i16 minutesLeft);
+
+/// Draws the whole selection screen: the prize-status files read again (their failures are
+/// raised), the title box with the door's name and version, the menu screen file, the charge,
+/// the three jackpot prizes and the NearMatch prize.
+void DrawSelectionScreen(Door& door);
+
+/// The selection screen and its loop: 3, 4 or 5 plays that game when it is playable (a won or
+/// prize-less game is refused without a word), I shows the instructions, E the closing screen;
+/// any other key asks again. No key within 180 seconds clears the screen and ends the session
+/// with the goodbye texts. Every way out ends the program. Never returns.
 [[noreturn]] void SelectionLoop(Door& door);
+
+/// The closing screen ("CLOSING.ans", or "CLOSING.asc" for the ".asc" screens) from row 18,
+/// then ExitDoor("Y"): the goodbye texts and the end of the program. Never returns.
+[[noreturn]] void ShowClosing(Door& door);
 
 }  // namespace zorvane

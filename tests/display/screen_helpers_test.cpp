@@ -48,6 +48,15 @@ TEST_F(ScreenHelpersTest, ClearToEndOfLineOnBothScreens) {
     EXPECT_EQ(console.Model().CursorColumn(), 10);
 }
 
+TEST_F(ScreenHelpersTest, ClearingTheLastDoorRowLeavesTheRowsAboveInPlace) {
+    console.Model().SetWindow(1, 23);  // the door's rows, above the status line
+    FillConsole('x');
+    ClearToEndOfLine(door, 23, 1, 0);
+    EXPECT_EQ(ConsoleRow(23), std::string(80, ' '));
+    EXPECT_EQ(ConsoleRow(1), std::string(80, 'x')) << "the SysOp's screen did not scroll";
+    EXPECT_EQ(ConsoleRow(22), std::string(80, 'x'));
+}
+
 TEST_F(ScreenHelpersTest, ClearToEndOfLineInALocalSessionReturnsToTheTrackedPosition) {
     door.session.localMode = 1;
     door.session.cursorRow = 2;

@@ -1,6 +1,6 @@
 // The real binary started by hand as a SysOp does: `zorvane LOCAL` on a terminal asks which
-// configuration to use, asks again for a file that is not there, and ends the session with
-// the terminal put back.
+// configuration to use, asks again for a file that is not there, then runs a call on the
+// bundled samples from the title to the closing screen and ends with the terminal put back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,9 +29,12 @@ bool AnyRowContains(const test::PtySession& session, const std::string& text) {
     return false;
 }
 
-TEST(LocalSession, AsksForTheConfigurationUntilItExistsAndReturnsToDos) {
+TEST(LocalSession, AsksForTheConfigurationThenPlaysTheSamplesThroughToDos) {
     TempDir dir;
-    dir.Write("zorvane.cfg", SampleFile("zorvane.cfg"));
+    for (const char* name :
+         {"zorvane.cfg", "badusers.lst", "Zorvane.ans", "MM.ans", "Instruct.Ans", "CLOSING.ans"}) {
+        dir.Write(name, SampleFile(name));
+    }
     test::PtySession session(ZORVANE_BINARY, {"LOCAL"}, dir.path());
 
     ASSERT_TRUE(session.WaitForRowContaining(1, "Configuration to use:", 5s)) << session.Row(1);
@@ -44,7 +47,28 @@ TEST(LocalSession, AsksForTheConfigurationUntilItExistsAndReturnsToDos) {
         << "the prompt line is written afresh: " << session.Row(1);
 
     session.Type("zorvane.cfg\r");
+    ASSERT_TRUE(session.WaitForRowContaining(23, "Would you like instructions? (y/N)", 5s))
+        << session.Row(23);
+    EXPECT_TRUE(AnyRowContains(session, "T H E   L O T T E R Y   D O O R")) << "the title file";
+    EXPECT_NE(session.Row(18).find("1.10 - Rebuilt"), std::string::npos) << session.Row(18);
+
+    session.Type("y");
+    ASSERT_TRUE(session.WaitForRowContaining(1, "How to play the Zorvane lottery", 5s));
+    ASSERT_TRUE(session.WaitForRowContaining(23, "Press (ENTER) to Continue", 5s));
+    EXPECT_TRUE(AnyRowContains(session, "NEARMATCH"));
+
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitForRowContaining(15, "Your Selection:", 5s)) << session.Row(15);
+    EXPECT_NE(session.Row(2).find("Zorvane 1.10"), std::string::npos) << session.Row(2);
+    EXPECT_NE(session.Row(7).find("[3]  Big-3"), std::string::npos) << "the menu file";
+    EXPECT_NE(session.Row(17).find("Big-3 Prize:500 bonus minutes"), std::string::npos);
+    EXPECT_NE(session.Row(18).find("Big-4 Prize:A month of free access, and a T-shirt"),
+              std::string::npos);
+    EXPECT_NE(session.Row(20).find("NearMatch Prize:5 minutes of online time"), std::string::npos);
+
+    session.Type("e");
     EXPECT_EQ(session.WaitForExit(10s), 0);
+    EXPECT_TRUE(AnyRowContains(session, "Thanks for playing Zorvane")) << "the closing file";
     EXPECT_TRUE(AnyRowContains(session, "Returning you to DOS"));
     EXPECT_TRUE(session.TerminalInNormalMode());
     EXPECT_FALSE(dir.Exists("VARNEL.ERR"));

@@ -63,6 +63,13 @@ class CallerTerminal {
         screen.Feed(received);
         return screen.RowText(row);
     }
+    /// The caller's screen as it stood once `marker` had arrived (later screens draw over it).
+    std::string ScreenRowOnceShown(int row, const std::string& marker) {
+        const size_t at = received.find(marker);
+        test::VtermScreen screen;
+        screen.Feed(received.substr(0, at == std::string::npos ? 0 : at + marker.size()));
+        return screen.RowText(row);
+    }
 
     std::string received;
     int ansiProbes = 0;
@@ -173,8 +180,9 @@ TEST_F(TerminalDetectionTest, RipTerminalGetsTheSetUpLineAndIsToldRipWasDetected
     EXPECT_EQ(RunSession(0), 0);
     EXPECT_EQ(door_.session.ripActive, 1);
     EXPECT_EQ(door_.session.ansiActive, -1);
-    EXPECT_EQ(terminal_->ScreenRow(1).substr(0, 21), "!|*|w0000270O12|#|#|#");
-    EXPECT_EQ(terminal_->ScreenRow(2).substr(32, 13), "RIP detected.");
+    EXPECT_EQ(terminal_->ScreenRowOnceShown(1, "RIP detected.").substr(0, 21),
+              "!|*|w0000270O12|#|#|#");
+    EXPECT_EQ(terminal_->ScreenRowOnceShown(2, "RIP detected.").substr(32, 13), "RIP detected.");
 }
 
 TEST_F(TerminalDetectionTest, LowerCaseRipReplyStillCounts) {

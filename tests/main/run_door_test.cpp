@@ -94,9 +94,12 @@ TEST_F(RunDoorTest, ConfigurationWithoutGameLinesReachesTheMainTrap) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n");
     door.commandLine = "zorvane.cfg /FD";
     door.session.ansiActive = -1;  // an ANSI caller: the session goes on to the game settings
+    clock.ScheduleAt(60000, [&] { line->Feed("\r"); });  // ENTER at the caller's error screen
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
     testing::internal::GetCapturedStderr();
+    EXPECT_NE(Sent().find("Error 62:Input past end of file in Line #0"), std::string::npos)
+        << "the caller is told";
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 0  ON "), std::string::npos)
         << "the game settings' failures carry location 0";
     EXPECT_EQ(Sent().find("Thank you for using"), std::string::npos) << "no orderly exit";
@@ -125,7 +128,11 @@ TEST_F(LocalRunDoorTest, RunsThroughToTheEndWithoutALine) {
               "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n");
     keyboard.Type(dir.PathOf("zorvane.cfg") + "\r");  // the SysOp names the configuration
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(console->Model().RowText(1).substr(0, 21), "Configuration to use:");
+    EXPECT_NE(console->Model().RowText(23).find("Would you like instructions? (y/N)"),
+              std::string::npos)
+        << "the title question went unanswered";
+    // 120 seconds for the question, after the 2 of the missing title screen's notice.
+    EXPECT_EQ(clock.MonotonicMs() / 1000, 122) << "the question's time ran out";
     EXPECT_EQ(door->ChargePerTry, 2);
     EXPECT_EQ(door->WinnerLogPath, "win.txt");
     const DoorSession& s = door->session;

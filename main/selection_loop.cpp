@@ -1,0 +1,106 @@
+// The door's main menu: the selection screen and the loop that asks for a game, the
+// instructions or the way out.
+#include <string>
+
+#include "display/output_engine.h"
+#include "display/screen_files.h"
+#include "display/screen_helpers.h"
+#include "door/events.h"
+#include "door/exit_door.h"
+#include "door/input.h"
+#include "game/game_settings.h"
+#include "game/play_game.h"
+#include "main/screens.h"
+
+namespace zorvane {
+namespace {
+
+constexpr i16 kPromptRow = 15;
+constexpr i32 kSelectionTimeoutSeconds = 180;
+constexpr char kLightHorizontal = '\xC4';
+
+// The door's name and version in a black-on-blue box over rows 1 to 3.
+void DrawTitleBox(Door& door) {
+    const std::string title = door.session.doorName + door.session.doorVersion;
+    const std::string rule(title.size() + 2, kLightHorizontal);
+    ShowText(door, "\xDA" + rule + "~\xBF~", 0, 1, 0, 0, 1, 0, 1, 1, 0, 1);
+    ShowText(door, "\xB3 @" + title + "@ ~\xB3~", 0, 1, 0, 0, 2, 0, 1, 1, 0, 1);
+    ShowText(door, "\xC0~" + rule + "\xD9~", 0, 1, 0, 0, 3, 0, 1, 1, 0, 1);
+}
+
+// Asks for one key after the prompt; the answer is in lastKeys.
+void AskForSelection(Door& door) {
+    const std::string prompt = SelectionPrompt(door.session.minutesLeft);
+    // The prompt is centred, so a shorter one (fewer minutes) would leave a character of the
+    // last one standing at either end.
+    ClearToEndOfLine(door, kPromptRow, 1, 0);
+    ShowText(door, prompt, 14, 0, 0, 0, kPromptRow, 0, 0, 1, 0, 1);
+    // Right after the centred prompt: its length counts the two colour codes.
+    const auto column = static_cast<i16>(40 + prompt.size() / 2 - 1);
+    GetInput(door, 1, kSelectionTimeoutSeconds, 15, 0, 1, "", 14, 0, kPromptRow, column, 0);
+}
+
+// Asks until a key leads somewhere; returns when the screen is to be drawn again.
+void ServeOneScreen(Door& door) {
+    for (;;) {
+        AskForSelection(door);
+        const std::string choice = ApplyCaseMode(door.session.lastKeys, 1);
+        if (choice == "3" || choice == "4" || choice == "5") {
+            const i16 game = static_cast<i16>(choice[0] - '0');
+            if (!GamePlayable(door.PrizeText[static_cast<size_t>(game - 3)])) continue;
+            PlayGame(door, game);
+            return;
+        }
+        if (choice == "I") {
+            ShowInstructions(door);
+            return;
+        }
+        if (choice == "E") ShowClosing(door);
+        if (choice == "-1") {
+            ClearScreen(door, 0);
+            ExitDoor(door, "Y");
+        }
+    }
+}
+
+}  // namespace
+
+bool GamePlayable(std::string_view prizeText) {
+    return !prizeText.starts_with("Won by") && prizeText != "^No Prize^";
+}
+
+std::string SelectionPrompt(i16 minutesLeft) {
+    return "(^" + std::to_string(minutesLeft) + (minutesLeft > 1 ? "^ minutes" : "^ minute") +
+           " left) Your Selection:";
+}
+
+void DrawSelectionScreen(Door& door) {
+    LoadPrizeStatus(door);
+    ClearScreen(door, 0);
+    DrawTitleBox(door);
+    ShowScreenFile(door, door.AsciiScreens == -1 ? "MM.asc" : "MM.ans", 0, 0);
+    ShowText(
+        door,
+        "You will be charged `" + std::to_string(door.ChargePerTry) + "` minute(s) for each try", 2,
+        0, 0, 0, 14, 0, 0, 1, 0, 1);
+    for (i16 game = 3; game <= 5; ++game) {
+        ShowText(door,
+                 "Big-" + std::to_string(game) + " Prize:{" +
+                     door.PrizeText[static_cast<size_t>(game - 3)] + "{",
+                 15, 0, 0, 0, static_cast<i16>(game + 14), 0, 0, 1, 0, 1);
+    }
+    ShowText(door,
+             "NearMatch Prize:{" + std::to_string(door.NearMatchPrize) + "{ minutes of online time",
+             15, 0, 0, 0, 20, 0, 0, 1, 0, 1);
+}
+
+void SelectionLoop(Door& door) {
+    for (;;) {
+        DrawSelectionScreen(door);
+        ServeEvents(door);
+        ServeOneScreen(door);
+        ServeEvents(door);
+    }
+}
+
+}  // namespace zorvane
