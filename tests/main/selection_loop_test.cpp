@@ -70,7 +70,7 @@ TEST_F(SelectionLoopTest, PromptSaysMinuteOrMinutesAndTheCursorWaitsRightAfterIt
         SCOPED_TRACE(c.minutes);
         if (!port.IsOpen()) OpenLine();
         line->ClearSent();
-        door.session.minutesLeft = c.minutes;
+        door.session.minutesAtEntry = door.session.minutesLeft = c.minutes;
         std::string row;
         int cursorColumn = 0;
         clock.ScheduleAt(clock.MonotonicMs() + 5000, [&] {
@@ -104,8 +104,9 @@ TEST_F(SelectionLoopTest, SmallLettersWorkLikeCapitals) {
 
 TEST_F(SelectionLoopTest, OtherKeysOnlyAskAgain) {
     CallerTypes({"1", "2", "6", "9", "x", "\r", "E"});
-    door.session.minutesLeft = 10;
-    clock.ScheduleAt(25000, [&] { door.session.minutesLeft = 9; });
+    door.session.minutesAtEntry = door.session.minutesLeft = 10;
+    // A minute fewer from here on, whether or not the time was accounted again since.
+    clock.ScheduleAt(25000, [&] { door.session.minutesAtEntry = door.session.minutesLeft = 9; });
     EXPECT_EQ(Loop(), 0);
     EXPECT_EQ(Drawings(), 1u) << "never redrawn";
     EXPECT_EQ(Prompts(), 7u);
@@ -116,7 +117,8 @@ TEST_F(SelectionLoopTest, OtherKeysOnlyAskAgain) {
         screen.Write(Sent().substr(0, Sent().rfind("\x1b[2J")));  // before the closing screen
         return screen;
     }();
-    EXPECT_EQ(test::Trimmed(before.RowText(15)), "(9 minutes left) Your Selection:");
+    // 9 minutes at entry by then, less the minute passed in the door by the last prompt (60 s).
+    EXPECT_EQ(test::Trimmed(before.RowText(15)), "(8 minutes left) Your Selection:");
 }
 
 TEST_F(SelectionLoopTest, WonAndPrizelessGamesAreRefusedWithoutAWord) {
