@@ -20,13 +20,14 @@ inline constexpr uint32_t kClaimCodeBound = 99999;
 /// (location 0) before anything of the claim screen is shown.
 void ClaimJackpot(Door& door, i16 gameIndex);
 
-/// The prize box rows of the claim screen for prize text `prize` (with its colour codes): the
-/// top, middle and bottom rows, as shown with colour codes on.
+/// The prize box of the claim screen for prize text `prize` (with its colour codes), as shown
+/// with colour codes on: the prize in yellow between blanks and sides, and top and bottom rules
+/// as wide as the middle row shows it, so the frame closes whatever codes the prize holds.
 struct PrizeBox {
     std::string top;
     std::string middle;
     std::string bottom;
 };
-PrizeBox PrizeBoxRows(std::string_view prize);
+PrizeBox PrizeBoxRows(const DoorSession& session, std::string_view prize);
 
 }  // namespace zorvane
