@@ -162,7 +162,7 @@ TEST_F(DrawingTest, DigitsAreDrawnBelowTenAndTheClaimCodeHasAtMostFiveDigits) {
     EXPECT_EQ(recording.bounds[1], 10u);
     EXPECT_EQ(recording.bounds[2], 10u);
     EXPECT_LE(recording.bounds[3], 99999u);
-    EXPECT_GE(recording.bounds[3], 10000u) << "a code too few to be hard to guess";
+    EXPECT_GE(recording.bounds[3], 10000u) << "too few codes to be hard to guess";
     const std::string code = std::to_string(recording.bounds[3] - 1);
     EXPECT_NE(dir.Read("winners.txt").find("Prize Claim Code:" + code + "\r\n"), std::string::npos);
 }
