@@ -19,8 +19,8 @@ void ClearToEndOfLine(Door& door, i16 row, i16 col, i16 bg) {
     auto [fore, back] = AnsiColour(s, 15, bg);
     const std::string seq = fore + back + "\x1b[0K";
     if (s.displayOn == -1) {
-        // No line end after it: on row 23, the last of the door's window, one would scroll the
-        // SysOp's screen a line up; the local cursor is put back below in any case.
+        // No line end after the erase: the cursor is put back below anyway, and on row 23 a
+        // line end would scroll the SysOp's copy of the screen away from the caller's.
         door.io.console.Model().SetCursor(row, col);
         door.io.console.Write(seq);
     }

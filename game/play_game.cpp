@@ -1,6 +1,113 @@
 #include "game/play_game.h"
 
-// Placeholder until the games are played.
+#include <string>
+
+#include "display/output_engine.h"
+#include "display/screen_files.h"
+#include "door/continue_prompts.h"
+#include "door/exit_door.h"
+#include "door/input.h"
+#include "game/drawing.h"
+#include "game/near_match.h"
+
 namespace zorvane {
-void PlayGame(Door& /*door*/, i16 /*n*/) {}
+namespace {
+
+constexpr i16 kFewestMinutes = 3;
+constexpr i32 kAnswerSeconds = 120;
+
+std::string Dashes(size_t n) {
+    return std::string(n, '\xC4');
+}
+
+// The game's title: three rule lines with a gap in the middle and the BIG-n box set into it.
+void ShowGameTitle(Door& door, i16 n) {
+    const std::string gap(11, ' ');
+    const std::string shortRule = "@\xC4@~\xC4~" + Dashes(6) + gap + Dashes(6) + "~\xC4~@\xC4@";
+    const std::string longRule = "@\xC4@~\xC4~" + Dashes(11) + gap + Dashes(11) + "~\xC4~@\xC4@";
+    ShowText(door, shortRule, 1, 0, 0, 0, 1, 0, 1, 1, 0, 1);
+    ShowText(door, longRule, 1, 0, 0, 0, 2, 0, 1, 1, 0, 1);
+    ShowText(door, shortRule, 1, 0, 0, 0, 3, 0, 1, 1, 0, 1);
+    ShowText(door, "\xDA" + Dashes(7) + "|\xBF|", 0, 5, 0, 0, 1, 0, 1, 1, 0, 1);
+    ShowText(door, "\xB3 {BIG-" + std::to_string(n) + "{ |\xB3|", 0, 5, 0, 0, 2, 0, 1, 1, 0, 1);
+    ShowText(door, "\xC0|" + Dashes(7) + "\xD9|", 0, 5, 0, 0, 3, 0, 1, 1, 0, 1);
+}
+
+void ShowGameScreen(Door& door, i16 n) {
+    ClearScreen(door, 0);
+    ShowGameTitle(door, n);
+    ShowScreenFile(door, door.AsciiScreens == -1 ? "gameplay.asc" : "gameplay.ans", 0, 1);
+    ShowText(door, "Prize - {" + door.PrizeText.at(static_cast<size_t>(n - 3)) + "{", 15, 0, 0, 0,
+             4, 0, 1, 1, 0, 1);
+}
+
+bool TimedOut(const Door& door) {
+    return door.session.lastKeys == "-1";
+}
+
+// One digit per pick prompt; anything else asks the same prompt again. Gives the picks as
+// typed and spaced; a prompt that times out ends the program.
+struct Picks {
+    std::string digits;
+    std::string spaced;
+};
+Picks ReadPicks(Door& door, i16 n) {
+    Picks picks;
+    for (i16 i = 1; i <= n; ++i) {
+        for (;;) {
+            GetInput(door, 1, kAnswerSeconds, 10, 0, 1,
+                     "Please enter Pick #" + std::to_string(i) + ":", 14, 0,
+                     static_cast<i16>(9 + i), 29, 1);
+            if (TimedOut(door)) ExitDoor(door, "N");
+            const std::string& key = door.session.lastKeys;
+            if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') break;
+        }
+        picks.digits += door.session.lastKeys;
+        if (!picks.spaced.empty()) picks.spaced += ' ';
+        picks.spaced += door.session.lastKeys;
+    }
+    return picks;
+}
+
+// Asks until the caller says Y or N; true for Y. A time-out ends the program.
+bool PicksConfirmed(Door& door, i16 n) {
+    for (;;) {
+        GetInput(door, 1, kAnswerSeconds, 0, 0, 1, "", 0, 0, static_cast<i16>(n + 12), 52, 0);
+        if (TimedOut(door)) ExitDoor(door, "N");
+        const std::string answer = ApplyCaseMode(door.session.lastKeys, 1);
+        if (answer == "Y") return true;
+        if (answer == "N") return false;
+    }
+}
+
+}  // namespace
+
+void ShowNoTime(Door& door) {
+    ClearScreen(door, 0);
+    ShowScreenFile(door, door.AsciiScreens == -1 ? "Notime.Asc" : "NoTime.Ans", 0, 1);
+    PressEnter(door);
+}
+
+void PlayGame(Door& door, i16 n) {
+    const DoorSession& s = door.session;
+    if (s.minutesLeft < kFewestMinutes || door.ChargePerTry >= s.minutesLeft) {
+        ShowNoTime(door);
+        return;
+    }
+    // The try is paid before any pick and stays paid whatever follows.
+    AddGameMinutes(door.session, door.ChargePerTry);
+    ShowGameScreen(door, n);
+
+    Picks picks;
+    do {
+        picks = ReadPicks(door, n);
+        ShowText(door, "Your Big-" + std::to_string(n) + " Selections:|" + picks.spaced + "|", 14,
+                 0, 0, 0, static_cast<i16>(n + 11), 0, 1, 1, 0, 1);
+        ShowText(door, "Are these correct? (Y/n)", 11, 0, 0, 0, static_cast<i16>(n + 12), 0, 1, 1,
+                 0, 0);
+    } while (!PicksConfirmed(door, n));
+
+    DrawWinningNumbers(door, n, picks.digits, picks.spaced);
+}
+
 }  // namespace zorvane

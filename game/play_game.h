@@ -11,4 +11,7 @@ namespace zorvane {
 /// prize-status file that cannot be written) raise RuntimeFailure for the main module's trap.
 void PlayGame(Door& door, i16 n);
 
+/// The not-enough-time screen ("Notime.Asc" or "NoTime.Ans") and an ENTER pause.
+void ShowNoTime(Door& door);
+
 }  // namespace zorvane

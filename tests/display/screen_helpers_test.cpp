@@ -31,6 +31,15 @@ TEST_F(ScreenHelpersTest, ClearToEndOfLineOutsideTheDoorRowsDoesNothing) {
     EXPECT_EQ(ConsoleRow(24), std::string(80, 'x'));
 }
 
+TEST_F(ScreenHelpersTest, ClearToEndOfLineOnTheLastRowLeavesTheRowsAboveInPlace) {
+    FillConsole('x');
+    console.Model().Put(22, 1, Cell{'y', 0x1E});
+    ClearToEndOfLine(door, 23, 1, 0);
+    EXPECT_EQ(ConsoleRow(23), std::string(80, ' '));
+    EXPECT_EQ(ConsoleRow(22), "y" + std::string(79, 'x')) << "the SysOp's screen did not scroll";
+    EXPECT_EQ(ConsoleRow(24), std::string(80, 'x'));
+}
+
 TEST_F(ScreenHelpersTest, ClearToEndOfLineOnBothScreens) {
     FillConsole('x');
     door.session.cursorRow = 2;

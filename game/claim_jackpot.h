@@ -1,0 +1,33 @@
+#pragma once
+// A won jackpot: the claim code, the SysOp's record of the win, and the claim screen.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+
+namespace zorvane {
+
+/// Claim codes are drawn uniformly from 0 to kClaimCodeBound - 1: at most five digits, easy
+/// to quote in a message, and about one chance in a hundred thousand for a guess.
+inline constexpr uint32_t kClaimCodeBound = 99999;
+
+/// Claims the jackpot of game index `gameIndex` (1, 2 or 3 for Big-3, Big-4, Big-5): draws the
+/// claim code from the random source, records the win at once (the winner notification block
+/// appended to WinnerLogPath, the game's prize-status file rewritten with "Won by |name|"), so
+/// a caller who hangs up at the claim screen keeps the win; then shows the prize, the code and
+/// how to claim it, and waits for ENTER. A file that cannot be written raises RuntimeFailure
+/// (location 0) before anything of the claim screen is shown.
+void ClaimJackpot(Door& door, i16 gameIndex);
+
+/// The prize box of the claim screen for prize text `prize` (with its colour codes), as shown
+/// with colour codes on: the prize in yellow between blanks and sides, and top and bottom rules
+/// as wide as the middle row shows it, so the frame closes whatever codes the prize holds.
+struct PrizeBox {
+    std::string top;
+    std::string middle;
+    std::string bottom;
+};
+PrizeBox PrizeBoxRows(const DoorSession& session, std::string_view prize);
+
+}  // namespace zorvane

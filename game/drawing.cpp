@@ -1,0 +1,86 @@
+#include "game/drawing.h"
+
+#include <string>
+
+#include "display/output_engine.h"
+#include "display/screen_helpers.h"
+#include "door/continue_prompts.h"
+#include "door/input.h"
+#include "game/claim_jackpot.h"
+#include "game/near_match.h"
+#include "platform/random.h"
+
+namespace zorvane {
+namespace {
+
+constexpr i16 kFirstResultRow = 8;
+constexpr i16 kLastResultRow = 18;
+
+// A row of one of the two result boxes: black on `bg`, centred, colour codes on.
+void BoxRow(Door& door, std::string_view text, i16 bg, i16 row) {
+    ShowText(door, text, 0, bg, 0, 0, row, 0, 1, 1, 0, 1);
+}
+
+std::string Dashes(size_t n) {
+    return std::string(n, '\xC4');
+}
+
+// The picks box in blue on rows 8 to 10 and the winning box in red on rows 14 to 16, each 30
+// columns wide with its right side in the bright version of its colour.
+void ShowResultBoxes(Door& door) {
+    const std::string blanks(28, ' ');
+    BoxRow(door, "\xDA" + Dashes(6) + "\xB4 }Your Numbers} \xC3" + Dashes(6) + "~\xBF~", 1, 8);
+    BoxRow(door, "\xB3" + blanks + "~\xB3~", 1, 9);
+    BoxRow(door, "\xC0~" + Dashes(28) + "\xD9~", 1, 10);
+    BoxRow(door, "\xDA" + Dashes(4) + "\xB4 }Winning Numbers} \xC3" + Dashes(5) + "^\xBF^", 4, 14);
+    BoxRow(door, "\xB3" + blanks + "^\xB3^", 4, 15);
+    BoxRow(door, "\xC0^" + Dashes(28) + "\xD9^", 4, 16);
+}
+
+}  // namespace
+
+DrawOutcome CompareDraw(std::string_view picked, std::string_view winning) {
+    if (picked == winning) return DrawOutcome::kJackpot;
+    const size_t k = picked.size() - 1;
+    if (picked.size() == winning.size() && !picked.empty() &&
+        (picked.substr(0, k) == winning.substr(0, k) || picked.substr(1) == winning.substr(1))) {
+        return DrawOutcome::kNearMatch;
+    }
+    return DrawOutcome::kNoWin;
+}
+
+void DrawWinningNumbers(Door& door, i16 n, std::string_view picked, std::string_view spacedPicks) {
+    for (i16 row = kFirstResultRow; row <= kLastResultRow; ++row) ClearToEndOfLine(door, row, 1, 0);
+    ShowResultBoxes(door);
+    ShowText(door, spacedPicks, 11, 1, 0, 0, 9, static_cast<i16>(41 - n), 1, 0, 0, 0);
+
+    // Any key goes on, and so does the time-out: the drawing never waits for ever.
+    GetInput(door, 1, 180, 0, 0, 1, "Press (%}ENTER}) to Continue", 12, 0, 12, 28, 1);
+    ShowText(door, "%}*} Winning Numbers are Being Selected %}*}", 15, 0, 0, 0, 12, 0, 1, 1, 0, 1);
+    WaitSeconds(door, 2);
+
+    std::string winning;
+    std::string shown;
+    for (i16 i = 0; i < n; ++i) {
+        const char digit = static_cast<char>('0' + RandomDigit(door.io.random));
+        winning += digit;
+        shown += ' ';
+        shown += digit;
+        ShowText(door, shown, 11, 4, 0, 0, 15, static_cast<i16>(40 - n), 1, 0, 0, 0);
+        WaitSeconds(door, 1);
+    }
+
+    switch (CompareDraw(picked, winning)) {
+        case DrawOutcome::kJackpot:
+            ClaimJackpot(door, static_cast<i16>(n - 2));
+            return;
+        case DrawOutcome::kNearMatch:
+            AwardNearMatch(door, n);
+            break;
+        case DrawOutcome::kNoWin:
+            break;
+    }
+    PressEnter(door);
+}
+
+}  // namespace zorvane

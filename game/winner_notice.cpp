@@ -1,0 +1,57 @@
+#include "game/winner_notice.h"
+
+#include <vector>
+
+#include "display/output_engine.h"
+#include "platform/files.h"
+
+namespace zorvane {
+namespace {
+
+constexpr size_t kRuleWidth = 79;
+
+std::string FourDigitYear(int year) {
+    std::string digits = std::to_string(year);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return digits;
+}
+
+// mm-dd-yyyy
+std::string DateText(const WallTime& t) {
+    return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + FourDigitYear(t.year);
+}
+
+// hh:mm:ss
+std::string TimeText(const WallTime& t) {
+    return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
+}
+
+std::string PrizeStatusName(i16 game) {
+    return "big-" + std::to_string(game) + ".dat";
+}
+
+}  // namespace
+
+std::string WinnerNoticeBlock(std::string_view userName, std::string_view prize, i16 game,
+                              const WallTime& when, uint32_t claimCode) {
+    const std::string rule(kRuleWidth, '\xC4');
+    return JoinTextLines({
+        rule,
+        "WINNER NOTIFICATION",
+        rule,
+        "User " + ApplyCaseMode(userName, 1) + " has won prize:" + std::string(prize),
+        "Playing Big-" + std::to_string(game),
+        "Date:" + DateText(when) + "    Time:" + TimeText(when),
+        "Prize Claim Code:" + std::to_string(claimCode),
+    });
+}
+
+void RecordJackpot(Door& door, i16 game, uint32_t claimCode) {
+    const std::string& prize = door.PrizeText.at(static_cast<size_t>(game - 3));
+    const WallTime now = door.io.clock.Now();
+    AppendBlock(door.WinnerLogPath,
+                WinnerNoticeBlock(door.session.userName, prize, game, now, claimCode));
+    ReplaceFile(PrizeStatusName(game), JoinTextLines({"Won by |" + door.session.userName + "|"}));
+}
+
+}  // namespace zorvane

@@ -1,0 +1,26 @@
+#pragma once
+// The SysOp's record of a won jackpot: a block in the winner notification file and the game's
+// prize-status file that closes the game.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "platform/clock.h"
+
+namespace zorvane {
+
+/// The seven-line WINNER NOTIFICATION block (CP437 text, every line ended by CR LF) for the
+/// caller `userName` (written in capitals) winning `prize` in Big-`game`, at `when`, with
+/// claim code `claimCode`.
+std::string WinnerNoticeBlock(std::string_view userName, std::string_view prize, i16 game,
+                              const WallTime& when, uint32_t claimCode);
+
+/// Records the jackpot of Big-`game` with `claimCode`: appends the notification block to
+/// WinnerLogPath, dated by the clock at the moment of writing, then replaces "big-<game>.dat"
+/// in the current directory with "Won by |<userName>|". Raises RuntimeFailure (location 0)
+/// when a file cannot be written; after a failed notification the prize-status file is left
+/// as it was.
+void RecordJackpot(Door& door, i16 game, uint32_t claimCode);
+
+}  // namespace zorvane

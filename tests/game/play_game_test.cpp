@@ -1,0 +1,133 @@
+// One play: the entry test and the charge, the game screen, the picks and their confirmation.
+#include "game/play_game.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/game_fixture.h"
+
+namespace zorvane {
+namespace {
+
+using PlayGameTest = test::GameTest;
+
+TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
+    struct Case {
+        i16 minutesLeft;
+        i16 charge;
+        bool plays;
+    };
+    const Case kCases[] = {
+        {3, 2, true},  {2, 0, false}, {2, 1, false}, {5, 5, false},
+        {5, 6, false}, {3, 0, true},  {6, 5, true},  {0, 0, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.minutesLeft) + " minutes left, charge " +
+                     std::to_string(c.charge));
+        door.session.minutesLeft = c.minutesLeft;
+        door.session.gameMinutes = 0;
+        door.ChargePerTry = c.charge;
+        console.Model().ClearWindow();
+        line->ClearSent();
+        if (!port.IsOpen()) OpenLine();  // the last play ended the program and closed it
+        if (c.plays) {
+            // Nobody picks: the play ends the program once the first pick times out.
+            EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0);
+            EXPECT_EQ(door.session.gameMinutes, c.charge);
+            EXPECT_NE(Sent().find("Please enter Pick #1:"), std::string::npos);
+        } else {
+            line->Feed("\r");
+            EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), -1) << "back to the caller";
+            EXPECT_EQ(door.session.gameMinutes, 0) << "nothing charged";
+            EXPECT_EQ(Chars(10, 1, 11), "NO TIME ANS");
+            EXPECT_EQ(Sent().find("Pick #"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(PlayGameTest, GameScreenOverTheScreenFile) {
+    door.AsciiScreens = -1;
+    line->Feed("x");  // a wrong key, then nobody answers: the play ends there
+    EXPECT_EQ(RunToEnd([&] { PlayGame(door, 4); }), 0);
+    EXPECT_EQ(Chars(20, 1, 12), "GAMEPLAY ASC");
+    // The title box sits in the gap of the rule lines.
+    EXPECT_EQ(Chars(1, 26, 27),
+              "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+              "\xBF \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
+    EXPECT_EQ(Chars(2, 35, 9), "\xB3 BIG-4 \xB3");
+    EXPECT_EQ(console.Model().At(2, 38).attr, 0x5E) << "yellow on magenta";
+    EXPECT_EQ(Chars(3, 35, 9), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+    EXPECT_EQ(Chars(4, 30, 19), "Prize - Gold Trophy") << "the Big-4 prize, centred";
+    EXPECT_EQ(console.Model().At(4, 30).attr, 0x0F);
+    EXPECT_EQ(Chars(10, 29, 21), "Please enter Pick #1:");
+    EXPECT_EQ(console.Model().At(10, 29).attr, 0x0E);
+}
+
+TEST_F(PlayGameTest, WrongKeysAtAPickAskAgainAndTheAnswerNeedsYOrN) {
+    door.ChargePerTry = 0;
+    PushDigits("000");
+    // Pick 1: a letter, then ENTER alone, then 7; picks 2 and 3 may repeat it. At the question
+    // ENTER alone and "x" ask again, "y" confirms. Then the two ENTER pauses of the drawing.
+    line->Feed("q\r77\r7\rxy\r\r");
+    PlayGame(door, 3);
+    EXPECT_EQ(SentCount("Please enter Pick #1:"), 3u);
+    EXPECT_EQ(SentCount("Please enter Pick #2:"), 1u);
+    EXPECT_EQ(SentCount("Please enter Pick #3:"), 2u);
+    EXPECT_NE(Sent().find("\x1b[1;36;44m7 7 7"), std::string::npos) << "picks in the box";
+    EXPECT_EQ(line->Unread(), "") << "every key was taken";
+    EXPECT_EQ(door.session.gameMinutes, 0);
+}
+
+TEST_F(PlayGameTest, SelectionsLineAndTheQuestion) {
+    PushDigits("999");
+    line->Feed("047y\r\r");
+    PlayGame(door, 3);
+    EXPECT_NE(Sent().find("Your Big-3 Selections:\x1b[0m\x1b[1;35;40m0 4 7"), std::string::npos);
+    EXPECT_NE(Sent().find("\x1b[15;28f\x1b[1;36;40mAre these correct? (Y/n)"), std::string::npos);
+    EXPECT_NE(Sent().find("\x1b[15;52f"), std::string::npos) << "the answer's place";
+}
+
+TEST_F(PlayGameTest, NoPicksAgainWithoutASecondCharge) {
+    PushDigits("000");
+    line->Feed("123n456Y\r\r");
+    PlayGame(door, 3);
+    EXPECT_EQ(door.session.gameMinutes, 2) << "charged once";
+    EXPECT_EQ(SentCount("Please enter Pick #1:"), 2u);
+    EXPECT_NE(Sent().find("\x1b[9;38f\x1b[1;36;44m4 5 6"), std::string::npos)
+        << "the second picks are drawn against";
+    EXPECT_EQ(Sent().find("\x1b[1;36;44m1 2 3"), std::string::npos);
+}
+
+TEST_F(PlayGameTest, PickTimeOutEndsWithoutGoodbyeAndKeepsTheCharge) {
+    line->Feed("5");
+    const int code = RunToEnd([&] { PlayGame(door, 5); });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(door.session.gameMinutes, 2);
+    EXPECT_GE(clock.MonotonicMs(), 120000);
+    EXPECT_LT(clock.MonotonicMs(), 125000);
+    EXPECT_NE(Sent().find("Please enter Pick #2:"), std::string::npos);
+    EXPECT_EQ(Sent().find("Thank you for using"), std::string::npos) << "no goodbye texts";
+}
+
+TEST_F(PlayGameTest, ConfirmationTimeOutEndsTheProgram) {
+    line->Feed("123");
+    EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0);
+    EXPECT_EQ(door.session.gameMinutes, 2);
+    EXPECT_EQ(Sent().find("Your Numbers"), std::string::npos) << "nothing drawn";
+}
+
+TEST_F(PlayGameTest, NoTimeScreenVariants) {
+    door.AsciiScreens = -1;
+    line->Feed("\r");
+    ShowNoTime(door);
+    EXPECT_EQ(Chars(10, 1, 11), "NO TIME ASC");
+    door.AsciiScreens = 0;
+    line->Feed("\r");
+    ShowNoTime(door);
+    EXPECT_EQ(Chars(10, 1, 11), "NO TIME ANS");
+    EXPECT_EQ(SentCount("Press ("), 2u) << "each waits for ENTER";
+}
+
+}  // namespace
+}  // namespace zorvane
