@@ -21,7 +21,7 @@ class GameTest : public DoorTest {
         DoorSession& s = door.session;
         s.userName = "Jane Doe";
         s.firstName = "Jane";
-        s.minutesLeft = 30;
+        s.minutesAtEntry = s.minutesLeft = 30;
         door.ChargePerTry = 2;
         door.NearMatchPrize = 5;
         door.PrizeText = {"A Mug", "^Gold^ Trophy", "A Bike"};

@@ -63,8 +63,11 @@ TEST_F(LockoutTest, BarredCallerSeesTheBoxTextAndLeavesWithoutGoodbye) {
         line->Feed("\r");
     });
     EXPECT_EQ(RunToEnd([&] { CheckLockout(door); }), 0);
-    EXPECT_EQ(test::Trimmed(atPrompt[1]), "You have been Locked Out of this door.");
-    EXPECT_EQ(test::Trimmed(atPrompt[2]), "Please contact your SysOp if you wish access.");
+    // Inside the box's single-line sides at columns 10 and 70.
+    EXPECT_EQ(test::Trimmed(atPrompt[1]),
+              "\xB3          You have been Locked Out of this door.           \xB3");
+    EXPECT_EQ(test::Trimmed(atPrompt[2]),
+              "\xB3      Please contact your SysOp if you wish access.        \xB3");
     EXPECT_EQ(CallerScreen().At(11, 40).attr, 0x2F) << "bright white on green";
     EXPECT_EQ(console.Model().At(12, 40).attr, 0x2F);
     EXPECT_GE(clock.MonotonicMs(), 5000) << "the caller had to press ENTER";

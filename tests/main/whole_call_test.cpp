@@ -117,7 +117,7 @@ TEST_F(WholeCall, ListedSysopIsTurnedAwayBeforeTheTitle) {
     SnapshotAt(10, 11, row11);
     TypeAt(11, "\r");
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Trimmed(row11), "You have been Locked Out of this door.");
+    EXPECT_NE(row11.find("You have been Locked Out of this door."), std::string::npos) << row11;
     for (int row = 1; row <= 23; ++row) {
         EXPECT_EQ(Row(row).find("instructions"), std::string::npos) << "no title: " << Row(row);
     }
