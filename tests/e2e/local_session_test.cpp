@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "support/local_game.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -31,9 +33,9 @@ bool AnyRowContains(const test::PtySession& session, const std::string& text) {
 
 TEST(LocalSession, AsksForTheConfigurationThenPlaysTheSamplesThroughToDos) {
     TempDir dir;
-    for (const char* name :
-         {"zorvane.cfg", "badusers.lst", "Zorvane.ans", "MM.ans", "Instruct.Ans", "CLOSING.ans"}) {
-        dir.Write(name, SampleFile(name));
+    for (const auto& entry : std::filesystem::directory_iterator(ZORVANE_SAMPLES)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file()) dir.Write(name, SampleFile(name));
     }
     test::PtySession session(ZORVANE_BINARY, {"LOCAL"}, dir.path());
 
@@ -65,6 +67,23 @@ TEST(LocalSession, AsksForTheConfigurationThenPlaysTheSamplesThroughToDos) {
     EXPECT_NE(session.Row(18).find("Big-4 Prize:A month of free access, and a T-shirt"),
               std::string::npos);
     EXPECT_NE(session.Row(20).find("NearMatch Prize:5 minutes of online time"), std::string::npos);
+    const int minutesBefore = test::MinutesInSelectionPrompt(session);
+    EXPECT_EQ(minutesBefore, 999) << "a local session's minutes";
+
+    // A Big-3 play to its outcome, back at the selection screen with the minutes updated: the
+    // charge of 2, a NearMatch's 5 back, and a minute boundary passed meanwhile may take one.
+    const test::PlayedGame played = test::PlayBig3(session);
+    const bool nearMatch = played.outcome == test::PlayedGame::Outcome::kNearMatch;
+    const int expected = minutesBefore - 2 + (nearMatch ? 5 : 0);
+    const int minutesAfter = test::MinutesInSelectionPrompt(session);
+    EXPECT_TRUE(minutesAfter == expected || minutesAfter == expected - 1)
+        << "drawn " << played.drawn << ": " << minutesAfter << " minutes left";
+    if (played.outcome == test::PlayedGame::Outcome::kJackpot) {
+        EXPECT_NE(session.Row(17).find("Big-3 Prize:Won by SysOp"), std::string::npos);
+        EXPECT_TRUE(dir.Exists("big-3.dat"));
+    } else {
+        EXPECT_FALSE(dir.Exists("big-3.dat"));
+    }
 
     session.Type("e");
     EXPECT_EQ(session.WaitForExit(10s), 0);
