@@ -15,13 +15,12 @@ void Advice(Door& door, std::string_view text, i16 row) {
 
 }  // namespace
 
-PrizeBox PrizeBoxRows(const DoorSession& session, std::string_view prize) {
+PrizeBox PrizeBoxRows(std::string_view prize) {
     PrizeBox box;
     box.middle = "\xB3 {" + std::string(prize) + "{ ~\xB3~";
-    // The rules run as far as the middle row shows: the prize's colour codes take no room, so
-    // counting them would push the top and bottom corners out past the sides.
-    const size_t shown = CodeText(session, box.middle, 0, 1, 0, 1).visible.size();
-    const std::string rule(shown - 4, '\xC4');
+    // The rules are as long as the prize text as configured, its colour codes included, so a
+    // prize with codes gets top and bottom rows wider than its middle row.
+    const std::string rule(prize.size(), '\xC4');
     box.top = "\xDA\xC4" + rule + "\xC4~\xBF~";
     box.bottom = "\xC0~\xC4" + rule + "\xC4\xD9~";
     return box;
@@ -40,7 +39,7 @@ void ClaimJackpot(Door& door, i16 gameIndex) {
     ShowText(door, "Congratulations, |" + door.session.firstName + "|%{!{!%{!{", 14, 0, 0, 0, 1, 0,
              1, 1, 0, 1);
     ShowText(door, "You have just won the following prize:", 12, 0, 0, 0, 3, 0, 1, 1, 0, 0);
-    const PrizeBox box = PrizeBoxRows(door.session, prize);
+    const PrizeBox box = PrizeBoxRows(prize);
     ShowText(door, box.top, 0, 1, 0, 0, 5, 0, 1, 1, 0, 1);
     ShowText(door, box.middle, 0, 1, 0, 0, 6, 0, 1, 1, 0, 1);
     ShowText(door, box.bottom, 0, 1, 0, 0, 7, 0, 1, 1, 0, 1);

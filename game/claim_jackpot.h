@@ -22,12 +22,13 @@ void ClaimJackpot(Door& door, i16 gameIndex);
 
 /// The prize box of the claim screen for prize text `prize` (with its colour codes), as shown
 /// with colour codes on: the prize in yellow between blanks and sides, and top and bottom rules
-/// as wide as the middle row shows it, so the frame closes whatever codes the prize holds.
+/// as long as the prize text with its code characters, so codes in the prize widen the rules
+/// beyond the middle row by the number of code characters.
 struct PrizeBox {
     std::string top;
     std::string middle;
     std::string bottom;
 };
-PrizeBox PrizeBoxRows(const DoorSession& session, std::string_view prize);
+PrizeBox PrizeBoxRows(std::string_view prize);
 
 }  // namespace zorvane

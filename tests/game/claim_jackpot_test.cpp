@@ -87,33 +87,35 @@ TEST_F(ClaimJackpotTest, ClaimScreenReadBackFromTheConsole) {
     EXPECT_NE(Sent().find("Press ("), std::string::npos) << "then an ENTER pause";
 }
 
-TEST_F(ClaimJackpotTest, PrizeBoxClosesWithAndWithoutColourCodes) {
+TEST_F(ClaimJackpotTest, PrizeBoxRulesCountTheColourCodesOfThePrize) {
     struct Case {
         std::string prize;
-        size_t width;  // of each row as shown
+        size_t rules;   // width of the top and bottom rows as shown
+        size_t middle;  // width of the middle row as shown
     };
     const Case kCases[] = {
-        {"Gold Trophy", 15},    // 11 characters: one blank and one side each way
-        {"^Gold^ Trophy", 15},  // the codes take no room
-        {"A", 5},               //
-        {"{Big{ |Prize|", 13},  // codes of the prize's own colour too
-        {"100% ^Free^", 13},    // a modifier character that opens nothing shows
+        {"Gold Trophy", 15, 15},    // 11 characters: one blank and one side each way
+        {"^Gold^ Trophy", 17, 15},  // two code characters: the rules two wider
+        {"A", 5, 5},                //
+        {"{Big{ |Prize|", 17, 13},  // codes of the prize's own colour too
+        {"100% ^Free^", 15, 13},    // a modifier character that opens nothing shows
     };
     for (const Case& c : kCases) {
-        const PrizeBox box = PrizeBoxRows(door.session, c.prize);
-        for (const std::string& row : {box.top, box.middle, box.bottom}) {
-            EXPECT_EQ(CodeText(door.session, row, 0, 1, 0, 1).visible.size(), c.width)
-                << c.prize << ": " << row;
-        }
+        const PrizeBox box = PrizeBoxRows(c.prize);
+        EXPECT_EQ(CodeText(door.session, box.top, 0, 1, 0, 1).visible.size(), c.rules) << c.prize;
+        EXPECT_EQ(CodeText(door.session, box.bottom, 0, 1, 0, 1).visible.size(), c.rules)
+            << c.prize;
+        EXPECT_EQ(CodeText(door.session, box.middle, 0, 1, 0, 1).visible.size(), c.middle)
+            << c.prize;
     }
-    // On the console the corners stand over the sides.
+    // On the console: rules of 15 between the corners, centred over the 15-wide middle row.
     door.PrizeText[2] = "^Gold^ Trophy";
     line->Feed("\r");
     ClaimJackpot(door, 3);
-    EXPECT_EQ(Chars(5, 32, 15), "\xDA" + std::string(13, '\xC4') + "\xBF");
+    EXPECT_EQ(Chars(5, 31, 17), "\xDA" + std::string(15, '\xC4') + "\xBF");
     EXPECT_EQ(Chars(6, 32, 15), "\xB3 Gold Trophy \xB3");
     EXPECT_EQ(console.Model().At(6, 34).attr, 0x1C) << "the prize's own colour code";
-    EXPECT_EQ(Chars(7, 32, 15), "\xC0" + std::string(13, '\xC4') + "\xD9");
+    EXPECT_EQ(Chars(7, 31, 17), "\xC0" + std::string(15, '\xC4') + "\xD9");
 }
 
 TEST_F(ClaimJackpotTest, HangingUpAtTheClaimPauseKeepsTheWin) {
