@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "dropfiles/drop_file_formats.h"
 #include "game/game_fixture.h"
+#include "platform/keyboard.h"
+#include "platform/text.h"
+#include "support/drop_file_samples.h"
 
 namespace zorvane {
 namespace {
@@ -108,6 +112,21 @@ TEST_F(PlayGameTest, PickTimeOutEndsWithoutGoodbyeAndKeepsTheCharge) {
     EXPECT_LT(clock.MonotonicMs(), 125000);
     EXPECT_NE(Sent().find("Please enter Pick #2:"), std::string::npos);
     EXPECT_EQ(Sent().find("Thank you for using"), std::string::npos) << "no goodbye texts";
+}
+
+TEST_F(PlayGameTest, RecallKeyAtAPickEndsTheCallWithTheChargeWrittenBack) {
+    // A caller with 30 minutes from a DOOR.SYS; the SysOp presses F8 at the second pick.
+    dir.Write("DOOR.SYS", test::WithLine(test::RemoteCallerDoorSys(), 19, "30"));
+    door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+    ReadDoorSys(door);
+    door.recallArmed = true;
+    line->Feed("7");
+    clock.ScheduleAt(5000, [&] { keyboard.TypeExtended(scan::F8); });
+    EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0);
+    EXPECT_EQ(TrimBlanks(ConsoleRow(1)), "The SysOp has requested that you return to the BBS.");
+    EXPECT_NE(Sent().find("Thank you for using"), std::string::npos) << "with the goodbye texts";
+    EXPECT_EQ(door.session.gameMinutes, 2) << "the try stays charged";
+    EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 19), "28") << "30 less the charge";
 }
 
 TEST_F(PlayGameTest, ConfirmationTimeOutEndsTheProgram) {
