@@ -163,10 +163,7 @@ void ReadCallInfo(Door& door) {
                [&] { ApplyLines(s, ReadDropLines(s.dropFilePath, kCallInfoLines)); });
     // A file without a logon time: the caller's time is counted from the door's start, not
     // from midnight, so the minutes used written back stay true.
-    if (s.logonTime.empty()) {
-        s.logonTime = CurrentTimeHhMm(door);
-        s.logonMinute = LogonMinuteOf(s.logonTime);
-    }
+    if (s.logonTime.empty()) LogonNow(door);
     s.displayOn = -1;
 }
 

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-
 #include "platform/files.h"
 #include "platform/text.h"
 

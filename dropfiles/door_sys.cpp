@@ -164,10 +164,7 @@ void ReadDoorSys(Door& door) {
         if (UpperAscii(s.comPortName) == "LOCAL") s.comPortName = "COM0:";
         ApplyPortRule(s);
     });
-    if (s.logonTime.empty()) {
-        s.logonTime = CurrentTimeHhMm(door);
-        s.logonMinute = LogonMinuteOf(s.logonTime);
-    }
+    if (s.logonTime.empty()) LogonNow(door);
 }
 
 void WriteDoorSys(Door& door) {

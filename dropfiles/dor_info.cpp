@@ -77,8 +77,7 @@ void ReadDorInfo(Door& door) {
     });
     s.displayOn = -1;
     s.portSpeed = s.connectSpeed;
-    s.logonTime = CurrentTimeHhMm(door);
-    s.logonMinute = LogonMinuteOf(s.logonTime);
+    LogonNow(door);
     s.timesOn = 1;
     s.lastCallDate = "01-01-80";
 }

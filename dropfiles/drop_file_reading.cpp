@@ -94,11 +94,12 @@ i16 LogonMinuteOf(std::string_view logonTime) {
     return static_cast<i16>(NumericValue(hours) * 60 + NumericValue(minutes));
 }
 
-std::string CurrentTimeHhMm(Door& door) {
+void LogonNow(Door& door) {
     const WallTime now = door.io.clock.Now();
     char text[8];
     std::snprintf(text, sizeof text, "%02d:%02d", now.hour, now.minute);
-    return text;
+    door.session.logonTime = text;
+    door.session.logonMinute = LogonMinuteOf(door.session.logonTime);
 }
 
 }  // namespace zorvane

@@ -76,8 +76,9 @@ std::string DecimalText(long long value);
 /// 60 plus the value of its last two.
 i16 LogonMinuteOf(std::string_view logonTime);
 
-/// The current wall-clock time as HH:MM, for a drop file that names no logon time.
-std::string CurrentTimeHhMm(Door& door);
+/// Takes the current wall-clock time (HH:MM) as the caller's logon time and minute, for a drop
+/// file that names none: the minutes used then count from the door's start, not from midnight.
+void LogonNow(Door& door);
 
 /// Runs `step` so that a run-time failure without a place of its own reports `location`.
 template <typename Step>

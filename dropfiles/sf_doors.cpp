@@ -50,8 +50,7 @@ void ReadSfDoors(Door& door) {
     s.dropFileKind = dropkind::kSfDoors;
     s.displayOn = -1;
     s.lastCallDate = TodayMmDdYy(door);
-    s.logonTime = CurrentTimeHhMm(door);
-    s.logonMinute = LogonMinuteOf(s.logonTime);
+    LogonNow(door);
     s.timesOn = 1;
     AtLocation(droploc::kSfDoors, [&] {
         CheckDropFileExists(door, s.dropFilePath, droploc::kSfDoors);

@@ -59,8 +59,7 @@ void ReadTriBbs(Door& door) {
         }
     });
     s.displayOn = -1;
-    s.logonTime = CurrentTimeHhMm(door);
-    s.logonMinute = LogonMinuteOf(s.logonTime);
+    LogonNow(door);
     s.timesOn = 1;
     s.lastCallDate = "01-01-80";
 }

@@ -183,9 +183,11 @@ TEST(DropConversions, LogonMinuteIsTheFirstTwoAndTheLastTwoCharacters) {
     EXPECT_EQ(LogonMinuteOf(""), 0);
 }
 
-TEST_F(DropFileReadingTest, CurrentTimeIsHoursAndMinutesOfTheWallClock) {
+TEST_F(DropFileReadingTest, LogonNowTakesHoursAndMinutesOfTheWallClock) {
     clock.SetWallClock({2026, 12, 22, 7, 3, 59});
-    EXPECT_EQ(CurrentTimeHhMm(door), "07:03");
+    LogonNow(door);
+    EXPECT_EQ(door.session.logonTime, "07:03");
+    EXPECT_EQ(door.session.logonMinute, 7 * 60 + 3);
 }
 
 TEST(AtLocation, GivesAPlacelessFailureTheStepsLocationAndKeepsAnOtherOne) {
