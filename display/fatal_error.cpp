@@ -65,9 +65,7 @@ namespace {
 std::string ErrorLogLine(i16 errorNumber, std::string_view where, i16 location,
                          const WallTime& when) {
     return "Varnel: ERROR # " + SignedLogNumber(errorNumber) + std::string(where) +
-           SignedLogNumber(location) + " ON " + TwoDigits(when.month) + "-" + TwoDigits(when.day) +
-           "-" + std::to_string(when.year) + " AT " + TwoDigits(when.hour) + ":" +
-           TwoDigits(when.minute) + ":" + TwoDigits(when.second);
+           SignedLogNumber(location) + " ON " + DateMmDdYyyy(when) + " AT " + TimeHhMmSs(when);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void SetLocalSession(Door& door) {
     s.localMode = 1;
     s.nodeNumber = 1;
     s.displayOn = -1;
-    s.logonTime = TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
+    s.logonTime = TimeHhMm(now);
     s.logonMinute = static_cast<i16>(now.hour * 60 + now.minute);
     s.lastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
     s.connectSpeed = "LOCAL";

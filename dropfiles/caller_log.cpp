@@ -29,9 +29,8 @@ std::string CallerLogPath(const DoorSession& s) {
 std::vector<std::string> CallerLogTexts(const DoorSession& s, const WallTime& now) {
     const std::string minutes =
         (s.minutesUsed < 0 ? "" : " ") + std::to_string(static_cast<int>(s.minutesUsed));
-    const std::string date =
-        TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + TwoDigits(now.year % 100);
-    const std::string time = TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
+    const std::string date = DateMmDdYy(now);
+    const std::string time = TimeHhMm(now);
     return {
         "      Logged off from (" + s.doorName + ")",
         "      Minutes Used:" + minutes,

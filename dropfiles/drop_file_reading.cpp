@@ -95,10 +95,7 @@ i16 LogonMinuteOf(std::string_view logonTime) {
 }
 
 void LogonNow(Door& door) {
-    const WallTime now = door.io.clock.Now();
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", now.hour, now.minute);
-    door.session.logonTime = text;
+    door.session.logonTime = TimeHhMm(door.io.clock.Now());
     door.session.logonMinute = LogonMinuteOf(door.session.logonTime);
 }
 

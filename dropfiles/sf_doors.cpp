@@ -39,8 +39,7 @@ std::string Line16Text(const DoorSession& s) {
 
 // Date of today as MM-DD-YY.
 std::string TodayMmDdYy(Door& door) {
-    const WallTime now = door.io.clock.Now();
-    return TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + TwoDigits(now.year % 100);
+    return DateMmDdYy(door.io.clock.Now());
 }
 
 }  // namespace

@@ -105,9 +105,7 @@ std::string UsersSysForWriting(const DoorSession& s, const WallTime& now) {
     const MutableBytes image(bytes);
     image[kUpdatedMark] = 1;
     if (s.logoffOnExit == 1) PutI16(image, kLastDateOn, JulianDate(now.year, now.month, now.day));
-    char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", now.hour % 100, now.minute % 100);
-    PutText(image, kLastTimeOn, kLastTimeOnWidth, time);
+    PutText(image, kLastTimeOn, kLastTimeOnWidth, TimeHhMm(now));
     PutText(image, kProtocol, 1, s.defaultProtocol);
     PutI16(image, kSecurityLevel, s.securityLevel);
     PutByte(image, kPageLength, s.pageLength);

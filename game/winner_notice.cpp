@@ -10,22 +10,6 @@ namespace {
 
 constexpr size_t kRuleWidth = 79;
 
-std::string FourDigitYear(int year) {
-    std::string digits = std::to_string(year);
-    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-    return digits;
-}
-
-// mm-dd-yyyy
-std::string DateText(const WallTime& t) {
-    return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + FourDigitYear(t.year);
-}
-
-// hh:mm:ss
-std::string TimeText(const WallTime& t) {
-    return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
-}
-
 std::string PrizeStatusName(i16 game) {
     return "big-" + std::to_string(game) + ".dat";
 }
@@ -41,7 +25,7 @@ std::string WinnerNoticeBlock(std::string_view userName, std::string_view prize,
         rule,
         "User " + ApplyCaseMode(userName, 1) + " has won prize:" + std::string(prize),
         "Playing Big-" + std::to_string(game),
-        "Date:" + DateText(when) + "    Time:" + TimeText(when),
+        "Date:" + DateMmDdYyyy(when) + "    Time:" + TimeHhMmSs(when),
         "Prize Claim Code:" + std::to_string(claimCode),
     });
 }

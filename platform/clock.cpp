@@ -153,4 +153,22 @@ std::string TwoDigits(int value) {
     return {static_cast<char>('0' + digits / 10), static_cast<char>('0' + digits % 10)};
 }
 
+std::string DateMmDdYy(const WallTime& t) {
+    return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + TwoDigits(t.year % 100);
+}
+
+std::string DateMmDdYyyy(const WallTime& t) {
+    std::string year = std::to_string(t.year);
+    if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
+    return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + year;
+}
+
+std::string TimeHhMm(const WallTime& t) {
+    return TwoDigits(t.hour) + ":" + TwoDigits(t.minute);
+}
+
+std::string TimeHhMmSs(const WallTime& t) {
+    return TimeHhMm(t) + ":" + TwoDigits(t.second);
+}
+
 }  // namespace zorvane

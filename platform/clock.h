@@ -93,6 +93,13 @@ int64_t TickCount(Clock& clock);
 /// door writes months, days, years, hours, minutes and seconds.
 std::string TwoDigits(int value);
 
+/// The date and time as the door writes them in its files and logs: MM-DD-YY, MM-DD-YYYY,
+/// HH:MM and HH:MM:SS, every part with its leading zero.
+std::string DateMmDdYy(const WallTime& t);
+std::string DateMmDdYyyy(const WallTime& t);
+std::string TimeHhMm(const WallTime& t);
+std::string TimeHhMmSs(const WallTime& t);
+
 /// Milliseconds that `units` wait units of 18 ticks last (about 989 ms each).
 int64_t WaitUnitsToMs(int units);
 
