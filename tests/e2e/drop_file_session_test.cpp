@@ -46,7 +46,7 @@ std::pair<int, PlayedGame> PlayOnceAndLeave(test::PtySession& session) {
     session.Type("n");
     EXPECT_TRUE(test::WaitForSelectionPrompt(session)) << ScreenText(session);
     const int before = test::MinutesInSelectionPrompt(session);
-    const PlayedGame played = test::PlayBig3(session);
+    const PlayedGame played = test::PlayBig3(session, "Ann");
     session.Type("e");
     EXPECT_EQ(session.WaitForExit(15s), 0) << ScreenText(session);
     EXPECT_TRUE(test::ScreenContains(session, "Thank you for using Zorvane"))

@@ -72,7 +72,7 @@ TEST(LocalSession, AsksForTheConfigurationThenPlaysTheSamplesThroughToDos) {
 
     // A Big-3 play to its outcome, back at the selection screen with the minutes updated: the
     // charge of 2, a NearMatch's 5 back, and a minute boundary passed meanwhile may take one.
-    const test::PlayedGame played = test::PlayBig3(session);
+    const test::PlayedGame played = test::PlayBig3(session, "SysOp");
     const bool nearMatch = played.outcome == test::PlayedGame::Outcome::kNearMatch;
     const int expected = minutesBefore - 2 + (nearMatch ? 5 : 0);
     const int minutesAfter = test::MinutesInSelectionPrompt(session);

@@ -47,7 +47,7 @@ bool WaitForSelectionPrompt(PtySession& session) {
     return session.WaitUntil([&] { return MinutesInSelectionPrompt(session) >= 0; }, 10s);
 }
 
-PlayedGame PlayBig3(PtySession& session) {
+PlayedGame PlayBig3(PtySession& session, const std::string& firstName) {
     PlayedGame played;
     session.Type("3");
     EXPECT_TRUE(session.WaitForRowContaining(2, "BIG-3", 5s)) << ScreenText(session);
@@ -87,12 +87,12 @@ PlayedGame PlayBig3(PtySession& session) {
 
     if (played.drawn == "123") {
         played.outcome = PlayedGame::Outcome::kJackpot;
-        EXPECT_TRUE(session.WaitForRowContaining(1, "Congratulations, SysOp", 5s))
+        EXPECT_TRUE(session.WaitForRowContaining(1, "Congratulations, " + firstName, 5s))
             << ScreenText(session);
     } else if (played.drawn.substr(0, 2) == "12" || played.drawn.substr(1) == "23") {
         played.outcome = PlayedGame::Outcome::kNearMatch;
         EXPECT_TRUE(session.WaitForRowContaining(
-            1, "SysOp, you have just won 5 minutes of online time", 5s))
+            1, firstName + ", you have just won 5 minutes of online time", 5s))
             << ScreenText(session);
         EXPECT_TRUE(
             session.WaitForRowContaining(2, "for correctly guessing 2 of the Big-3 numbers!", 1s))

@@ -31,7 +31,8 @@ bool WaitForSelectionPrompt(PtySession& session);
 /// From the selection prompt: chooses Big-3, answers a letter at the first pick (which must be
 /// asked again), picks 1 2 3, confirms with "y", passes the drawing's ENTER prompt, reads the
 /// drawn digits and the outcome screen, passes its ENTER prompt and waits for the selection
-/// prompt again. Records test failures with the screen when a step does not show.
-PlayedGame PlayBig3(PtySession& session);
+/// prompt again. `firstName` is the caller's, as the outcome screen greets them. Records test
+/// failures with the screen when a step does not show.
+PlayedGame PlayBig3(PtySession& session, const std::string& firstName);
 
 }  // namespace zorvane::test
