@@ -13,6 +13,7 @@
 #include "support/door_fixture.h"
 #include "support/failure_number.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "support/working_dir.h"
 
 namespace zorvane {
@@ -369,10 +370,12 @@ TEST_F(PrizeStatusTest, BlankLinesCarryNoItemSoAWonGameStaysClosed) {
 }
 
 TEST_F(PrizeStatusTest, UnreadableFileIsPermissionDenied) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
     dir.Write("big-4.dat", "Won by |John Smith|\r\n");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(dir.PathOf("big-4.dat").c_str(), 0), 0);
-    const int number = test::FailureNumber([&] { LoadPrizeStatus(door); });
+    const int number =
+        test::RunUnprivileged([&] { return test::FailureNumber([&] { LoadPrizeStatus(door); }); });
+    if (number == -1) GTEST_SKIP() << "cannot drop root's privileges here";
     EXPECT_EQ(number, 70);
 }
 

@@ -14,11 +14,13 @@
 #include "platform/files.h"
 #include "support/failure_number.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace zorvane {
 namespace {
 
 using test::FailureNumber;
+using test::RunUnprivileged;
 
 // The temporary directory written the way a DOS configuration names it.
 std::string AsDosPath(const std::string& linuxPath) {
@@ -200,20 +202,6 @@ TEST(ErrorNumber, RealFailuresRaiseTheirNumbers) {
         {"empty name", [] { AppendBlock("", "x"); }, 64},
     };
     for (const Case& c : cases) EXPECT_EQ(FailureNumber(c.action), c.number) << c.what;
-}
-
-// Runs `body` in a child process without root's privileges; its result is the exit code.
-// Returns -1 when the privileges cannot be dropped.
-int RunUnprivileged(const std::function<int()>& body) {
-    pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(255);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    return code == 255 ? -1 : code;
 }
 
 TEST(ErrorNumber, PermissionDeniedRaises70AndLeavesTheFileWhole) {
