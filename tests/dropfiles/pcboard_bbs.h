@@ -7,10 +7,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "display/fatal_error.h"
+#include "dropfiles/drop_file_write.h"
+#include "platform/failure.h"
 #include "platform/files.h"
+#include "support/door_fixture.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/working_dir.h"
 
 namespace zorvane::test {
 
@@ -61,6 +68,52 @@ struct PcboardBbs {
     std::string Path(std::string_view name) const { return dir.path() + "/" + std::string(name); }
 
     TempDir dir;
+};
+
+/// A door on a PCBoard node: reads its drop file with `reader` and writes it back as the end
+/// of a session does, in the node's folder, without PCBDAT set.
+class PcboardDoorTest : public DoorTest {
+  protected:
+    explicit PcboardDoorTest(void (*reader)(Door&)) : reader_(reader) {}
+
+    /// Reads the session as start-up does, inside the framework's trap.
+    int Read() {
+        ScopedWorkingDirectory here(bbs.dir.path());
+        return RunToEnd([&] { RunFrameworkStep(door, [&] { reader_(door); }); });
+    }
+    /// The failure reading raises, as number and location; {0, 0} when it raises none.
+    std::pair<int, int> ReadFailure() {
+        try {
+            reader_(door);
+        } catch (const RuntimeFailure& failure) {
+            return {failure.number, failure.location};
+        }
+        return {0, 0};
+    }
+    /// The caller's session changed time, flags and level since the door started.
+    void PlaySession() {
+        DoorSession& s = door.session;
+        s.minutesLeft = 31;
+        s.minutesUsed = 29;
+        s.printerOn = -1;
+        s.pageBell = 0;
+        s.callerAlarm = -1;
+        s.sysopNextFlag = "N";
+        s.securityLevel = 30;
+    }
+    int Write() {
+        ScopedWorkingDirectory here(bbs.dir.path());
+        return RunToEnd([&] { WriteDropFile(door); });
+    }
+    std::string ErrorLog() const {
+        return bbs.dir.Exists("VARNEL.ERR") ? bbs.dir.Read("VARNEL.ERR") : std::string();
+    }
+
+    ScopedEnv noPcbDat{"PCBDAT", nullptr};
+    PcboardBbs bbs;
+
+  private:
+    void (*reader_)(Door&);
 };
 
 }  // namespace zorvane::test

@@ -19,45 +19,11 @@
 namespace zorvane {
 namespace {
 
-class PcboardSysTest : public test::DoorTest {
+class PcboardSysTest : public test::PcboardDoorTest {
   protected:
-    PcboardSysTest() { door.session.dropFilePath = bbs.Path("PCBOARD.SYS"); }
-
-    /// Reads the session as start-up does, inside the framework's trap.
-    int Read() {
-        test::ScopedWorkingDirectory here(bbs.dir.path());
-        return RunToEnd([&] { RunFrameworkStep(door, [&] { ReadPcboardSys(door); }); });
+    PcboardSysTest() : PcboardDoorTest(ReadPcboardSys) {
+        door.session.dropFilePath = bbs.Path("PCBOARD.SYS");
     }
-    /// The failure reading raises, as number and location; {0, 0} when it raises none.
-    std::pair<int, int> ReadFailure() {
-        try {
-            ReadPcboardSys(door);
-        } catch (const RuntimeFailure& failure) {
-            return {failure.number, failure.location};
-        }
-        return {0, 0};
-    }
-    /// The caller's session changed time, flags and level since the door started.
-    void PlaySession() {
-        DoorSession& s = door.session;
-        s.minutesLeft = 31;
-        s.minutesUsed = 29;
-        s.printerOn = -1;
-        s.pageBell = 0;
-        s.callerAlarm = -1;
-        s.sysopNextFlag = "N";
-        s.securityLevel = 30;
-    }
-    int Write() {
-        test::ScopedWorkingDirectory here(bbs.dir.path());
-        return RunToEnd([&] { WriteDropFile(door); });
-    }
-    std::string ErrorLog() const {
-        return bbs.dir.Exists("VARNEL.ERR") ? bbs.dir.Read("VARNEL.ERR") : std::string();
-    }
-
-    test::ScopedEnv noPcbDat{"PCBDAT", nullptr};
-    test::PcboardBbs bbs;
 };
 
 TEST_F(PcboardSysTest, ReadsTheNodeRecordPcboardDatAndTheUsersRecord) {

@@ -28,45 +28,21 @@ void PrintTo(const Layout& layout, std::ostream* out) {
     *out << layout.folder << " (version " << layout.version << ")";
 }
 
-class UsersSysTest : public test::DoorTest {
+class UsersSysTest : public test::PcboardDoorTest {
   protected:
-    UsersSysTest() { UseUsersSys("v1499"); }
+    UsersSysTest() : PcboardDoorTest(ReadUsersSys) { UseUsersSys("v1499"); }
 
     void UseUsersSys(const std::string& folder) {
         usersSys = test::PcboardFixture("users_sys/" + folder + "/USERS.SYS");
         bbs.dir.Write("USERS.SYS", usersSys);
         door.session.dropFilePath = bbs.Path("USERS.SYS");
     }
-    int Read() {
-        test::ScopedWorkingDirectory here(bbs.dir.path());
-        return RunToEnd([&] { RunFrameworkStep(door, [&] { ReadUsersSys(door); }); });
-    }
-    std::pair<int, int> ReadFailure() {
-        try {
-            ReadUsersSys(door);
-        } catch (const RuntimeFailure& failure) {
-            return {failure.number, failure.location};
-        }
-        return {0, 0};
-    }
+    /// The session also won and spent game minutes and had the SysOp take time.
     void PlaySession() {
+        PcboardDoorTest::PlaySession();
         DoorSession& s = door.session;
-        s.minutesLeft = 31;
-        s.minutesUsed = 29;
-        s.printerOn = -1;
-        s.pageBell = 0;
-        s.callerAlarm = -1;
-        s.sysopNextFlag = "N";
-        s.securityLevel = 30;
         s.gameMinutes = 4;
         s.sysopTimeAdjust = -5;
-    }
-    int Write() {
-        test::ScopedWorkingDirectory here(bbs.dir.path());
-        return RunToEnd([&] { WriteDropFile(door); });
-    }
-    std::string ErrorLog() const {
-        return bbs.dir.Exists("VARNEL.ERR") ? bbs.dir.Read("VARNEL.ERR") : std::string();
     }
     /// The USERS.SYS read, with what every write-back at 12:00 changes: the updated mark,
     /// the time, the level (30) and the minutes on today.
@@ -77,8 +53,6 @@ class UsersSysTest : public test::DoorTest {
         return test::Patched(bytes, 220, test::Le16(minutesToday));
     }
 
-    test::ScopedEnv noPcbDat{"PCBDAT", nullptr};
-    test::PcboardBbs bbs;
     std::string usersSys;
 };
 
