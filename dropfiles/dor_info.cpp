@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "door/numeric_value.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
 #include "platform/files.h"
@@ -21,7 +22,7 @@ void ApplyPortRule(DoorSession& s) {
     if (s.comPortName.size() < 3) {
         RaiseFailure(5, 0, "DORINFO port text \"" + s.comPortName + "\" names no port");
     }
-    s.comPort = DropNumber16(std::string_view(s.comPortName).substr(3));
+    s.comPort = NumericValue(std::string_view(s.comPortName).substr(3));
     if (s.comPort >= 1 && s.comPort <= 15) {
         s.localMode = 0;
     } else {

@@ -27,14 +27,18 @@ bool CanOpenForReading(std::string_view path) {
     return true;
 }
 
+constexpr i16 kOverflow = 6;
+
+// A number too big for its field stops the session with Overflow rather than being written
+// back to the BBS as some other number.
 template <typename Int>
-Int HeldNumber(std::string_view line) {
+Int FieldNumber(std::string_view line) {
     const double value = LeadingNumber(line);
     if (std::isnan(value)) return 0;
-    if (value <= static_cast<double>(std::numeric_limits<Int>::min()))
-        return std::numeric_limits<Int>::min();
-    if (value >= static_cast<double>(std::numeric_limits<Int>::max()))
-        return std::numeric_limits<Int>::max();
+    if (value < static_cast<double>(std::numeric_limits<Int>::min()) ||
+        value > static_cast<double>(std::numeric_limits<Int>::max())) {
+        RaiseFailure(kOverflow, 0, "\"" + std::string(line) + "\" does not fit its field");
+    }
     return static_cast<Int>(value);
 }
 
@@ -68,11 +72,11 @@ DropLines ReadDropLines(std::string_view path, int count, bool trimmed) {
 }
 
 i16 DropNumber16(std::string_view line) {
-    return HeldNumber<i16>(line);
+    return FieldNumber<i16>(line);
 }
 
 i32 DropNumber32(std::string_view line) {
-    return HeldNumber<i32>(line);
+    return FieldNumber<i32>(line);
 }
 
 i16 DropYesNo(std::string_view line) {

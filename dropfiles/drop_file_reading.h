@@ -58,8 +58,8 @@ class DropLines {
 /// (53, 70, ...) at location 0; the reader's trap names the place.
 DropLines ReadDropLines(std::string_view path, int count, bool trimmed = true);
 
-/// A line's number: its leading decimal number rounded to an integer (0 when there is none),
-/// held to the range of the field it goes into.
+/// A line's number: its leading decimal number rounded to an integer (0 when there is none).
+/// A number outside the range of the field it goes into raises Overflow (6).
 i16 DropNumber16(std::string_view line);
 i32 DropNumber32(std::string_view line);
 

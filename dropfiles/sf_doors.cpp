@@ -23,10 +23,14 @@ std::string UpperCased(std::string text) {
 }
 
 // Line 16 is the seconds the caller has gained since logon. The session keeps the number
-// sixty-fold; it is held so that it always divides back whole.
+// sixty-fold, so one that cannot be kept so is an Overflow like any number too big to keep.
 i32 Line16Kept(std::string_view line) {
     constexpr i32 kLimit = std::numeric_limits<i32>::max() / kSecondsPerMinute;
-    return std::clamp(DropNumber32(line), -kLimit, kLimit) * kSecondsPerMinute;
+    const i32 seconds = DropNumber32(line);
+    if (seconds < -kLimit || seconds > kLimit) {
+        RaiseFailure(6, 0, "SFDOORS.DAT line 16 \"" + std::string(line) + "\" does not fit");
+    }
+    return seconds * kSecondsPerMinute;
 }
 
 // The BBS counts the caller's time from the logon second, the minutes allowed and the seconds

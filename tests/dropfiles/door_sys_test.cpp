@@ -12,6 +12,7 @@
 #include "platform/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
+#include "support/failure_number.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -284,6 +285,17 @@ TEST_F(DoorSysTest, ErrorCorrectionIsOneOnlyForACapitalY) {
     door.session.errorCorrected = -1;  // as another format would store it: not the DOOR.SYS yes
     WriteDoorSys(door);
     EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 38), "N");
+}
+
+TEST_F(DoorSysTest, NumberTooBigForItsFieldIsAnOverflowAtThirty) {
+    // Written back as any other number, the BBS would find another user record or count.
+    for (const auto& [number, value] : std::vector<std::pair<int, std::string>>{
+             {26, "40000"}, {16, "-32769"}, {15, "3000000000"}, {28, "99999999999"}}) {
+        SCOPED_TRACE(number);
+        dir.Write("DOOR.SYS", WithLine(test::RemoteCallerDoorSys(), number, value));
+        door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+        EXPECT_EQ(test::FailurePlace([&] { ReadDoorSys(door); }), std::make_pair(6, 30));
+    }
 }
 
 TEST_F(DoorSysTest, MissingFileIsReportedAsFileNotFoundAtThirty) {

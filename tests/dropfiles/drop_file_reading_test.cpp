@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,29 +138,60 @@ TEST(ReadDropLines, MissingFileRaisesFileNotFoundWithoutAPlace) {
     }
 }
 
+// A number that does not fit the field: nullopt.
 struct NumberCase {
     std::string line;
-    i16 value16;
-    i32 value32;
+    std::optional<i16> value16;
+    std::optional<i32> value32;
 };
+
+// The failure number a conversion raises, or 0 with the converted value in `value`.
+template <typename Convert>
+int ConversionFailure(Convert convert, const std::string& line, i32& value) {
+    try {
+        value = convert(line);
+        return 0;
+    } catch (const RuntimeFailure& failure) {
+        EXPECT_EQ(failure.location, 0) << "the reader's trap names the place";
+        return failure.number;
+    }
+}
 
 class DropNumberTable : public testing::TestWithParam<NumberCase> {};
 
-TEST_P(DropNumberTable, IsTheLeadingNumberRoundedAndHeldToTheField) {
-    EXPECT_EQ(DropNumber16(GetParam().line), GetParam().value16);
-    EXPECT_EQ(DropNumber32(GetParam().line), GetParam().value32);
+TEST_P(DropNumberTable, IsTheLeadingNumberRoundedOrOverflowWhenItDoesNotFit) {
+    const NumberCase& c = GetParam();
+    i32 value = 0;
+    const int failure16 = ConversionFailure(DropNumber16, c.line, value);
+    if (c.value16) {
+        EXPECT_EQ(failure16, 0);
+        EXPECT_EQ(value, *c.value16);
+    } else {
+        EXPECT_EQ(failure16, 6) << "Overflow";
+    }
+    const int failure32 = ConversionFailure(DropNumber32, c.line, value);
+    if (c.value32) {
+        EXPECT_EQ(failure32, 0);
+        EXPECT_EQ(value, *c.value32);
+    } else {
+        EXPECT_EQ(failure32, 6) << "Overflow";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DropNumberTable,
-                         testing::Values(NumberCase{"45", 45, 45}, NumberCase{" 7", 7, 7},
-                                         NumberCase{"-12", -12, -12}, NumberCase{"45.6", 46, 46},
-                                         NumberCase{"2.5", 2, 2}, NumberCase{"3.5", 4, 4},
-                                         NumberCase{"12 minutes", 12, 12}, NumberCase{"COM2", 0, 0},
-                                         NumberCase{"", 0, 0}, NumberCase{"99999", 32767, 99999},
-                                         NumberCase{"-99999", -32768, -99999},
-                                         NumberCase{"3000000000", 32767, 2147483647},
-                                         NumberCase{"-3000000000", -32768, -2147483647 - 1},
-                                         NumberCase{std::string(400, '9'), 32767, 2147483647}));
+constexpr std::nullopt_t kOverflows = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DropNumberTable,
+    testing::Values(NumberCase{"45", 45, 45}, NumberCase{" 7", 7, 7}, NumberCase{"-12", -12, -12},
+                    NumberCase{"45.6", 46, 46}, NumberCase{"2.5", 2, 2}, NumberCase{"3.5", 4, 4},
+                    NumberCase{"12 minutes", 12, 12}, NumberCase{"COM2", 0, 0},
+                    NumberCase{"", 0, 0}, NumberCase{"32767", 32767, 32767},
+                    NumberCase{"-32768", -32768, -32768}, NumberCase{"32768", kOverflows, 32768},
+                    NumberCase{"-99999", kOverflows, -99999},
+                    NumberCase{"2147483647", kOverflows, 2147483647},
+                    NumberCase{"3000000000", kOverflows, kOverflows},
+                    NumberCase{"-3000000000", kOverflows, kOverflows},
+                    NumberCase{std::string(400, '9'), kOverflows, kOverflows}));
 
 TEST(DropConversions, YesNoIsACapitalYAlone) {
     EXPECT_EQ(DropYesNo("Y"), -1);

@@ -15,6 +15,7 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "support/door_fixture.h"
+#include "support/failure_number.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -83,12 +84,7 @@ class PcboardDoorTest : public DoorTest {
     }
     /// The failure reading raises, as number and location; {0, 0} when it raises none.
     std::pair<int, int> ReadFailure() {
-        try {
-            reader_(door);
-        } catch (const RuntimeFailure& failure) {
-            return {failure.number, failure.location};
-        }
-        return {0, 0};
+        return FailurePlace([&] { reader_(door); });
     }
     /// The caller's session changed time, flags and level since the door started.
     void PlaySession() {

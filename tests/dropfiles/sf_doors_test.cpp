@@ -7,6 +7,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/written_back.h"
+#include "support/failure_number.h"
 
 namespace zorvane {
 namespace {
@@ -245,14 +246,20 @@ TEST_F(SfDoorsTest, ShortFileIsWrittenBackWithAllItsLines) {
     EXPECT_EQ(dir.Read("SFDOORS.DAT"), Lines(lines));
 }
 
-TEST_F(SfDoorsTest, LineSixteenOutsideItsRangeIsHeldSoItStillDividesBack) {
+TEST_F(SfDoorsTest, LineSixteenTooBigToKeepIsAnOverflowAtLocation120) {
+    for (const char* seconds : {"99999999999", "35791395", "-35791395"}) {
+        SCOPED_TRACE(seconds);
+        std::vector<std::string> lines(16, "1");
+        lines[15] = seconds;
+        dir.Write("SFDOORS.DAT", Lines(lines));
+        UsePath("SFDOORS.DAT");
+        EXPECT_EQ(test::FailurePlace([&] { ReadSfDoors(door); }), std::make_pair(6, 120));
+    }
     std::vector<std::string> lines(16, "1");
-    lines[15] = "99999999999";
+    lines[15] = "35791394";  // the most seconds that are kept
     dir.Write("SFDOORS.DAT", Lines(lines));
-    UsePath("SFDOORS.DAT");
     ReadSfDoors(door);
-    EXPECT_EQ(door.session.sfDoorsLine16 % 60, 0);
-    EXPECT_GT(door.session.sfDoorsLine16, 2147483647 - 60);
+    EXPECT_EQ(door.session.sfDoorsLine16, 35791394 * 60);
 }
 
 TEST_F(SfDoorsTest, MissingFileIsReportedAtLocation120) {
