@@ -108,6 +108,7 @@ struct DoorSession {
     std::string password;  ///< kept only to be written back
     std::string genDirectory;
     std::string mainDirectory;
+    i16 doorSysLinesRead = 0;  ///< how many lines the DOOR.SYS held, so none are dropped
     std::string pcboardDatPath;
     i16 usersSysVersion = 0;
     i16 printerOn = 0;

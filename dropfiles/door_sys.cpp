@@ -120,10 +120,12 @@ std::vector<std::string> DoorSysLines(const DoorSession& s) {
         s.birthDate,
     };
     // A BBS that wrote the short forms gets them back: 32 lines without the directories, 33
-    // with the main directory alone.
-    if (s.mainDirectory.empty()) return lines;
+    // with the main directory alone. A file that held more lines keeps them all, even when
+    // its directory lines were empty.
+    const int linesRead = s.doorSysLinesRead;
+    if (s.mainDirectory.empty() && linesRead < 33) return lines;
     lines.push_back(s.mainDirectory);
-    if (s.genDirectory.empty()) return lines;
+    if (s.genDirectory.empty() && linesRead < 34) return lines;
     const std::vector<std::string> rest = {
         s.genDirectory,
         s.doorSysSysopName,
@@ -160,7 +162,9 @@ void ReadDoorSys(Door& door) {
     s.dropFileKind = dropkind::kDoorSys;
     CheckDropFileExists(door, s.dropFilePath, droploc::kDoorSys);
     AtLocation(droploc::kDoorSys, [&] {
-        ApplyLines(s, ReadDropLines(s.dropFilePath, kDoorSysLines));
+        const DropLines lines = ReadDropLines(s.dropFilePath, kDoorSysLines);
+        ApplyLines(s, lines);
+        s.doorSysLinesRead = static_cast<i16>(lines.Count());
         if (UpperAscii(s.comPortName) == "LOCAL") s.comPortName = "COM0:";
         ApplyPortRule(s);
     });

@@ -177,6 +177,19 @@ TEST_F(DoorSysTest, ThirtyThreeLineFileGoesBackWithItsMainDirectoryOnly) {
     EXPECT_EQ(test::LineOf(written, 33), "C:\\RA\\");
 }
 
+TEST_F(DoorSysTest, FullFileWithEmptyDirectoryLinesKeepsAllItsLines) {
+    // The lines after the directories hold the BBS's own data: none may be dropped.
+    for (int emptyLine : {33, 34}) {
+        SCOPED_TRACE(emptyLine);
+        const std::string original = WithLine(test::RemoteCallerDoorSys(), emptyLine, "");
+        Read(original);
+        door.session.minutesLeft = 38;
+        WriteDoorSys(door);
+        EXPECT_EQ(dir.Read("DOOR.SYS"), WithLine(WithLine(original, 17, "12-20-26"), 19, "38"))
+            << "as read, but the minutes and the date with dashes";
+    }
+}
+
 TEST_F(DoorSysTest, FileOfALinuxBbsComesBackAsItWasWithTheMinutesLeft) {
     const std::string original = DropFileFixture("door_sys/enigma-DOOR.SYS");
     Read(original);
