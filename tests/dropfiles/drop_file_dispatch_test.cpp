@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "pcboard_bbs.h"
 #include "platform/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
 
@@ -78,20 +80,47 @@ TEST_F(DropFileDispatchTest, NameOfNoFormatIsAConfigurationErrorAndNothingIsWrit
     EXPECT_EQ(line->Opens(), 0);
 }
 
-TEST_F(DropFileDispatchTest, DoorSysIsReadByItsReader) {
-    dir.Write("node1/door.sys", test::RemoteCallerDoorSys());
-    door.session.dropFilePath = dir.PathOf("NODE1/DOOR.SYS");
-    ReadDropFile(door);
-    EXPECT_EQ(door.session.dropFileKind, dropkind::kDoorSys);
-    EXPECT_EQ(door.session.userName, "Ann Lindqvist");
+// Each name reaches its own reader: the kind it records and the caller it read.
+TEST_F(DropFileDispatchTest, EachNameIsReadByItsOwnReader) {
+    struct Case {
+        const char* fixture;
+        const char* fileName;    ///< as the BBS wrote it
+        const char* configured;  ///< as start-up gives it, upper-cased
+        i16 kind;
+        const char* caller;
+    } cases[] = {
+        {"door_sys/DOOR.SYS", "node1/door.sys", "NODE1/DOOR.SYS", dropkind::kDoorSys,
+         "Ann Lindqvist"},
+        {"call_info/CALLINFO.BBS", "CALLINFO.BBS", "CALLINFO.BBS", dropkind::kCallInfo,
+         "Ann Lindqvist"},
+        {"dor_info/DORINFO2.DEF", "DORINFO2.DEF", "DORINFO2.DEF", dropkind::kDorInfo, "JOHN SMITH"},
+        {"sf_doors/SFDOORS.DAT", "SFDOORS.DAT", "SFDOORS.DAT", dropkind::kSfDoors, "JOHN SMITH"},
+        {"tri_bbs/TRIBBS.SYS", "TRIBBS.SYS", "TRIBBS.SYS", dropkind::kTriBbs, "JOHN SMITH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        door.session = DoorSession{};
+        dir.Write(c.fileName, test::DropFileFixture(c.fixture));
+        door.session.dropFilePath = dir.PathOf(c.configured);
+        ReadDropFile(door);
+        EXPECT_EQ(door.session.dropFileKind, c.kind);
+        EXPECT_EQ(door.session.userName, c.caller);
+    }
 }
 
-TEST_F(DropFileDispatchTest, CallInfoIsReadByItsReader) {
-    dir.Write("CALLINFO.BBS", test::DropFileFixture("call_info/CALLINFO.BBS"));
-    door.session.dropFilePath = dir.PathOf("CALLINFO.BBS");
-    ReadDropFile(door);
-    EXPECT_EQ(door.session.dropFileKind, dropkind::kCallInfo);
-    EXPECT_EQ(door.session.connectSpeed, "9600");
+TEST_F(DropFileDispatchTest, PcboardNamesAreReadByTheirOwnReaders) {
+    const test::ScopedEnv noPcbDat{"PCBDAT", nullptr};
+    test::PcboardBbs bbs;
+    bbs.dir.Write("USERS.SYS", test::PcboardFixture("users_sys/v1500/USERS.SYS"));
+    for (const auto& [name, kind] : {std::pair{"PCBOARD.SYS", dropkind::kPcboardSys},
+                                     std::pair{"USERS.SYS", dropkind::kUsersSys}}) {
+        SCOPED_TRACE(name);
+        door.session = DoorSession{};
+        door.session.dropFilePath = bbs.Path(name);
+        ReadDropFile(door);
+        EXPECT_EQ(door.session.dropFileKind, kind);
+        EXPECT_EQ(door.session.userName, "ALICE WEAVER");
+    }
 }
 
 TEST_F(DropFileDispatchTest, UserInfoReadsTheDoorSysBesideItFirstAndKeepsItsOwnPath) {
