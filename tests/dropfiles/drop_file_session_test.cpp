@@ -44,8 +44,11 @@ TEST_F(DropFileSessionTest, LocalDoorSysSessionWritesItsMinutesBack) {
     EXPECT_EQ(s.userName, "Ann Lindqvist");
     EXPECT_EQ(line->Opens(), 0) << "a session without a port opens no line";
     EXPECT_FALSE(dir.Exists("VARNEL.ERR"));
+    // Nobody answers the title question: the call ends after its two minutes, two whole
+    // minutes off the 45 the BBS gave.
+    EXPECT_EQ(s.minutesLeft, 43);
     EXPECT_EQ(dir.Read("node1/door.sys"),
-              WithLine(WithLine(localDoorSys, 17, "12-20-26"), 19, std::to_string(s.minutesLeft)));
+              WithLine(WithLine(localDoorSys, 17, "12-20-26"), 19, "43"));
     EXPECT_EQ(dir.List("node1"), std::vector<std::string>{"door.sys"});
 }
 
@@ -62,8 +65,8 @@ TEST_F(DropFileSessionTest, UserInfoSessionWritesOnlyUserInfoBack) {
     EXPECT_EQ(line->Opens(), 0);
     EXPECT_EQ(dir.Read("wc/DOOR.SYS"), localDoorSys) << "DOOR.SYS is the BBS's, untouched";
     // Line 19 comes back trimmed; line 8 holds the minutes left.
-    EXPECT_EQ(dir.Read("wc/USERINFO.DAT"),
-              WithLine(WithLine(userInfo, 8, std::to_string(s.minutesLeft)), 19, "12/20/26"));
+    EXPECT_EQ(dir.Read("wc/USERINFO.DAT"), WithLine(WithLine(userInfo, 8, "38"), 19, "12/20/26"))
+        << "two minutes off USERINFO.DAT's 40";
 }
 
 }  // namespace
