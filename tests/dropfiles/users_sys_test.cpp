@@ -45,12 +45,23 @@ class UsersSysTest : public test::PcboardDoorTest {
         s.sysopTimeAdjust = -5;
     }
     /// The USERS.SYS read, with what every write-back at 12:00 changes: the updated mark,
-    /// the time, the level (30) and the minutes on today.
-    std::string AccountAfterSession(int minutesToday) const {
+    /// the time, the level (30), the minutes on today and, from version 1500 on, the alias
+    /// (the session's, padded with blanks).
+    std::string AccountAfterSession(int minutesToday, std::string_view alias = "") const {
         std::string bytes = test::Patched(usersSys, 39, std::string(1, '\x01'));
         bytes = test::Patched(bytes, 134, "12:00 ");
         bytes = test::Patched(bytes, 145, test::Le16(30));
-        return test::Patched(bytes, 220, test::Le16(minutesToday));
+        bytes = test::Patched(bytes, 220, test::Le16(minutesToday));
+        if (VersionRead() >= 1500) bytes = test::Patched(bytes, 259, Padded(alias, 26));
+        return bytes;
+    }
+    int VersionRead() const {
+        return static_cast<uint8_t>(usersSys[0]) + 256 * static_cast<uint8_t>(usersSys[1]);
+    }
+    static std::string Padded(std::string_view text, size_t width) {
+        std::string padded(text);
+        padded.resize(width, ' ');
+        return padded;
     }
 
     std::string usersSys;
@@ -103,7 +114,7 @@ TEST_P(UsersSysLayouts, WrittenBackAfterASessionInTheLayoutItWasRead) {
     ASSERT_EQ(Write(), -1) << ErrorLog();
 
     // 12 before the call, -5 from the SysOp, 4 to the games; the call itself is not counted.
-    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), AccountAfterSession(11));
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), AccountAfterSession(11, GetParam().alias));
     std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
     node = test::Patched(node, 0, "-1-1 0-1N");
     node = test::Patched(node, 54, test::Le16(29));
@@ -130,8 +141,7 @@ TEST_F(UsersSysTest, OnlyTheLongLayoutCarriesANewAlias) {
         ASSERT_EQ(Write(), -1) << ErrorLog();
         const std::string written = bbs.dir.Read("USERS.SYS");
         if (std::string(folder) == "v1500") {
-            EXPECT_EQ(written, test::Patched(AccountAfterSession(11), 259,
-                                             "NIGHTJAR" + std::string(18, ' ')));
+            EXPECT_EQ(written, AccountAfterSession(11, "NIGHTJAR"));
         } else {
             EXPECT_EQ(written, AccountAfterSession(11)) << "bytes 258 on are not the 1499 record's";
         }
@@ -147,8 +157,8 @@ TEST_F(UsersSysTest, RemoteLogOffDatesTheCallAndTellsTheCallerLog) {
     ASSERT_EQ(Write(), -1) << ErrorLog();
 
     // The call's 29 minutes count too, and the last date on is today, 22 December 2026.
-    EXPECT_EQ(bbs.dir.Read("USERS.SYS"),
-              test::Patched(AccountAfterSession(40), 132, test::Le16(JulianDate(2026, 12, 22))));
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), test::Patched(AccountAfterSession(40, "SPARROW"), 132,
+                                                       test::Le16(JulianDate(2026, 12, 22))));
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
     const std::string log = bbs.dir.Read("main/CALLER2");
     const std::string before = test::PcboardFixture("pcboard_sys/CALLER2");
