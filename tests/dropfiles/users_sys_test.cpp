@@ -55,6 +55,11 @@ class UsersSysTest : public test::PcboardDoorTest {
         if (VersionRead() >= 1500) bytes = test::Patched(bytes, 259, Padded(alias, 26));
         return bytes;
     }
+    /// The version 1500 account after a log-off: the call's minutes counted and today's date.
+    std::string LoggedOffAccount() const {
+        return test::Patched(AccountAfterSession(40, "SPARROW"), 132,
+                             test::Le16(JulianDate(2026, 12, 22)));
+    }
     int VersionRead() const {
         return static_cast<uint8_t>(usersSys[0]) + 256 * static_cast<uint8_t>(usersSys[1]);
     }
@@ -157,14 +162,31 @@ TEST_F(UsersSysTest, RemoteLogOffDatesTheCallAndTellsTheCallerLog) {
     ASSERT_EQ(Write(), -1) << ErrorLog();
 
     // The call's 29 minutes count too, and the last date on is today, 22 December 2026.
-    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), test::Patched(AccountAfterSession(40, "SPARROW"), 132,
-                                                       test::Le16(JulianDate(2026, 12, 22))));
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), LoggedOffAccount());
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
     const std::string log = bbs.dir.Read("main/CALLER2");
     const std::string before = test::PcboardFixture("pcboard_sys/CALLER2");
     ASSERT_EQ(log.size(), before.size() + 4 * 64);
     EXPECT_EQ(log.substr(before.size() + 128, 64),
               "12-22-26 (12:00) (2) ALICE WEAVER Off Normally                \r\n");
+}
+
+TEST_F(UsersSysTest, ACallerLogOutOfReachFailsOnlyAfterTheAccountIsWritten) {
+    UseUsersSys("v1500");
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    door.session.logoffOnExit = 1;
+    // PCBOARD.DAT's DOS path to a folder this system does not have.
+    door.session.callerLogPath = bbs.dir.path() + "\\PCB\\MAIN\\CALLER";
+    EXPECT_EQ(Write(), 0) << "the fatal error report ends the program";
+
+    EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  76  in Line 180  ON "), 0u) << ErrorLog();
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), LoggedOffAccount());
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
+    std::string users = test::PcboardFixture("pcboard_sys/USERS");
+    users[800 + 107] = 30;
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), users);
+    EXPECT_EQ(bbs.dir.Read("main/CALLER2"), test::PcboardFixture("pcboard_sys/CALLER2"));
 }
 
 TEST_F(UsersSysTest, LocalLogOffWritesNoCallerLog) {
