@@ -1,7 +1,5 @@
 #include "dropfiles/caller_log.h"
 
-#include <sys/stat.h>
-
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -10,14 +8,6 @@ namespace {
 
 constexpr size_t kRecordLength = 64;
 constexpr size_t kTextWidth = 62;
-
-/// The length of the log as it stands, 0 when it does not exist yet.
-int64_t LogLength(const std::string& path) {
-    const std::optional<std::string> found = FindPath(path);
-    struct stat status {};
-    if (!found || ::stat(found->c_str(), &status) != 0) return 0;
-    return static_cast<int64_t>(status.st_size);
-}
 
 }  // namespace
 
@@ -53,13 +43,7 @@ void AppendCallerLog(Door& door) {
         block += CallerLogRecord(text);
     }
     // One block, so another node appending to a shared log cannot come between the records.
-    const std::string path = CallerLogPath(s);
-    const int64_t length = LogLength(path);
-    if (length % static_cast<int64_t>(kRecordLength) == 0) {
-        AppendBlock(path, block);
-    } else {
-        WriteAt(path, length - length % static_cast<int64_t>(kRecordLength), block);
-    }
+    AppendRecords(CallerLogPath(s), block, static_cast<int64_t>(kRecordLength));
 }
 
 }  // namespace zorvane

@@ -22,7 +22,8 @@ std::string CallerLogRecord(std::string_view text);
 
 /// Appends the four log-off records to the node's caller log (created when missing). The
 /// records start at a record boundary: a log whose length is not a whole number of records
-/// gets them over its broken last record, as record-numbered writing places them. Raises the
+/// gets them over its broken last record, as record-numbered writing places them; the length is
+/// measured and the records written under one lock, so nodes sharing a log never mix. Raises the
 /// file's failure (64 for an empty path, 76, 61 disk full, ...) at location 0.
 void AppendCallerLog(Door& door);
 

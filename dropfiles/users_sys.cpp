@@ -104,11 +104,14 @@ void WriteUsersSys(Door& door) {
     AtLocation(usersSysLocation, [&] { account = UsersSysForWriting(s, door.io.clock.Now()); });
 
     AtLocation(kWriteUsersFile, [&] { WriteUsersFileRecord(s, user); });
-    AtLocation(kWritePcboardSys, [&] {
-        WriteAt(PcboardSysBeside(s.dropFilePath), 0, ImageBytes(node));
-        if (s.logoffOnExit == 1 && s.localMode == 0) AppendCallerLog(door);
-    });
+    AtLocation(kWritePcboardSys,
+               [&] { WriteAt(PcboardSysBeside(s.dropFilePath), 0, ImageBytes(node)); });
     AtLocation(usersSysLocation, [&] { WriteAt(s.dropFilePath, 0, account); });
+    // The caller log last: a log the door cannot reach (a DOS path from PCBOARD.DAT, a folder
+    // gone) must not cost the caller the account's minutes and dates.
+    if (s.logoffOnExit == 1 && s.localMode == 0) {
+        AtLocation(kWritePcboardSys, [&] { AppendCallerLog(door); });
+    }
 }
 
 }  // namespace zorvane

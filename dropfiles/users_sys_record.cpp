@@ -121,10 +121,7 @@ std::string UsersSysForWriting(const DoorSession& s, const WallTime& now) {
     PutByte(image, kDeleteFlag, s.deleteFlag);
     PutI32(image, kMessagesRead, s.messagesRead);
     PutI32(image, kMessagesLeft, s.messagesLeft);
-    // Written only when it changed, so a name padded with zero bytes stays as the BBS wrote it.
-    if (HasAlias(s) && s.aliasName != AliasOf(read)) {
-        PutText(image, kAlias, kAliasWidth, s.aliasName);
-    }
+    if (HasAlias(s)) PutText(image, kAlias, kAliasWidth, s.aliasName);
     return std::string(ImageBytes(image));
 }
 

@@ -35,8 +35,9 @@ i16 MinutesOnTodayForWriting(const DoorSession& session);
 /// log-off the last date on (today's day number), the current time, protocol, level, page
 /// length, uploads, downloads, daily download bytes, minutes on today, the expiry's day
 /// number, last conference, byte totals, delete flag, messages, and from version 1500 on the
-/// alias (the stored bytes when the alias is the one read). Every other byte as read. Raises 5
-/// when the page length or the delete flag does not fit its byte.
+/// alias padded with blanks (empty when the mark says there is none; the mark stays as read).
+/// Every other byte as read. Raises 5 when the page length or the delete flag does not fit its
+/// byte.
 std::string UsersSysForWriting(const DoorSession& session, const WallTime& now);
 
 }  // namespace zorvane

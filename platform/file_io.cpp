@@ -87,6 +87,13 @@ std::string ReadUpTo(int fd, size_t limit, int64_t offset, const std::string& pa
     return bytes;
 }
 
+// Waits in the kernel until no other process holds the file's lock, then holds it.
+void LockExclusive(int fd, const std::string& path) {
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) RaiseFileFailure(errno, path);
+    }
+}
+
 // Opens an existing file found regardless of case. A directory opened for reading is reported
 // by the read itself (EISDIR).
 int OpenExisting(std::string_view dosPath, int flags, std::string& path) {
@@ -211,12 +218,27 @@ void ReplaceFile(std::string_view dosPath, std::string_view content,
 void AppendBlock(std::string_view dosPath, std::string_view block) {
     std::string path = PathForWriting(dosPath);
     FileHandle file(OpenOrRaise(path, O_WRONLY | O_APPEND | O_CREAT, 0666));
-    // The lock waits in the kernel for any other process appending to the same file.
-    while (flock(file.fd(), LOCK_EX) != 0) {
-        if (errno != EINTR) RaiseFileFailure(errno, path);
-    }
+    LockExclusive(file.fd(), path);
     WriteAll(file.fd(), block, -1, path);
     // Unlocked explicitly: a copy of the descriptor left in a forked child would keep it held.
+    flock(file.fd(), LOCK_UN);
+    if (int err = file.Close()) RaiseFileFailure(err, path);
+}
+
+void AppendRecords(std::string_view dosPath, std::string_view records, int64_t recordLength) {
+    if (recordLength <= 0) {
+        RaiseFailure(63, 0, std::string(dosPath) + ": bad record length");
+    }
+    std::string path = PathForWriting(dosPath);
+    // Not O_APPEND: the records may have to go over a broken last record.
+    FileHandle file(OpenOrRaise(path, O_WRONLY | O_CREAT, 0666));
+    LockExclusive(file.fd(), path);
+    // Measured under the lock, so another node's records cannot land between the measuring
+    // and the writing.
+    struct stat status {};
+    if (fstat(file.fd(), &status) != 0) RaiseFileFailure(errno, path);
+    const int64_t length = static_cast<int64_t>(status.st_size);
+    WriteAll(file.fd(), records, length - length % recordLength, path);
     flock(file.fd(), LOCK_UN);
     if (int err = file.Close()) RaiseFileFailure(err, path);
 }

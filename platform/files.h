@@ -70,6 +70,13 @@ void ReplaceFile(std::string_view dosPath, std::string_view content,
 /// sharing the file never interleave. Waits for a lock held by another process.
 void AppendBlock(std::string_view dosPath, std::string_view block);
 
+/// Appends `records` to a file of `recordLength`-byte records under an exclusive lock (the file
+/// is created when missing). They start after the file's last whole record, so a broken last
+/// record is written over; the length is measured under the same lock, so processes sharing
+/// the file never interleave. Waits for a lock held by another process. Raises 63 when
+/// `recordLength` is not positive.
+void AppendRecords(std::string_view dosPath, std::string_view records, int64_t recordLength);
+
 /// Writes `bytes` at `offset` of an existing file (found regardless of case), leaving every
 /// other byte as it was; writing at or past the end extends the file. Raises 53 when the file
 /// is missing (it is never created here), 63 (bad record number) for a negative offset.

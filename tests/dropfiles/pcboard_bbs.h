@@ -86,7 +86,8 @@ class PcboardDoorTest : public DoorTest {
     std::pair<int, int> ReadFailure() {
         return FailurePlace([&] { reader_(door); });
     }
-    /// The caller's session changed time, flags and level since the door started.
+    /// The caller's session changed time, flags, level, graphics, node chat and language since
+    /// the door started.
     void PlaySession() {
         DoorSession& s = door.session;
         s.minutesLeft = 31;
@@ -96,6 +97,9 @@ class PcboardDoorTest : public DoorTest {
         s.callerAlarm = -1;
         s.sysopNextFlag = "N";
         s.securityLevel = 30;
+        s.graphicsText = "N";
+        s.nodeChatStatus = "U";
+        s.languageExtension = " .DE";
     }
     int Write() {
         ScopedWorkingDirectory here(bbs.dir.path());

@@ -135,7 +135,9 @@ TEST_F(PcboardSysTest, WrittenBackAfterASessionChangesOnlyTheDoorsFields) {
 
     std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
     node = test::Patched(node, 0, "-1-1 0-1N");  // display, printer, bell, alarm, SysOp next
+    node = test::Patched(node, 11, "NU");        // graphics, node chat
     node = test::Patched(node, 54, test::Le16(29));
+    node = test::Patched(node, 80, ".DE ");
     node = test::Patched(node, 109, test::Le16(31));
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), node);
 
@@ -168,26 +170,34 @@ TEST_F(PcboardSysTest, UsersRecordTakesTheSessionsValuesCutOrPaddedToTheirFields
     EXPECT_EQ(bytes.substr(191), read.substr(191));
 }
 
-TEST_F(PcboardSysTest, LogOffWritesABlankNodeRecordAndTellsTheCallerLog) {
-    ASSERT_EQ(Read(), -1) << ErrorLog();
-    PlaySession();
-    door.session.doorName = "Zorvane ";
-    door.session.logoffOnExit = 1;
-    ASSERT_EQ(Write(), -1) << ErrorLog();
-
-    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
+TEST_F(PcboardSysTest, LogOffWritesABlankNodeRecordAndTellsTheCallerLogEvenLocally) {
     auto record = [](std::string text) {
         text.resize(62, ' ');
         return text + "\r\n";
     };
-    EXPECT_EQ(bbs.dir.Read("main/CALLER2"),
-              test::PcboardFixture("pcboard_sys/CALLER2") +
-                  record("      Logged off from (Zorvane )") + record("      Minutes Used: 29") +
-                  record("12-22-26 (12:00) (2) ALICE WEAVER Off Normally") +
-                  record(std::string(62, '*')));
-    std::string users = test::PcboardFixture("pcboard_sys/USERS");
-    users[800 + 107] = 30;
-    EXPECT_EQ(bbs.dir.Read("main/USERS"), users);
+    for (i16 localMode : {0, 1}) {
+        bbs.dir.Write("PCBOARD.SYS", test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
+        bbs.dir.Write("main/USERS", test::PcboardFixture("pcboard_sys/USERS"));
+        bbs.dir.Write("main/CALLER2", test::PcboardFixture("pcboard_sys/CALLER2"));
+        ASSERT_EQ(Read(), -1) << ErrorLog();
+        PlaySession();
+        door.session.doorName = "Zorvane ";
+        door.session.localMode = localMode;
+        door.session.logoffOnExit = 1;
+        ASSERT_EQ(Write(), -1) << ErrorLog();
+
+        EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
+        EXPECT_EQ(bbs.dir.Read("main/CALLER2"),
+                  test::PcboardFixture("pcboard_sys/CALLER2") +
+                      record("      Logged off from (Zorvane )") +
+                      record("      Minutes Used: 29") +
+                      record("12-22-26 (12:00) (2) ALICE WEAVER Off Normally") +
+                      record(std::string(62, '*')))
+            << "local mode " << localMode;
+        std::string users = test::PcboardFixture("pcboard_sys/USERS");
+        users[800 + 107] = 30;
+        EXPECT_EQ(bbs.dir.Read("main/USERS"), users);
+    }
 }
 
 TEST_F(PcboardSysTest, MissingPcboardSysIsReportedLocallyAtItsLocation) {

@@ -37,20 +37,45 @@ class UsersSysTest : public test::PcboardDoorTest {
         bbs.dir.Write("USERS.SYS", usersSys);
         door.session.dropFilePath = bbs.Path("USERS.SYS");
     }
-    /// The session also won and spent game minutes and had the SysOp take time.
+    /// The session also won and spent game minutes, had the SysOp take time, and renewed the
+    /// subscription to 15 June 2030.
     void PlaySession() {
         PcboardDoorTest::PlaySession();
         DoorSession& s = door.session;
         s.gameMinutes = 4;
         s.sysopTimeAdjust = -5;
+        s.expirationDate = "300615";
     }
     /// The USERS.SYS read, with what every write-back at 12:00 changes: the updated mark,
-    /// the time, the level (30) and the minutes on today.
-    std::string AccountAfterSession(int minutesToday) const {
+    /// the time, the level (30), the minutes on today, the expiry's day number and, from
+    /// version 1500 on, the alias (the session's, padded with blanks).
+    std::string AccountAfterSession(int minutesToday, std::string_view alias = "") const {
         std::string bytes = test::Patched(usersSys, 39, std::string(1, '\x01'));
         bytes = test::Patched(bytes, 134, "12:00 ");
         bytes = test::Patched(bytes, 145, test::Le16(30));
-        return test::Patched(bytes, 220, test::Le16(minutesToday));
+        bytes = test::Patched(bytes, 220, test::Le16(minutesToday));
+        bytes = test::Patched(bytes, 222, test::Le16(JulianDate(2030, 6, 15)));  // 30 is 2030
+        if (VersionRead() >= 1500) bytes = test::Patched(bytes, 259, Padded(alias, 26));
+        return bytes;
+    }
+    /// The version 1500 account after a log-off: the call's minutes counted and today's date.
+    std::string LoggedOffAccount() const {
+        return test::Patched(AccountAfterSession(40, "SPARROW"), 132,
+                             test::Le16(JulianDate(2026, 12, 22)));
+    }
+    /// The users file after a session: the caller's level 30 and the new expiry.
+    static std::string UsersFileAfterSession() {
+        std::string users = test::PcboardFixture("pcboard_sys/USERS");
+        users[800 + 107] = 30;
+        return test::Patched(users, 800 + 185, "300615");
+    }
+    int VersionRead() const {
+        return static_cast<uint8_t>(usersSys[0]) + 256 * static_cast<uint8_t>(usersSys[1]);
+    }
+    static std::string Padded(std::string_view text, size_t width) {
+        std::string padded(text);
+        padded.resize(width, ' ');
+        return padded;
     }
 
     std::string usersSys;
@@ -103,15 +128,14 @@ TEST_P(UsersSysLayouts, WrittenBackAfterASessionInTheLayoutItWasRead) {
     ASSERT_EQ(Write(), -1) << ErrorLog();
 
     // 12 before the call, -5 from the SysOp, 4 to the games; the call itself is not counted.
-    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), AccountAfterSession(11));
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), AccountAfterSession(11, GetParam().alias));
     std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
     node = test::Patched(node, 0, "-1-1 0-1N");
+    node = test::Patched(node, 11, "NU");
     node = test::Patched(node, 54, test::Le16(29));
     node = test::Patched(node, 109, test::Le16(31));
-    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), node);
-    std::string users = test::PcboardFixture("pcboard_sys/USERS");
-    users[800 + 107] = 30;
-    EXPECT_EQ(bbs.dir.Read("main/USERS"), users);
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), node) << "the language is the node's own";
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), UsersFileAfterSession());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, UsersSysLayouts,
@@ -130,12 +154,42 @@ TEST_F(UsersSysTest, OnlyTheLongLayoutCarriesANewAlias) {
         ASSERT_EQ(Write(), -1) << ErrorLog();
         const std::string written = bbs.dir.Read("USERS.SYS");
         if (std::string(folder) == "v1500") {
-            EXPECT_EQ(written, test::Patched(AccountAfterSession(11), 259,
-                                             "NIGHTJAR" + std::string(18, ' ')));
+            EXPECT_EQ(written, AccountAfterSession(11, "NIGHTJAR"));
         } else {
             EXPECT_EQ(written, AccountAfterSession(11)) << "bytes 258 on are not the 1499 record's";
         }
     }
+}
+
+TEST_F(UsersSysTest, UsersFileRecordTakesTheAccountFromUsersSysCutToItsFields) {
+    // The caller's account in USERS.SYS has moved on from the users file's copy.
+    std::string account = test::PcboardFixture("users_sys/v1500/USERS.SYS");
+    account = test::Patched(account, 66, "KLAMATH FALLS, OREGON USA");  // 25 characters for 24
+    account = test::Patched(account, 104, "1-541-555-0123");            // 14 for 13
+    account = test::Patched(account, 118, "541-555-0188  ");
+    account = test::Patched(account, 140, "\x01X");  // expert mode on, protocol X
+    account = test::Patched(account, 147, test::Le16(500));
+    account = test::Patched(account, 149, std::string(1, '\x28'));  // 40 lines
+    account = test::Patched(account, 150, test::Le16(21) + test::Le16(99));
+    account = test::Patched(account, 158, "Moved to Klamath Falls in March");  // 31 for 30
+    usersSys = account;
+    bbs.dir.Write("USERS.SYS", usersSys);
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    ASSERT_EQ(Write(), -1) << ErrorLog();
+
+    std::string users = UsersFileAfterSession();
+    const std::pair<size_t, std::string> changed[] = {
+        {25, "KLAMATH FALLS, OREGON US"},
+        {61, "1-541-555-012"},
+        {74, "541-555-0188 "},
+        {98, "YX"},
+        {108, test::Le16(500) + '\x28' + test::Le16(21) + test::Le16(99)},
+        {123, "Moved to Klamath Falls in Marc"},
+    };
+    for (const auto& [offset, bytes] : changed) users = test::Patched(users, 800 + offset, bytes);
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), users) << "dates, name and the rest as the file had them";
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), AccountAfterSession(11, "SPARROW"));
 }
 
 TEST_F(UsersSysTest, RemoteLogOffDatesTheCallAndTellsTheCallerLog) {
@@ -147,14 +201,29 @@ TEST_F(UsersSysTest, RemoteLogOffDatesTheCallAndTellsTheCallerLog) {
     ASSERT_EQ(Write(), -1) << ErrorLog();
 
     // The call's 29 minutes count too, and the last date on is today, 22 December 2026.
-    EXPECT_EQ(bbs.dir.Read("USERS.SYS"),
-              test::Patched(AccountAfterSession(40), 132, test::Le16(JulianDate(2026, 12, 22))));
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), LoggedOffAccount());
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
     const std::string log = bbs.dir.Read("main/CALLER2");
     const std::string before = test::PcboardFixture("pcboard_sys/CALLER2");
     ASSERT_EQ(log.size(), before.size() + 4 * 64);
     EXPECT_EQ(log.substr(before.size() + 128, 64),
               "12-22-26 (12:00) (2) ALICE WEAVER Off Normally                \r\n");
+}
+
+TEST_F(UsersSysTest, ACallerLogOutOfReachFailsOnlyAfterTheAccountIsWritten) {
+    UseUsersSys("v1500");
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    door.session.logoffOnExit = 1;
+    // PCBOARD.DAT's DOS path to a folder this system does not have.
+    door.session.callerLogPath = bbs.dir.path() + "\\PCB\\MAIN\\CALLER";
+    EXPECT_EQ(Write(), 0) << "the fatal error report ends the program";
+
+    EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  76  in Line 180  ON "), 0u) << ErrorLog();
+    EXPECT_EQ(bbs.dir.Read("USERS.SYS"), LoggedOffAccount());
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), UsersFileAfterSession());
+    EXPECT_EQ(bbs.dir.Read("main/CALLER2"), test::PcboardFixture("pcboard_sys/CALLER2"));
 }
 
 TEST_F(UsersSysTest, LocalLogOffWritesNoCallerLog) {

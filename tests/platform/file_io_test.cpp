@@ -250,6 +250,55 @@ TEST(AppendBlock, WaitsForALockHeldByAnotherProcess) {
     EXPECT_EQ(tmp.Read("shared.log"), "late");
 }
 
+TEST(AppendRecords, StartAfterTheLastWholeRecordOfTheFileFoundRegardlessOfCase) {
+    struct Case {
+        const char* what;
+        const char* before;  ///< nullptr: no file yet
+        std::string after;
+    } cases[] = {
+        {"whole records", "ab\r\n", "ab\r\nxy\r\n"},
+        {"a broken last record", "ab\r\nc", "ab\r\nxy\r\n"},
+        {"an empty file", "", "xy\r\n"},
+        {"no file", nullptr, "xy\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir tmp;
+        if (c.before) tmp.Write("caller2", c.before);
+        AppendRecords(tmp.PathOf("CALLER2"), "xy\r\n", 4);
+        EXPECT_EQ(tmp.List(), Names{c.before ? "caller2" : "CALLER2"}) << c.what;
+        EXPECT_EQ(tmp.Read(tmp.List().front()), c.after) << c.what;
+    }
+    TempDir tmp;
+    EXPECT_EQ(FailureNumber([&] { AppendRecords(tmp.PathOf("none/CALLER2"), "xy\r\n", 4); }), 76);
+    EXPECT_EQ(FailureNumber([&] { AppendRecords(tmp.PathOf("CALLER2"), "xy\r\n", 0); }), 63);
+}
+
+TEST(AppendRecords, MeasuresTheFileOnlyOnceItHoldsTheLock) {
+    TempDir tmp;
+    tmp.Write("CALLER2", "ab");  // a broken record, which another node completes
+    int holder = open(tmp.PathOf("CALLER2").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        try {
+            AppendRecords(tmp.PathOf("CALLER2"), "wxyz", 4);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    usleep(200000);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "wrote without waiting for the lock";
+    ASSERT_EQ(write(holder, "cdefgh", 6), 6);
+    ASSERT_EQ(flock(holder, LOCK_UN), 0);
+    close(holder);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(tmp.Read("CALLER2"), "abcdefghwxyz") << "the other node's records are kept";
+}
+
 TEST(Record, WriteAtChangesOnlyTheBytesNamed) {
     struct Case {
         int64_t offset;
