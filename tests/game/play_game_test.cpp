@@ -29,7 +29,9 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.minutesLeft) + " minutes left, charge " +
                      std::to_string(c.charge));
-        door.session.minutesLeft = c.minutesLeft;
+        // Each case a call of its own, just started with these minutes.
+        door.startMs = clock.MonotonicMs();
+        door.session.minutesAtEntry = c.minutesLeft;
         door.session.gameMinutes = 0;
         door.ChargePerTry = c.charge;
         console.Model().ClearWindow();
@@ -48,6 +50,19 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
             EXPECT_EQ(Sent().find("Pick #"), std::string::npos);
         }
     }
+}
+
+TEST_F(PlayGameTest, EntryTestCountsTheLastPlaysCharge) {
+    // 4 minutes at entry, 2 of them charged by a play just before; with the local display off
+    // nothing has recomputed the minutes left since.
+    door.session.displayOn = 0;
+    door.session.minutesAtEntry = door.session.minutesLeft = 4;
+    door.session.gameMinutes = 2;
+    line->Feed("\r");
+    EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), -1) << "back to the caller";
+    EXPECT_NE(Sent().find("NO TIME ANS"), std::string::npos);
+    EXPECT_EQ(door.session.gameMinutes, 2) << "not charged again";
+    EXPECT_EQ(door.session.minutesLeft, 2);
 }
 
 TEST_F(PlayGameTest, GameScreenOverTheScreenFile) {

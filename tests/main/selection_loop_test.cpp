@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "main/main_screen_fixture.h"
 #include "main/screens.h"
@@ -119,6 +120,51 @@ TEST_F(SelectionLoopTest, OtherKeysOnlyAskAgain) {
     }();
     // 9 minutes at entry by then, less the minute passed in the door by the last prompt (60 s).
     EXPECT_EQ(test::Trimmed(before.RowText(15)), "(8 minutes left) Your Selection:");
+}
+
+// With the local display off no status line is drawn, so only the door's own accounting keeps
+// the minutes after a play. A caller with 4 minutes plays Big-3 (charge 2, NearMatch 5) against
+// `drawn` with the picks 1 2 3, then presses 3 again; every key comes a second after the one
+// before, all before the first half-minute beat of the input routine.
+class MinutesAfterAPlayTest : public SelectionLoopTest {
+  protected:
+    MinutesAfterAPlayTest() {
+        dir.Write("gameplay.ans", "\x1b[20;1HGAMEPLAY");
+        dir.Write("NoTime.Ans", "\x1b[10;1HNO TIME");
+        door.session.displayOn = 0;
+        door.session.minutesAtEntry = door.session.minutesLeft = 4;
+    }
+    /// Plays once against `drawn`, then chooses Big-3 again; returns the prompt row after the
+    /// play.
+    std::string PlayThenChooseAgain(std::string_view drawn) {
+        for (char d : drawn) random.Push(static_cast<uint32_t>(d - '0'));
+        // 3, the picks, Y, ENTER to draw; ENTER after the outcome at 12 s; 3 again at 14 s;
+        // ENTER at the not-enough-time screen; E.
+        const std::pair<int, std::string_view> keys[] = {
+            {1, "3"},  {2, "1"},   {3, "2"},  {4, "3"},   {5, "y"},
+            {6, "\r"}, {12, "\r"}, {14, "3"}, {16, "\r"}, {18, "e"}};
+        for (const auto& [second, key] : keys) {
+            clock.ScheduleAt(second * 1000, [this, k = std::string(key)] { line->Feed(k); });
+        }
+        std::string rows[24];
+        SnapshotAt(13, rows);
+        EXPECT_EQ(Loop(), 0);
+        return test::Trimmed(rows[15]);
+    }
+};
+
+TEST_F(MinutesAfterAPlayTest, ChargeShowsAtOnceAndTheNextTryNoLongerFits) {
+    EXPECT_EQ(PlayThenChooseAgain("999"), "(2 minutes left) Your Selection:");
+    EXPECT_EQ(TimesSent("GAMEPLAY"), 1u) << "played once";
+    EXPECT_NE(Sent().find("NO TIME"), std::string::npos) << "2 minutes are too few";
+    EXPECT_EQ(door.session.gameMinutes, 2) << "charged once";
+}
+
+TEST_F(MinutesAfterAPlayTest, NearMatchShowsAtOnceAndPaysForTheNextTry) {
+    EXPECT_EQ(PlayThenChooseAgain("124"), "(7 minutes left) Your Selection:");
+    EXPECT_EQ(TimesSent("GAMEPLAY"), 2u) << "played again";
+    EXPECT_EQ(Sent().find("NO TIME"), std::string::npos);
+    EXPECT_EQ(door.session.gameMinutes, -1) << "2 charged, 5 won, 2 charged";
 }
 
 TEST_F(SelectionLoopTest, WonAndPrizelessGamesAreRefusedWithoutAWord) {
