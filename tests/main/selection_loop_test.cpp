@@ -72,20 +72,25 @@ TEST_F(SelectionLoopTest, PromptSaysMinuteOrMinutesAndTheCursorWaitsRightAfterIt
         if (!port.IsOpen()) OpenLine();
         line->ClearSent();
         door.session.minutesAtEntry = door.session.minutesLeft = c.minutes;
-        std::string row;
-        int cursorColumn = 0;
+        ConsoleModel screen;
         clock.ScheduleAt(clock.MonotonicMs() + 5000, [&] {
-            row = CallerRow(15);
-            cursorColumn = CallerScreen().CursorColumn();
+            screen = CallerScreen();
             line->Feed("e");
         });
         EXPECT_EQ(Loop(), 0);
+        const std::string row = screen.RowText(15);
         EXPECT_EQ(test::Trimmed(row), c.prompt);
         const size_t start = (80 - c.prompt.size()) / 2;  // 1-based column of the prompt
         EXPECT_EQ(row.find('('), start - 1) << "centred";
-        EXPECT_EQ(cursorColumn, static_cast<int>(start + c.prompt.size()));
-        EXPECT_EQ(SelectionPrompt(c.minutes).find("^" + std::to_string(c.minutes) + "^"), 1u)
-            << "the number in bright red";
+        EXPECT_EQ(screen.CursorColumn(), static_cast<int>(start + c.prompt.size()));
+        // The number in bright red, the rest in yellow.
+        const int number = static_cast<int>(start) + 1;
+        const int digits = static_cast<int>(std::to_string(c.minutes).size());
+        EXPECT_EQ(screen.At(15, number - 1).attr, 0x0E);
+        for (int col = number; col < number + digits; ++col) {
+            EXPECT_EQ(screen.At(15, col).attr, 0x0C) << "column " << col;
+        }
+        EXPECT_EQ(screen.At(15, number + digits + 1).attr, 0x0E);
     }
 }
 
@@ -122,6 +127,28 @@ TEST_F(SelectionLoopTest, OtherKeysOnlyAskAgain) {
     EXPECT_EQ(test::Trimmed(before.RowText(15)), "(8 minutes left) Your Selection:");
 }
 
+TEST_F(SelectionLoopTest, GameKeysStartTheirGames) {
+    dir.Write("gameplay.ans", "");
+    for (const i16 game : {i16{3}, i16{4}, i16{5}}) {
+        SCOPED_TRACE(game);
+        if (!port.IsOpen()) OpenLine();
+        line->ClearSent();
+        const std::string n = std::to_string(game);
+        // The game's key, then its picks; nobody answers the question, which ends the call.
+        CallerTypes({n, std::string_view("98765").substr(0, static_cast<size_t>(game))});
+        EXPECT_EQ(Loop(), 0);
+        EXPECT_NE(CallerRow(2).find("\xB3 BIG-" + n + " \xB3"), std::string::npos);
+        EXPECT_EQ(test::Trimmed(CallerRow(4)),
+                  "Prize - " + door.PrizeText[static_cast<size_t>(game - 3)]);
+        EXPECT_EQ(TimesSent("Please enter Pick #" + n + ":"), 1u);
+        EXPECT_EQ(TimesSent("Please enter Pick #" + std::to_string(game + 1) + ":"), 0u);
+        EXPECT_EQ(
+            test::Trimmed(CallerRow(game + 11)),
+            "Your Big-" + n + " Selections:" + std::string("9 8 7 6 5").substr(0, 2 * game - 1));
+        EXPECT_EQ(door.session.gameMinutes, 2 * (game - 2)) << "2 minutes for each play so far";
+    }
+}
+
 // With the local display off no status line is drawn, so only the door's own accounting keeps
 // the minutes after a play. A caller with 4 minutes plays Big-3 (charge 2, NearMatch 5) against
 // `drawn` with the picks 1 2 3, then presses 3 again; every key comes a second after the one
@@ -139,7 +166,8 @@ class MinutesAfterAPlayTest : public SelectionLoopTest {
     std::string PlayThenChooseAgain(std::string_view drawn) {
         for (char d : drawn) random.Push(static_cast<uint32_t>(d - '0'));
         // 3, the picks, Y, ENTER to draw; ENTER after the outcome at 12 s; 3 again at 14 s;
-        // ENTER at the not-enough-time screen; E.
+        // then ENTER and E, for the not-enough-time screen and the prompt after it, or for a
+        // second play's first pick, which then times out.
         const std::pair<int, std::string_view> keys[] = {
             {1, "3"},  {2, "1"},   {3, "2"},  {4, "3"},   {5, "y"},
             {6, "\r"}, {12, "\r"}, {14, "3"}, {16, "\r"}, {18, "e"}};
