@@ -113,10 +113,19 @@ TEST_F(DrawingTest, EnterPromptTimeOutGoesOnWithTheDrawing) {
     PushDigits("999");
     // Nobody answers the first prompt; the ENTER pause at the end gets an answer.
     clock.ScheduleAt(181000 + 1000 + 5000, [&] { line->Feed("\r"); });
+    // When the drawing starts, looked at every tenth of a second.
+    int64_t selectingSentAtMs = -1;
+    for (int64_t ms = 170000; ms <= 190000; ms += 100) {
+        clock.ScheduleAt(ms, [&, ms] {
+            if (selectingSentAtMs < 0 && Sent().find("Being Selected") != std::string::npos)
+                selectingSentAtMs = ms;
+        });
+    }
     DrawWinningNumbers(door, 3, "123", "1 2 3");
     EXPECT_NE(Sent().find("Press ("), std::string::npos);
     EXPECT_EQ(Chars(15, 37, 6), " 9 9 9");
-    EXPECT_GE(clock.MonotonicMs(), 180000);
+    EXPECT_GE(selectingSentAtMs, 180000) << "not before the prompt's 180 seconds";
+    EXPECT_LE(selectingSentAtMs, 182000) << "and soon after them";
 }
 
 TEST_F(DrawingTest, RecallDuringThePausesEndsTheCallBeforeTheNextDigit) {
