@@ -5,6 +5,7 @@
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "door/continue_prompts.h"
+#include "door/events.h"
 #include "door/input.h"
 #include "game/claim_jackpot.h"
 #include "game/near_match.h"
@@ -57,7 +58,10 @@ void DrawWinningNumbers(Door& door, i16 n, std::string_view picked, std::string_
     // Any key goes on, and so does the time-out: the drawing never waits for ever.
     GetInput(door, 1, 180, 0, 0, 1, "Press (%}ENTER}) to Continue", 12, 0, 12, 28, 1);
     ShowText(door, "%}*} Winning Numbers are Being Selected %}*}", 15, 0, 0, 0, 12, 0, 1, 1, 0, 1);
+    // A recall or a lost carrier during a pause ends the call before anything more is drawn
+    // or paid.
     WaitSeconds(door, 2);
+    ServeEvents(door);
 
     std::string winning;
     std::string shown;
@@ -68,6 +72,7 @@ void DrawWinningNumbers(Door& door, i16 n, std::string_view picked, std::string_
         shown += digit;
         ShowText(door, shown, 11, 4, 0, 0, 15, static_cast<i16>(40 - n), 1, 0, 0, 0);
         WaitSeconds(door, 1);
+        ServeEvents(door);
     }
 
     switch (CompareDraw(picked, winning)) {

@@ -7,6 +7,7 @@
 #include "door/continue_prompts.h"
 #include "door/exit_door.h"
 #include "door/input.h"
+#include "door/time_accounting.h"
 #include "game/drawing.h"
 #include "game/near_match.h"
 
@@ -89,6 +90,10 @@ void ShowNoTime(Door& door) {
 }
 
 void PlayGame(Door& door, i16 n) {
+    // Otherwise the minutes left are recomputed only when a local screen is cleared or at the
+    // input routine's half-minute beat; with the local display off the test would count
+    // without the last play's charge or award.
+    AccountTime(door);
     const DoorSession& s = door.session;
     if (s.minutesLeft < kFewestMinutes || door.ChargePerTry >= s.minutesLeft) {
         ShowNoTime(door);

@@ -8,6 +8,7 @@
 #include "door/events.h"
 #include "door/exit_door.h"
 #include "door/input.h"
+#include "door/time_accounting.h"
 #include "game/game_settings.h"
 #include "game/play_game.h"
 #include "main/screens.h"
@@ -30,6 +31,9 @@ void DrawTitleBox(Door& door) {
 
 // Asks for one key after the prompt; the answer is in lastKeys.
 void AskForSelection(Door& door) {
+    // The minutes shown include the last play's charge and award, also with the local display
+    // off, where clearing the screen recomputes nothing.
+    AccountTime(door);
     const std::string prompt = SelectionPrompt(door.session.minutesLeft);
     // The prompt is centred, so a shorter one (fewer minutes) would leave a character of the
     // last one standing at either end.

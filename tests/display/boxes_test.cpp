@@ -157,6 +157,17 @@ TEST_F(BoxesTest, ShadowRedrawsWhatIsThereDarker) {
     ExpectCells(3, 3, Repeat('\xB1', 7), 0x1F);  // filled with 177
 }
 
+TEST_F(BoxesTest, OnlyShadowColoursZeroToSevenDrawAShadow) {
+    for (const i16 shadowBg : {i16{7}, i16{8}, i16{-1}}) {
+        SCOPED_TRACE(shadowBg);
+        FillConsole('s', 0x1E);
+        DrawBox(door, 2, 2, 6, 10, 1, 15, 1, 0, 0, 32, shadowBg, "", 15, 1);
+        const uint8_t expected = shadowBg == 7 ? 0x76 : 0x1E;  // brown on white, or untouched
+        for (int row = 3; row <= 6; ++row) ExpectCells(row, 11, "ss", expected);
+        ExpectCells(7, 4, Repeat('s', 9), expected);
+    }
+}
+
 TEST_F(BoxesTest, ShadowStopsAtTheScreenEdges) {
     FillConsole('s', 0x1E);
     // The right side in column 79: one shadow column; the bottom in row 23: no row below, the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game_fixture.h"
+#include "platform/keyboard.h"
 
 namespace zorvane {
 namespace {
@@ -112,10 +113,57 @@ TEST_F(DrawingTest, EnterPromptTimeOutGoesOnWithTheDrawing) {
     PushDigits("999");
     // Nobody answers the first prompt; the ENTER pause at the end gets an answer.
     clock.ScheduleAt(181000 + 1000 + 5000, [&] { line->Feed("\r"); });
+    // When the drawing starts, looked at every tenth of a second.
+    int64_t selectingSentAtMs = -1;
+    for (int64_t ms = 170000; ms <= 190000; ms += 100) {
+        clock.ScheduleAt(ms, [&, ms] {
+            if (selectingSentAtMs < 0 && Sent().find("Being Selected") != std::string::npos)
+                selectingSentAtMs = ms;
+        });
+    }
     DrawWinningNumbers(door, 3, "123", "1 2 3");
     EXPECT_NE(Sent().find("Press ("), std::string::npos);
     EXPECT_EQ(Chars(15, 37, 6), " 9 9 9");
-    EXPECT_GE(clock.MonotonicMs(), 180000);
+    EXPECT_GE(selectingSentAtMs, 180000) << "not before the prompt's 180 seconds";
+    EXPECT_LE(selectingSentAtMs, 182000) << "and soon after them";
+}
+
+TEST_F(DrawingTest, RecallDuringThePausesEndsTheCallBeforeTheNextDigit) {
+    // The digits come at about 1.98, 2.97 and 3.96 seconds and the last pause ends at 4.95;
+    // the draw would be a NearMatch.
+    struct Case {
+        int f8AtMs;
+        size_t digitsShown;
+    };
+    const Case kCases[] = {{500, 0}, {2500, 1}, {3500, 2}, {4500, 3}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE("F8 at " + std::to_string(c.f8AtMs) + " ms");
+        if (!port.IsOpen()) OpenLine();
+        line->ClearSent();
+        door.recallArmed = true;
+        door.session.gameMinutes = 0;
+        PushDigits("124");
+        line->Feed("\r");
+        const int64_t start = clock.MonotonicMs();
+        clock.ScheduleAt(start + c.f8AtMs, [&] { keyboard.TypeExtended(scan::F8); });
+        EXPECT_EQ(RunToEnd([&] { DrawWinningNumbers(door, 3, "123", "1 2 3"); }), 0);
+        EXPECT_EQ(SentCount("\x1b[15;37f"), c.digitsShown);
+        EXPECT_NE(Sent().find("The SysOp has requested that you return to the BBS."),
+                  std::string::npos);
+        EXPECT_EQ(Sent().find("you have just won"), std::string::npos);
+        EXPECT_EQ(door.session.gameMinutes, 0) << "no NearMatch paid";
+    }
+}
+
+TEST_F(DrawingTest, CarrierLostDuringThePausesEndsTheCallBeforeTheOutcome) {
+    port.EnableCarrierEvent(true);  // as start-up leaves it
+    PushDigits("124");              // a NearMatch
+    line->Feed("\r");
+    clock.ScheduleAt(2500, [&] { line->HangUp(); });
+    EXPECT_EQ(RunToEnd([&] { DrawWinningNumbers(door, 3, "123", "1 2 3"); }), 0);
+    EXPECT_TRUE(port.LossReported());
+    EXPECT_LT(clock.MonotonicMs(), 3000) << "ended at the pause after the first digit";
+    EXPECT_EQ(door.session.gameMinutes, 0) << "no NearMatch paid";
 }
 
 TEST_F(DrawingTest, WinnerRecordCarriesTheTimeOfWritingNotOfTheDraw) {

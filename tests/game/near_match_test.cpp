@@ -85,8 +85,10 @@ TEST_F(NearMatchTest, BalanceHoldsAtItsSixteenBitBounds) {
 }
 
 TEST_F(NearMatchTest, HugeChargeAndAwardSaturate) {
-    // A charge that would wrap round to a gift of minutes stops at the top instead.
-    door.session.minutesLeft = 32767;
+    // A charge that would wrap round to a gift of minutes stops at the top instead. The SysOp
+    // gave back what the earlier plays took, so the caller still has 32767 minutes.
+    door.session.minutesAtEntry = 32767;
+    door.session.sysopTimeAdjust = -32000;
     door.session.gameMinutes = 32000;
     door.ChargePerTry = 30000;
     EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0) << "the first pick times out";

@@ -29,7 +29,9 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.minutesLeft) + " minutes left, charge " +
                      std::to_string(c.charge));
-        door.session.minutesLeft = c.minutesLeft;
+        // Each case a call of its own, just started with these minutes.
+        door.startMs = clock.MonotonicMs();
+        door.session.minutesAtEntry = c.minutesLeft;
         door.session.gameMinutes = 0;
         door.ChargePerTry = c.charge;
         console.Model().ClearWindow();
@@ -48,6 +50,19 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
             EXPECT_EQ(Sent().find("Pick #"), std::string::npos);
         }
     }
+}
+
+TEST_F(PlayGameTest, EntryTestCountsTheLastPlaysCharge) {
+    // 4 minutes at entry, 2 of them charged by a play just before; with the local display off
+    // nothing has recomputed the minutes left since.
+    door.session.displayOn = 0;
+    door.session.minutesAtEntry = door.session.minutesLeft = 4;
+    door.session.gameMinutes = 2;
+    line->Feed("\r");
+    EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), -1) << "back to the caller";
+    EXPECT_NE(Sent().find("NO TIME ANS"), std::string::npos);
+    EXPECT_EQ(door.session.gameMinutes, 2) << "not charged again";
+    EXPECT_EQ(door.session.minutesLeft, 2);
 }
 
 TEST_F(PlayGameTest, GameScreenOverTheScreenFile) {
@@ -129,11 +144,27 @@ TEST_F(PlayGameTest, RecallKeyAtAPickEndsTheCallWithTheChargeWrittenBack) {
     EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 19), "28") << "30 less the charge";
 }
 
-TEST_F(PlayGameTest, ConfirmationTimeOutEndsTheProgram) {
+TEST_F(PlayGameTest, ConfirmationTimeOutEndsWithoutGoodbyeAndKeepsTheCharge) {
     line->Feed("123");
     EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0);
     EXPECT_EQ(door.session.gameMinutes, 2);
+    EXPECT_GE(clock.MonotonicMs(), 120000);
+    EXPECT_LT(clock.MonotonicMs(), 125000);
+    EXPECT_NE(Sent().find("Are these correct?"), std::string::npos);
     EXPECT_EQ(Sent().find("Your Numbers"), std::string::npos) << "nothing drawn";
+    EXPECT_EQ(Sent().find("Thank you for using"), std::string::npos) << "no goodbye texts";
+}
+
+TEST_F(PlayGameTest, EachPickIsEchoedBrightGreenAfterItsPrompt) {
+    line->Feed("047");  // nobody answers the question: the screen stays as the picks left it
+    EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0);
+    // "Please enter Pick #i:" from column 29 on row 9 + i, the digit right after it.
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Chars(9 + i, 29, 22),
+                  "Please enter Pick #" + std::to_string(i) + ":" + "047"[i - 1]);
+        EXPECT_EQ(console.Model().At(9 + i, 50).attr, 0x0A) << "bright green on black";
+    }
 }
 
 TEST_F(PlayGameTest, NoTimeScreenVariants) {

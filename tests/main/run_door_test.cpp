@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console_model.h"
 #include "platform/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
@@ -105,6 +106,25 @@ TEST_F(RunDoorTest, ConfigurationWithoutGameLinesReachesTheMainTrap) {
     EXPECT_EQ(Sent().find("Thank you for using"), std::string::npos) << "no orderly exit";
     EXPECT_FALSE(door.config) << "the configuration is closed";
     EXPECT_EQ(dir.Read("door.sys"), doorSys) << "nothing written back after a fatal error";
+}
+
+TEST_F(RunDoorTest, TitleQuestionUnansweredEndsTheCallWithoutGoodbye) {
+    dir.Write("zorvane.cfg",
+              "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\n"
+              "winners.txt\r\n");
+    door.commandLine = "zorvane.cfg /FD";
+    door.session.ansiActive = -1;  // an ANSI caller
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
+    ConsoleModel callerScreen;
+    callerScreen.Write(Sent());
+    EXPECT_NE(callerScreen.RowText(23).find("Would you like instructions? (y/N)"),
+              std::string::npos)
+        << "the question was asked and is the last thing the caller sees";
+    EXPECT_GT(clock.MonotonicMs(), 120000) << "after the question's time-out";
+    EXPECT_EQ(Sent().find("Your Selection:"), std::string::npos) << "no selection screen";
+    EXPECT_EQ(Sent().find("Thank you for using"), std::string::npos) << "no goodbye texts";
+    EXPECT_EQ(dir.Read("door.sys"), WrittenBack()) << "the drop file is written back";
+    EXPECT_FALSE(port.IsOpen());
 }
 
 TEST_F(RunDoorTest, LocalSessionNeedsATerminal) {

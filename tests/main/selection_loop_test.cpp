@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "main/main_screen_fixture.h"
 #include "main/screens.h"
@@ -71,20 +72,25 @@ TEST_F(SelectionLoopTest, PromptSaysMinuteOrMinutesAndTheCursorWaitsRightAfterIt
         if (!port.IsOpen()) OpenLine();
         line->ClearSent();
         door.session.minutesAtEntry = door.session.minutesLeft = c.minutes;
-        std::string row;
-        int cursorColumn = 0;
+        ConsoleModel screen;
         clock.ScheduleAt(clock.MonotonicMs() + 5000, [&] {
-            row = CallerRow(15);
-            cursorColumn = CallerScreen().CursorColumn();
+            screen = CallerScreen();
             line->Feed("e");
         });
         EXPECT_EQ(Loop(), 0);
+        const std::string row = screen.RowText(15);
         EXPECT_EQ(test::Trimmed(row), c.prompt);
         const size_t start = (80 - c.prompt.size()) / 2;  // 1-based column of the prompt
         EXPECT_EQ(row.find('('), start - 1) << "centred";
-        EXPECT_EQ(cursorColumn, static_cast<int>(start + c.prompt.size()));
-        EXPECT_EQ(SelectionPrompt(c.minutes).find("^" + std::to_string(c.minutes) + "^"), 1u)
-            << "the number in bright red";
+        EXPECT_EQ(screen.CursorColumn(), static_cast<int>(start + c.prompt.size()));
+        // The number in bright red, the rest in yellow.
+        const int number = static_cast<int>(start) + 1;
+        const int digits = static_cast<int>(std::to_string(c.minutes).size());
+        EXPECT_EQ(screen.At(15, number - 1).attr, 0x0E);
+        for (int col = number; col < number + digits; ++col) {
+            EXPECT_EQ(screen.At(15, col).attr, 0x0C) << "column " << col;
+        }
+        EXPECT_EQ(screen.At(15, number + digits + 1).attr, 0x0E);
     }
 }
 
@@ -119,6 +125,74 @@ TEST_F(SelectionLoopTest, OtherKeysOnlyAskAgain) {
     }();
     // 9 minutes at entry by then, less the minute passed in the door by the last prompt (60 s).
     EXPECT_EQ(test::Trimmed(before.RowText(15)), "(8 minutes left) Your Selection:");
+}
+
+TEST_F(SelectionLoopTest, GameKeysStartTheirGames) {
+    dir.Write("gameplay.ans", "");
+    for (const i16 game : {i16{3}, i16{4}, i16{5}}) {
+        SCOPED_TRACE(game);
+        if (!port.IsOpen()) OpenLine();
+        line->ClearSent();
+        const std::string n = std::to_string(game);
+        // The game's key, then its picks; nobody answers the question, which ends the call.
+        CallerTypes({n, std::string_view("98765").substr(0, static_cast<size_t>(game))});
+        EXPECT_EQ(Loop(), 0);
+        EXPECT_NE(CallerRow(2).find("\xB3 BIG-" + n + " \xB3"), std::string::npos);
+        EXPECT_EQ(test::Trimmed(CallerRow(4)),
+                  "Prize - " + door.PrizeText[static_cast<size_t>(game - 3)]);
+        EXPECT_EQ(TimesSent("Please enter Pick #" + n + ":"), 1u);
+        EXPECT_EQ(TimesSent("Please enter Pick #" + std::to_string(game + 1) + ":"), 0u);
+        EXPECT_EQ(
+            test::Trimmed(CallerRow(game + 11)),
+            "Your Big-" + n + " Selections:" + std::string("9 8 7 6 5").substr(0, 2 * game - 1));
+        EXPECT_EQ(door.session.gameMinutes, 2 * (game - 2)) << "2 minutes for each play so far";
+    }
+}
+
+// With the local display off no status line is drawn, so only the door's own accounting keeps
+// the minutes after a play. A caller with 4 minutes plays Big-3 (charge 2, NearMatch 5) against
+// `drawn` with the picks 1 2 3, then presses 3 again; every key comes a second after the one
+// before, all before the first half-minute beat of the input routine.
+class MinutesAfterAPlayTest : public SelectionLoopTest {
+  protected:
+    MinutesAfterAPlayTest() {
+        dir.Write("gameplay.ans", "\x1b[20;1HGAMEPLAY");
+        dir.Write("NoTime.Ans", "\x1b[10;1HNO TIME");
+        door.session.displayOn = 0;
+        door.session.minutesAtEntry = door.session.minutesLeft = 4;
+    }
+    /// Plays once against `drawn`, then chooses Big-3 again; returns the prompt row after the
+    /// play.
+    std::string PlayThenChooseAgain(std::string_view drawn) {
+        for (char d : drawn) random.Push(static_cast<uint32_t>(d - '0'));
+        // 3, the picks, Y, ENTER to draw; ENTER after the outcome at 12 s; 3 again at 14 s;
+        // then ENTER and E, for the not-enough-time screen and the prompt after it, or for a
+        // second play's first pick, which then times out.
+        const std::pair<int, std::string_view> keys[] = {
+            {1, "3"},  {2, "1"},   {3, "2"},  {4, "3"},   {5, "y"},
+            {6, "\r"}, {12, "\r"}, {14, "3"}, {16, "\r"}, {18, "e"}};
+        for (const auto& [second, key] : keys) {
+            clock.ScheduleAt(second * 1000, [this, k = std::string(key)] { line->Feed(k); });
+        }
+        std::string rows[24];
+        SnapshotAt(13, rows);
+        EXPECT_EQ(Loop(), 0);
+        return test::Trimmed(rows[15]);
+    }
+};
+
+TEST_F(MinutesAfterAPlayTest, ChargeShowsAtOnceAndTheNextTryNoLongerFits) {
+    EXPECT_EQ(PlayThenChooseAgain("999"), "(2 minutes left) Your Selection:");
+    EXPECT_EQ(TimesSent("GAMEPLAY"), 1u) << "played once";
+    EXPECT_NE(Sent().find("NO TIME"), std::string::npos) << "2 minutes are too few";
+    EXPECT_EQ(door.session.gameMinutes, 2) << "charged once";
+}
+
+TEST_F(MinutesAfterAPlayTest, NearMatchShowsAtOnceAndPaysForTheNextTry) {
+    EXPECT_EQ(PlayThenChooseAgain("124"), "(7 minutes left) Your Selection:");
+    EXPECT_EQ(TimesSent("GAMEPLAY"), 2u) << "played again";
+    EXPECT_EQ(Sent().find("NO TIME"), std::string::npos);
+    EXPECT_EQ(door.session.gameMinutes, -1) << "2 charged, 5 won, 2 charged";
 }
 
 TEST_F(SelectionLoopTest, WonAndPrizelessGamesAreRefusedWithoutAWord) {
