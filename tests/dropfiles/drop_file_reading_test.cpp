@@ -145,37 +145,25 @@ struct NumberCase {
     std::optional<i32> value32;
 };
 
-// The failure number a conversion raises, or 0 with the converted value in `value`.
-template <typename Convert>
-int ConversionFailure(Convert convert, const std::string& line, i32& value) {
+// Converts `line` and checks the value, or Overflow (6) when `expected` is empty; the
+// reader's trap, not the conversion, names the place.
+template <typename Convert, typename Int>
+void ExpectConversion(Convert convert, const std::string& line, std::optional<Int> expected) {
     try {
-        value = convert(line);
-        return 0;
+        const Int value = convert(line);
+        EXPECT_EQ(expected, std::optional<Int>(value)) << "Overflow was due when empty";
     } catch (const RuntimeFailure& failure) {
-        EXPECT_EQ(failure.location, 0) << "the reader's trap names the place";
-        return failure.number;
+        EXPECT_FALSE(expected) << "failure " << failure.number << " where a value was due";
+        EXPECT_EQ(failure.number, 6) << "Overflow";
+        EXPECT_EQ(failure.location, 0);
     }
 }
 
 class DropNumberTable : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(DropNumberTable, IsTheLeadingNumberRoundedOrOverflowWhenItDoesNotFit) {
-    const NumberCase& c = GetParam();
-    i32 value = 0;
-    const int failure16 = ConversionFailure(DropNumber16, c.line, value);
-    if (c.value16) {
-        EXPECT_EQ(failure16, 0);
-        EXPECT_EQ(value, *c.value16);
-    } else {
-        EXPECT_EQ(failure16, 6) << "Overflow";
-    }
-    const int failure32 = ConversionFailure(DropNumber32, c.line, value);
-    if (c.value32) {
-        EXPECT_EQ(failure32, 0);
-        EXPECT_EQ(value, *c.value32);
-    } else {
-        EXPECT_EQ(failure32, 6) << "Overflow";
-    }
+    ExpectConversion(DropNumber16, GetParam().line, GetParam().value16);
+    ExpectConversion(DropNumber32, GetParam().line, GetParam().value32);
 }
 
 constexpr std::nullopt_t kOverflows = std::nullopt;
