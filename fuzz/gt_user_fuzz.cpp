@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a GTUSER.BBS, and its first line straight through the line parser.
-// Whatever the line holds, it is read or fails with 5 (at 45 through the reader); a line read
+// Whatever the line holds, it is read or fails with 5 (too few blanks) or 6 (a number too big
+// for its field), at 45 through the reader; a line read
 // has its eight blanks, a level from 1 to 63, names and date taken from inside the line, and
 // its last five characters as the logon time.
 #include <cstddef>
@@ -22,7 +23,7 @@ void CheckLine(std::string_view line) {
     try {
         ApplyGtUserLine(s, line, 12 * 60);
     } catch (const RuntimeFailure& failure) {
-        if (failure.number != 5) std::abort();
+        if (failure.number != 5 && failure.number != 6) std::abort();
         return;
     }
     size_t blanks = 0;
@@ -51,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             ReadGtUser(f.door);
         } catch (const RuntimeFailure& failure) {
-            if (failure.number != 5 || failure.location != 45) std::abort();
+            if ((failure.number != 5 && failure.number != 6) || failure.location != 45) {
+                std::abort();
+            }
             throw;
         }
     });
