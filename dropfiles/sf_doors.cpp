@@ -1,6 +1,5 @@
 // SFDOORS.DAT: 33 trimmed lines, flags as the words TRUE and FALSE, the logon time as seconds
 // after midnight. Written back whole with the minutes left and the games' charge.
-#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>

@@ -5,16 +5,12 @@
 
 #include <filesystem>
 
-#include "display/fatal_error.h"
 #include "dropfiles/drop_file_formats.h"
-#include "dropfiles/drop_file_write.h"
 #include "dropfiles/pcboard_dat.h"
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
 #include "pcboard_bbs.h"
-#include "support/door_fixture.h"
 #include "support/scoped_env.h"
-#include "support/working_dir.h"
 
 namespace zorvane {
 namespace {
