@@ -1,13 +1,86 @@
 #include "door/session_checks.h"
 
+#include <string>
+
+#include "display/output_engine.h"
+#include "display/screen_helpers.h"
 #include "door/exit_door.h"
+#include "door/terminal_detect.h"
 
 namespace zorvane {
+namespace {
 
-void CheckInactivity(Door& /*door*/) {}
+constexpr i16 kDefaultInactivityLimit = 300;
+constexpr i16 kShortestInactivityLimit = 60;
+
+/// "Keyboard timeout after 5.0 minutes . . ." for 300 seconds, "1.50" for 90, "1.8" for 65.
+std::string TimeoutText(i16 limitSeconds) {
+    const int wholeMinutes = limitSeconds / 60;
+    const int hundredths = (limitSeconds % 60) * 100 / 60;
+    return "Keyboard timeout after " + std::to_string(wholeMinutes) + "." +
+           std::to_string(hundredths) + " minutes . . .";
+}
+
+/// The two windows of idle seconds in which a remote caller's port is closed and reopened, so
+/// a line the driver lost hold of is found again or found gone.
+bool InRefreshWindow(int64_t idleSeconds) {
+    return (idleSeconds >= 50 && idleSeconds <= 55) || (idleSeconds >= 110 && idleSeconds <= 115);
+}
+
+void RefreshIdlePort(Door& door) {
+    CommPort& port = door.io.port;
+    port.EnableCarrierEvent(false);
+    port.PortClose();
+    WaitSeconds(door, 2);
+    OpenCallerLine(door);
+    // A device that did not open again has no carrier to offer either.
+    if (!port.IsOpen() || port.CarrierLost() != 0) OnCarrierLost(door);
+    port.EnableCarrierEvent(true);
+    door.session.localMode = 0;
+}
+
+}  // namespace
+
+void CheckInactivity(Door& door) {
+    DoorSession& s = door.session;
+    Clock& clock = door.io.clock;
+    if (s.lastKeyTime < 1) s.lastKeyTime = ClockSeconds(clock);
+    // Idle time runs on the clock that never jumps: midnight or a clock set back an hour
+    // neither ends the call nor hides a caller who has gone.
+    const int64_t idleSeconds = (clock.MonotonicMs() - door.lastKeyMs) / 1000;
+    if (s.inactivityLimit < kShortestInactivityLimit) s.inactivityLimit = kDefaultInactivityLimit;
+
+    if (idleSeconds > s.inactivityLimit) {
+        NewLines(door, 2);
+        ShowText(door, TimeoutText(s.inactivityLimit), 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        WaitSeconds(door, 3);
+        ExitDoor(door, "Y");
+    }
+    if (s.minutesLeft < 2) {
+        NewLines(door, 1);
+        ShowText(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        ExitDoor(door, "Y");
+    }
+    door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
+    const bool remote = s.localMode == 0 || s.connectSpeed != "LOCAL";
+    if (remote && InRefreshWindow(idleSeconds)) RefreshIdlePort(door);
+}
 
 void OnCarrierLost(Door& door) {
+    DoorSession& s = door.session;
     door.io.port.EnableCarrierEvent(false);
+    if (s.displayOn == -1) {
+        ClearScreen(door, 0);
+        ConsoleModel& model = door.io.console.Model();
+        model.SetCursor(10, 20);
+        model.SetAttribute(MakeAttribute(12, 0));
+        model.Write("Carrier lost ...");
+        model.SetAttribute(MakeAttribute(11, 0));
+        model.Write(" Loading " + s.bbsName + "\r\n");
+        // A line that never opened keeps its reason in front of the SysOp.
+        const std::string& reason = door.io.port.OpenError();
+        if (!reason.empty()) model.Write("\r\nCannot open the caller's line: " + reason + "\r\n");
+    }
     ExitDoor(door, "N");
 }
 

@@ -23,7 +23,7 @@ void ReportUnopenedLine(Door& door) {
 
 }  // namespace
 
-void OpenCallerPort(Door& door) {
+void OpenCallerLine(Door& door) {
     DoorSession& s = door.session;
     CommPort& port = door.io.port;
     if (s.useFossil == 1) {
@@ -40,7 +40,11 @@ void OpenCallerPort(Door& door) {
         port.PortOpen(s.comPort, irq, 0, 0, 0, kBothFlowControls, 0);
         ReportUnopenedLine(door);
     }
-    port.EnableCarrierEvent(true);
+}
+
+void OpenCallerPort(Door& door) {
+    OpenCallerLine(door);
+    door.io.port.EnableCarrierEvent(true);
 }
 
 void DetectTerminal(Door& door) {

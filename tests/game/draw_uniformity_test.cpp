@@ -72,6 +72,8 @@ class DrawUniformityTest : public test::GameTest {
     DrawCounts DrawMany(RandomSource& source) {
         Door drawing(Platform{clock, port, console, keyboard, source});
         drawing.session = door.session;
+        // Thousands of plays take hours on the fake clock; the caller never runs out of time.
+        drawing.session.minutesAtEntry = drawing.session.minutesLeft = INT16_MAX;
         drawing.PrizeText = door.PrizeText;
         drawing.WinnerLogPath = door.WinnerLogPath;
         std::mt19937 pickGenerator(20261222);

@@ -44,9 +44,16 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
             EXPECT_NE(Sent().find("Please enter Pick #1:"), std::string::npos);
         } else {
             line->Feed("\r");
-            EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), -1) << "back to the caller";
+            // Under two minutes the prompt after the refusal finds the caller's time over.
+            const bool expires = c.minutesLeft < 2;
+            EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), expires ? 0 : -1);
+            EXPECT_EQ(Sent().find("Sorry, but your time has expired!") != std::string::npos,
+                      expires);
             EXPECT_EQ(door.session.gameMinutes, 0) << "nothing charged";
-            EXPECT_EQ(Chars(10, 1, 11), "NO TIME ANS");
+            if (!expires) {
+                EXPECT_EQ(Chars(10, 1, 11), "NO TIME ANS");
+            }
+            EXPECT_NE(Sent().find("NO TIME ANS"), std::string::npos);
             EXPECT_EQ(Sent().find("Pick #"), std::string::npos);
         }
     }

@@ -78,11 +78,17 @@ TEST_F(SelectionLoopTest, PromptSaysMinuteOrMinutesAndTheCursorWaitsRightAfterIt
             line->Feed("e");
         });
         EXPECT_EQ(Loop(), 0);
+        // Under two minutes the prompt's first poll ends the call: its row stays on screen.
+        const bool expires = c.minutes < 2;
+        if (expires) screen = CallerScreen();
+        EXPECT_EQ(Sent().find("Sorry, but your time has expired!") != std::string::npos, expires);
         const std::string row = screen.RowText(15);
         EXPECT_EQ(test::Trimmed(row), c.prompt);
         const size_t start = (80 - c.prompt.size()) / 2;  // 1-based column of the prompt
         EXPECT_EQ(row.find('('), start - 1) << "centred";
-        EXPECT_EQ(screen.CursorColumn(), static_cast<int>(start + c.prompt.size()));
+        if (!expires) {
+            EXPECT_EQ(screen.CursorColumn(), static_cast<int>(start + c.prompt.size()));
+        }
         // The number in bright red, the rest in yellow.
         const int number = static_cast<int>(start) + 1;
         const int digits = static_cast<int>(std::to_string(c.minutes).size());

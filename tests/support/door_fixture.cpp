@@ -11,6 +11,9 @@ DoorTest::DoorTest() : door(Platform{clock, port, console, keyboard, random}) {
     door.session.backspaceText = "\b";
     door.session.cursorRow = 1;
     door.session.cursorColumn = 1;
+    // An hour to play, so the time-limit check lets the operations under test run.
+    door.session.minutesAtEntry = 60;
+    door.session.minutesLeft = 60;
 }
 
 void DoorTest::OpenLine() {
