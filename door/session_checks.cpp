@@ -32,7 +32,7 @@ void RefreshIdlePort(Door& door) {
     port.EnableCarrierEvent(false);
     port.PortClose();
     WaitSeconds(door, 2);
-    OpenCallerLine(door);
+    OpenCallerLine(door, true);
     // A device that did not open again has no carrier to offer either.
     if (!port.IsOpen() || port.CarrierLost() != 0) OnCarrierLost(door);
     port.EnableCarrierEvent(true);

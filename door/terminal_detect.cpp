@@ -5,6 +5,7 @@
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "door/exit_door.h"
+#include "door/session_checks.h"
 
 namespace zorvane {
 namespace {
@@ -23,12 +24,14 @@ void ReportUnopenedLine(Door& door) {
 
 }  // namespace
 
-void OpenCallerLine(Door& door) {
+void OpenCallerLine(Door& door, bool goneCallerIsCarrierLoss) {
     DoorSession& s = door.session;
     CommPort& port = door.io.port;
     if (s.useFossil == 1) {
         port.PortOpen(s.comPort, s.fossilStatus, 0, 0, 0, kBothFlowControls, 1);
         if (s.fossilStatus != kFossilSignature) {
+            // The stream is there but the caller has hung up on it: not a driver fault.
+            if (goneCallerIsCarrierLoss && port.IsOpen()) OnCarrierLost(door);
             ReportUnopenedLine(door);
             ClearScreen(door, 0);
             ShowText(door, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);

@@ -9,8 +9,10 @@ inline constexpr i16 kFossilSignature = 6484;
 
 /// Opens the caller's line without arming the carrier-loss event (the start of the session and
 /// the idle port refresh). A stream that cannot carry bytes ends the session with "Fossil
-/// driver not initialized!"; a device that cannot be opened is told to the SysOp.
-void OpenCallerLine(Door& door);
+/// driver not initialized!", or as a carrier loss when `goneCallerIsCarrierLoss` and the
+/// stream opened but its caller has hung up; a device that cannot be opened is told to the
+/// SysOp.
+void OpenCallerLine(Door& door, bool goneCallerIsCarrierLoss = false);
 
 /// Opens the caller's line (the BBS's stream with /FD, else the serial device of the port)
 /// and arms the carrier-loss event. A stream that cannot carry bytes ends the session with
