@@ -179,7 +179,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
     door.io.console.Model().SetCursorVisible(true);
     s.lastKeys.clear();
     NoteKeystroke(door);
-    const int64_t startMs = clock.MonotonicMs();
+    int64_t startMs = clock.MonotonicMs();
     Entry entry;
     entry.startColumn = s.cursorColumn;
     bool statusTick = false;
@@ -214,10 +214,14 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
 
         if (!local.empty()) {
             NoteKeystroke(door);
+            const int64_t keyStartMs = clock.MonotonicMs();
             if (HandleSysopKey(door, local)) {
                 s.lastKeys = s.escapeText;
                 return;
             }
+            // Chat or the SysOp's shell ran inside this call: their minutes are not the
+            // caller's delay, so the call's time-out does not count them.
+            startMs += clock.MonotonicMs() - keyStartMs;
         }
 
         // Durations run on the clock that never jumps, so midnight or a clock change cannot
