@@ -1,5 +1,7 @@
 #include "door/sysop_keys.h"
 
+#include <string>
+
 #include "door/chat.h"
 #include "door/dos_shell.h"
 #include "door/exit_door.h"
