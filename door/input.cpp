@@ -176,7 +176,8 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
               i16 col, i16 echo) {
     DoorSession& s = door.session;
     Clock& clock = door.io.clock;
-    door.io.console.Model().SetCursorVisible(true);
+    // With the local display switched off the console stays blank, cursor included.
+    if (s.displayOn == -1) door.io.console.Model().SetCursorVisible(true);
     s.lastKeys.clear();
     NoteKeystroke(door);
     int64_t startMs = clock.MonotonicMs();

@@ -1,8 +1,13 @@
 #include "door/sysop_keys.h"
 
+#include <string>
+
 #include "door/chat.h"
 #include "door/dos_shell.h"
+#include "door/exit_door.h"
+#include "door/help_legend.h"
 #include "door/input.h"
+#include "door/status_line.h"
 #include "platform/keyboard.h"
 
 namespace zorvane {
@@ -10,6 +15,63 @@ namespace {
 
 constexpr i16 ExtendedKey(uint8_t scanCode) {
     return static_cast<i16>(static_cast<uint16_t>(scanCode) << 8);
+}
+
+/// Minutes the SysOp takes (positive) or gives (negative); no bounds, as 16-bit arithmetic.
+void AdjustTime(Door& door, int minutes) {
+    DoorSession& s = door.session;
+    s.sysopTimeAdjust = static_cast<i16>(static_cast<uint16_t>(s.sysopTimeAdjust + minutes));
+    UpdateStatusLine(door);
+}
+
+/// The caller's security level one up or down; no bounds, as 32-bit arithmetic.
+void AdjustLevel(Door& door, int step) {
+    DoorSession& s = door.session;
+    s.securityLevel =
+        static_cast<i32>(static_cast<uint32_t>(s.securityLevel) + static_cast<uint32_t>(step));
+    UpdateStatusLine(door);
+}
+
+/// Flips one of the flags the BBS gets back and shows the legend with the new setting.
+void ToggleFlag(Door& door, i16& flag) {
+    flag = flag == -1 ? 0 : -1;
+    door.session.helpLineShown = 0;
+    ToggleSysopHelp(door);
+}
+
+/// Sets or clears the SysOp-next mark of a PCBoard session; other sessions keep theirs.
+void ToggleSysopNext(Door& door, const char* mark) {
+    DoorSession& s = door.session;
+    if (s.dropFileKind == dropkind::kPcboardSys || s.dropFileKind == dropkind::kUsersSys) {
+        s.sysopNextFlag = s.sysopNextFlag == mark ? " " : mark;
+    }
+    if (s.displayOn == -1) UpdateStatusLine(door);
+}
+
+/// Turns the local mirror of the session on (status rows back, door output in rows 1-23) or
+/// off (the whole console cleared, the cursor hidden, nothing mirrored until it is on again).
+void SwitchLocalDisplay(Door& door) {
+    DoorSession& s = door.session;
+    ConsoleModel& model = door.io.console.Model();
+    model.SetWindow(1, ConsoleModel::kRows);
+    if (s.displayOn == 0) {
+        s.displayOn = -1;
+        StatusPen pen(model);
+        const std::string blanks(ConsoleModel::kColumns, ' ');
+        pen.Colour(status_colour::kText).At(24, 1).Print(blanks);
+        pen.At(25, 1).Print(blanks);
+        model.SetAttribute(status_colour::kPlainText);
+        model.SetWindow(1, 23);
+        model.SetCursor(1, 1);
+        model.SetCursorVisible(true);
+        UpdateStatusLine(door);
+    } else {
+        s.displayOn = 0;
+        model.SetAttribute(status_colour::kPlainText);
+        model.SetCursor(1, 1);
+        model.SetCursorVisible(false);
+        model.ClearWindow();
+    }
 }
 
 }  // namespace
@@ -20,11 +82,47 @@ bool HandleSysopKey(Door& door, std::string_view key) {
         case 27:
             // ESC ends the chat line, and with it the chat; elsewhere it is an ordinary key.
             return s.chatActive == 1;
+        case ExtendedKey(scan::Up):
+            AdjustTime(door, -5);
+            break;
+        case ExtendedKey(scan::Down):
+            AdjustTime(door, 5);
+            break;
+        case ExtendedKey(scan::Left):
+            AdjustLevel(door, -1);
+            break;
+        case ExtendedKey(scan::Right):
+            AdjustLevel(door, 1);
+            break;
+        case ExtendedKey(scan::Home):
+            ToggleSysopHelp(door);
+            break;
+        case ExtendedKey(scan::F3):
+            ToggleFlag(door, s.printerOn);
+            break;
+        case ExtendedKey(scan::F4):
+            ToggleFlag(door, s.pageBell);
+            break;
         case ExtendedKey(scan::F5):
             RunDosShell(door);
             break;
+        case ExtendedKey(scan::F7):
+            ToggleFlag(door, s.callerAlarm);
+            break;
+        case ExtendedKey(scan::F8):
+            // Only before the main module binds F8 to its recall, which then takes the key.
+            ExitDoor(door, "Y");
+        case ExtendedKey(scan::F9):
+            SwitchLocalDisplay(door);
+            break;
         case ExtendedKey(scan::F10):
             if (s.chatActive == 0) RunChat(door);
+            break;
+        case ExtendedKey(scan::AltX):
+            ToggleSysopNext(door, "X");
+            break;
+        case ExtendedKey(scan::AltN):
+            ToggleSysopNext(door, "N");
             break;
         default:
             break;

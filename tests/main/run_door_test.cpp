@@ -148,9 +148,12 @@ TEST_F(LocalRunDoorTest, RunsThroughToTheEndWithoutALine) {
               "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n");
     keyboard.Type(dir.PathOf("zorvane.cfg") + "\r");  // the SysOp names the configuration
     EXPECT_EQ(Run(), 0);
-    EXPECT_NE(console->Model().RowText(23).find("Would you like instructions? (y/N)"),
-              std::string::npos)
+    // The exit's text scrolls the door's rows (1-23) under the status rows, which stay put.
+    std::string doorRows;
+    for (int row = 1; row <= 23; ++row) doorRows += console->Model().RowText(row);
+    EXPECT_NE(doorRows.find("Would you like instructions? (y/N)"), std::string::npos)
         << "the title question went unanswered";
+    EXPECT_NE(console->Model().RowText(25).find("HOME=Help"), std::string::npos);
     // 120 seconds for the question, after the 2 of the missing title screen's notice.
     EXPECT_EQ(clock.MonotonicMs() / 1000, 122) << "the question's time ran out";
     EXPECT_EQ(door->ChargePerTry, 2);
