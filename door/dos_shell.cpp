@@ -1,7 +1,49 @@
 #include "door/dos_shell.h"
 
-namespace zorvane {
+#include "display/output_engine.h"
+#include "door/continue_prompts.h"
+#include "door/screen_copy.h"
+#include "platform/sysop_shell.h"
 
-void RunDosShell(Door& /*door*/) {}  // placeholder until the shell lands
+namespace zorvane {
+namespace {
+
+/// The SysOp's command interpreter on the whole local screen, cleared before and after. A
+/// console without a terminal (no SysOp at the node) has no shell to run.
+void ShellOnConsole(Door& door) {
+    ConsoleModel& model = door.io.console.Model();
+    model.SetWindow(1, ConsoleModel::kRows);
+    model.ClearWindow();
+    if (SysopTerminal* terminal = door.io.console.Terminal()) RunSysopShell(*terminal);
+    model.ClearWindow();
+    // Rows 24 and 25 belong to the status line again while the SysOp's display is on; with the
+    // display off the local screen stays blank and whole.
+    if (door.session.displayOn == -1) model.SetWindow(1, kLastDoorRow);
+}
+
+}  // namespace
+
+void RunDosShell(Door& door) {
+    DoorSession& s = door.session;
+    SavedScreen screen;
+    SaveLocalScreen(door, screen, 0, 1);
+    const InterruptedInput interrupted = RememberInput(door);
+
+    NewLines(door, 1);
+    ShowText(door, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    NewLines(door, 1);
+
+    ShellOnConsole(door);
+    // The caller waited for the SysOp: that time is not the caller's inactivity.
+    s.lastKeyTime = ClockSeconds(door.io.clock);
+    door.lastKeyMs = door.io.clock.MonotonicMs();
+
+    ClearScreen(door, 0);
+    NewLines(door, 2);
+    ShowText(door, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+    PressEnter(door);
+    ReplayScreen(door, screen);
+    RestoreInput(door, interrupted);
+}
 
 }  // namespace zorvane

@@ -1,8 +1,9 @@
 #pragma once
 // A copy of the SysOp's screen, as chat and the shell take it to give the caller back the screen
-// they interrupted.
+// they interrupted, and the part of the interrupted input call they put back with it.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "door/door.h"
 
@@ -16,7 +17,22 @@ using SavedScreen = std::array<uint16_t, 2000>;
 /// the callers' sake (there is no snow to avoid).
 void SaveLocalScreen(Door& door, SavedScreen& buffer, int page, int direct);
 
-/// Sends rows 1 to 23 of `buffer` to the caller and the console, in the saved colours.
+/// Clears the screen and sends rows 1 to 23 of `buffer` to the caller and the console, in the
+/// saved colours (a blinking cell blinks in its colour without the blink bit), the characters
+/// as they stand (colour codes off). Leaves the tracked cursor at the end of row 23.
 void ReplayScreen(Door& door, const SavedScreen& buffer);
+
+/// What the input call that chat or the shell interrupted had: the tracked cursor and the
+/// entry collected so far.
+struct InterruptedInput {
+    i16 row = 1;
+    i16 column = 1;
+    std::string keys;
+};
+InterruptedInput RememberInput(const Door& door);
+
+/// Puts the tracked cursor back, moves the caller's and the SysOp's cursors there and gives the
+/// entry back to `lastKeys`.
+void RestoreInput(Door& door, const InterruptedInput& input);
 
 }  // namespace zorvane

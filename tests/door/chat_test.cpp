@@ -1,0 +1,166 @@
+// The SysOp's chat: what the caller sees, the interrupted answer kept, the minutes given back.
+#include "door/chat.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "display/output_engine.h"
+#include "door/input.h"
+#include "door/time_accounting.h"
+#include "platform/keyboard.h"
+#include "support/caller_screen.h"
+#include "support/door_fixture.h"
+
+namespace zorvane {
+namespace {
+
+using test::CallerScreen;
+using test::DoorRows;
+
+constexpr const char* kEsc = "\x1b";
+
+class ChatTest : public test::DoorTest {
+  protected:
+    void SetUp() override { UseRemoteAnsiCaller(); }
+    ConsoleModel Caller() const { return CallerScreen(Sent()); }
+    /// An answer of up to 10 digits at row 8, as the game prompts ask.
+    void AskForAnswer() { GetInput(door, 10, 0, 14, 0, 0, "Your pick? ", 11, 0, 8, 1, 1); }
+    size_t Count(std::string_view text) const {
+        size_t n = 0;
+        for (size_t at = Sent().find(text); at != std::string::npos; at = Sent().find(text, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(ChatTest, ChatInterruptsAnAnswerAndGivesTheScreenAndTheEntryBack) {
+    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    ShowText(door, "NEW", 12, 0, 1, 0, 6, 10, 0, 0, 0, 0);
+    line->Feed("12");  // the caller is half-way through the answer
+
+    ConsoleModel before, inChat, atPrompt, after;
+    i16 activeInChat = 0, activeAtPrompt = 1;
+    clock.ScheduleAt(1000, [&] {
+        before = Caller();
+        keyboard.TypeExtended(scan::F10);
+    });
+    clock.ScheduleAt(2000, [&] { line->Feed("hello\r"); });
+    clock.ScheduleAt(3000, [&] { keyboard.Type("hi there\r"); });
+    clock.ScheduleAt(4000, [&] {
+        inChat = Caller();
+        activeInChat = door.session.chatActive;
+        keyboard.Type(kEsc);
+    });
+    clock.ScheduleAt(5000, [&] {
+        atPrompt = Caller();
+        activeAtPrompt = door.session.chatActive;
+        line->Feed("\r");
+    });
+    clock.ScheduleAt(6000, [&] {
+        after = Caller();
+        line->Feed("34\r");
+    });
+    EXPECT_EQ(RunToEnd([&] { AskForAnswer(); }), -1);
+
+    EXPECT_EQ(inChat.RowText(1).substr(0, 26), "Sysop CHAT active at 12:00");
+    EXPECT_EQ(inChat.RowText(3).substr(0, 6), "hello ");
+    EXPECT_EQ(inChat.RowText(4).substr(0, 9), "hi there ");
+    EXPECT_EQ(inChat.At(3, 1).attr, 0x0A) << "the caller's line in bright green";
+    EXPECT_EQ(inChat.At(4, 1).attr, 0x0A) << "the SysOp's line in bright green";
+    EXPECT_EQ(activeInChat, 1);
+
+    EXPECT_EQ(atPrompt.RowText(7).substr(0, 25), "Sysop CHAT ended at 12:00");
+    EXPECT_NE(atPrompt.RowText(23).find("Press (ENTER) to Continue"), std::string::npos);
+    EXPECT_EQ(activeAtPrompt, 0) << "the chat is over before the caller's ENTER";
+
+    EXPECT_EQ(DoorRows(after), DoorRows(before));
+    EXPECT_EQ(after.CursorRow(), before.CursorRow());
+    EXPECT_EQ(after.CursorColumn(), before.CursorColumn());
+    EXPECT_EQ(before.CursorColumn(), 14) << "after \"Your pick? 12\"";
+
+    EXPECT_EQ(door.session.lastKeys, "1234") << "both halves of the answer";
+    EXPECT_EQ(door.session.displayOn, -1);
+}
+
+TEST_F(ChatTest, MinutesInChatAreGivenBack) {
+    struct Case {
+        WallTime start;
+        int chatSeconds;
+        std::optional<WallTime> setAfterAMinute;  // the wall clock corrected meanwhile
+        i16 givenBack;
+        const char* endedAt;
+    } cases[] = {
+        {{2026, 12, 22, 12, 0, 0}, 420, std::nullopt, 7, "12:07"},
+        {{2026, 12, 22, 23, 58, 0}, 300, std::nullopt, 5, "00:03"},  // across midnight
+        // 12:00:40 to 12:07:10 passes seven minute boundaries.
+        {{2026, 12, 22, 12, 0, 40}, 390, std::nullopt, 7, "12:07"},
+        {{2026, 12, 22, 12, 0, 40}, 379, std::nullopt, 6, "12:06"},
+        // Set back an hour a minute into the chat: the chat still lasted seven minutes.
+        {{2026, 12, 22, 12, 0, 0}, 420, WallTime{2026, 12, 22, 11, 1, 0}, 7, "11:07"},
+    };
+    door.session.minutesAtEntry = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endedAt);
+        door.session.sysopTimeAdjust = 0;
+        clock.SetWallClock(c.start);
+        const int64_t t0 = clock.MonotonicMs();
+        const size_t sentBefore = Sent().size();
+        // The caller types now and then, so the chat is not taken for an idle line.
+        for (int s = 30; s < c.chatSeconds; s += 30) {
+            clock.ScheduleAt(t0 + s * 1000, [&] { line->Feed("a"); });
+        }
+        if (c.setAfterAMinute) {
+            clock.ScheduleAt(t0 + 60000, [&] { clock.SetWallClock(*c.setAfterAMinute); });
+        }
+        clock.ScheduleAt(t0 + c.chatSeconds * 1000, [&] { keyboard.Type(kEsc); });
+        clock.ScheduleAt(t0 + c.chatSeconds * 1000 + 500, [&] { line->Feed("\r"); });
+        EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1);
+
+        EXPECT_EQ(door.session.sysopTimeAdjust, -c.givenBack);
+        AccountTime(door);
+        EXPECT_EQ(door.session.minutesLeft,
+                  door.session.minutesAtEntry - door.session.minutesInDoor + c.givenBack)
+            << "the caller has the chat's minutes more than without chat";
+        EXPECT_NE(Sent().find(std::string("Sysop CHAT ended at ") + c.endedAt, sentBefore),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ChatTest, F10DuringChatDoesNothing) {
+    i16 active = 0;
+    clock.ScheduleAt(1000, [&] { keyboard.TypeExtended(scan::F10); });
+    clock.ScheduleAt(2000, [&] {
+        active = door.session.chatActive;
+        keyboard.Type(kEsc);
+    });
+    clock.ScheduleAt(3000, [&] { line->Feed("\r"); });
+    door.session.lastKeys = "5";
+    EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1) << "one ESC and one ENTER end the chat";
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(door.session.chatActive, 0);
+    EXPECT_EQ(Count("Sysop CHAT active at"), 1u);
+    EXPECT_EQ(Count("Sysop CHAT ended at"), 1u);
+    EXPECT_EQ(door.session.lastKeys, "5");
+}
+
+TEST_F(ChatTest, ChatShowsLocallyWithTheDisplayOffAndLeavesItOff) {
+    door.session.displayOn = 0;
+    console.Model().SetWindow(1, 25);
+    std::string localHeader;
+    clock.ScheduleAt(1000, [&] {
+        localHeader = ConsoleRow(1);
+        keyboard.Type(kEsc);
+    });
+    clock.ScheduleAt(2000, [&] { line->Feed("\r"); });
+    EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1);
+    EXPECT_EQ(localHeader.substr(0, 20), "Sysop CHAT active at");
+    EXPECT_EQ(door.session.displayOn, 0);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(ConsoleRow(row), std::string(80, ' ')) << "row " << row;
+    }
+    EXPECT_EQ(Caller().RowText(1), std::string(80, ' ')) << "the caller's screen is replayed";
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,0 +1,100 @@
+// The SysOp's shell: the caller is told and waits, then gets the screen and the answer back.
+#include "door/dos_shell.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "display/output_engine.h"
+#include "door/input.h"
+#include "platform/keyboard.h"
+#include "platform/sysop_terminal.h"
+#include "support/caller_screen.h"
+#include "support/door_fixture.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace zorvane {
+namespace {
+
+using test::CallerScreen;
+using test::DoorRows;
+
+class DosShellTest : public test::DoorTest {
+  protected:
+    void SetUp() override { UseRemoteAnsiCaller(); }
+    ConsoleModel Caller() const { return CallerScreen(Sent()); }
+};
+
+TEST_F(DosShellTest, CallerIsToldAndGetsTheScreenAndTheAnswerBack) {
+    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    line->Feed("ab");
+    ConsoleModel before, atPrompt, after;
+    clock.ScheduleAt(1000, [&] {
+        before = Caller();
+        keyboard.TypeExtended(scan::F5);
+    });
+    clock.ScheduleAt(2000, [&] {
+        atPrompt = Caller();
+        line->Feed("\r");
+    });
+    clock.ScheduleAt(3000, [&] {
+        after = Caller();
+        line->Feed("c\r");
+    });
+    EXPECT_EQ(RunToEnd([&] { GetInput(door, 10, 0, 14, 0, 0, "Word? ", 11, 0, 8, 1, 1); }), -1);
+
+    EXPECT_NE(Sent().find("\x1b[1;31;40mSysop has exited to DOS ..."), std::string::npos);
+    EXPECT_EQ(atPrompt.RowText(3).find("I'm back. Thanks for waiting!"), 24u) << "centred";
+    EXPECT_EQ(atPrompt.At(3, 25).attr, 0x0B);
+    EXPECT_NE(atPrompt.RowText(23).find("Press (ENTER) to Continue"), std::string::npos);
+    EXPECT_EQ(DoorRows(after), DoorRows(before));
+    EXPECT_EQ(after.CursorRow(), 8);
+    EXPECT_EQ(after.CursorColumn(), 9) << "after \"Word? ab\"";
+    EXPECT_EQ(door.session.lastKeys, "abc");
+    EXPECT_EQ(console.Model().WindowBottom(), 23) << "rows 24 and 25 are the status line's again";
+}
+
+TEST_F(DosShellTest, WithTheDisplayOffTheLocalScreenStaysBlank) {
+    door.session.displayOn = 0;
+    ConsoleModel& model = console.Model();
+    model.SetWindow(1, 25);
+    model.Put(24, 1, {'S', 0x70});  // left from before the display went off
+    line->Feed("\r");
+    RunDosShell(door);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(ConsoleRow(row), std::string(80, ' ')) << "row " << row;
+    }
+    EXPECT_EQ(model.WindowBottom(), 25);
+    EXPECT_EQ(door.session.displayOn, 0);
+    EXPECT_NE(Sent().find("I'm back. Thanks for waiting!"), std::string::npos)
+        << "the caller is told as ever";
+}
+
+TEST_F(DosShellTest, ShellRunsOnTheSysopTerminal) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    TempDir dir;
+    dir.Write("shell.sh", "#!/bin/sh\necho ran > '" + dir.PathOf("ran") + "'\n");
+    chmod(dir.PathOf("shell.sh").c_str(), 0755);
+    test::ScopedEnv shell("SHELL", dir.PathOf("shell.sh").c_str());
+    {
+        SysopTerminal terminal(slave, false);
+        LocalConsole drawn(&terminal);
+        Door shellDoor(Platform{clock, port, drawn, keyboard, random});
+        shellDoor.session = door.session;
+        shellDoor.session.lastKeys = "42";
+        line->Feed("\r");
+        RunDosShell(shellDoor);
+        EXPECT_EQ(shellDoor.session.lastKeys, "42");
+    }
+    close(master);
+    close(slave);
+    EXPECT_EQ(dir.Read("ran"), "ran\n");
+    EXPECT_NE(Sent().find("I'm back. Thanks for waiting!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvane
