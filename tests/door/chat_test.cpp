@@ -162,5 +162,16 @@ TEST_F(ChatTest, ChatShowsLocallyWithTheDisplayOffAndLeavesItOff) {
     EXPECT_EQ(Caller().RowText(1), std::string(80, ' ')) << "the caller's screen is replayed";
 }
 
+TEST_F(ChatTest, MinutesInChatDoNotCountAgainstTheInterruptedPromptsTimeOut) {
+    // A game prompt gives up after 120 seconds; the SysOp chats for five minutes 10 seconds in.
+    clock.ScheduleAt(10'000, [&] { keyboard.TypeExtended(scan::F10); });
+    clock.ScheduleAt(200'000, [&] { line->Feed("still here\r"); });
+    clock.ScheduleAt(300'000, [&] { keyboard.Type(kEsc); });
+    clock.ScheduleAt(311'000, [&] { line->Feed("\r"); });
+    clock.ScheduleAt(400'000, [&] { line->Feed("7\r"); });  // 90 s after the chat
+    EXPECT_EQ(RunToEnd([&] { GetInput(door, 10, 120, 14, 0, 0, "", 11, 0, 8, 1, 1); }), -1);
+    EXPECT_EQ(door.session.lastKeys, "7");
+}
+
 }  // namespace
 }  // namespace zorvane
