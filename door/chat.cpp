@@ -8,6 +8,7 @@
 #include "door/input.h"
 #include "door/screen_copy.h"
 #include "door/status_line.h"
+#include "door/time_accounting.h"
 
 namespace zorvane {
 namespace {
@@ -15,35 +16,34 @@ namespace {
 constexpr uint8_t kPlainColour = 0x07;
 constexpr i16 kChatFirstRow = 3;
 
-/// Where chat began: the clock that never jumps and the wall clock's second then, so the chat
-/// minutes are the wall-clock minute boundaries passed (23:58 to 00:03 is 5) while a clock set
-/// back or forward meanwhile gives back nothing more or less.
-struct ChatStart {
-    int64_t ms;
-    int second;
-};
-
-ChatStart StartOfChat(Clock& clock) {
-    return {clock.MonotonicMs(), clock.Now().second};
-}
-
-long long ChatMinutes(Clock& clock, const ChatStart& start) {
-    const int64_t elapsedMs = std::max<int64_t>(0, clock.MonotonicMs() - start.ms);
-    return (start.second * 1000LL + elapsedMs) / 60000;
-}
-
-/// chatActive is 1 while the chat runs; it is 0 again however the chat is left, so an error
-/// screen shown on the way out is not taken for a chat.
+/// chatActive is 1 while the chat runs, and the chat's clock runs with it; however the chat is
+/// left, the minutes chatted are given back to the caller and chatActive is 0 again, so an
+/// error screen shown on the way out is not taken for a chat.
 class ChatActive {
   public:
-    explicit ChatActive(DoorSession& s) : s_(s) { s_.chatActive = 1; }
-    ~ChatActive() { End(); }
-    void End() { s_.chatActive = 0; }
+    explicit ChatActive(Door& door) : door_(door) {
+        door_.session.chatActive = 1;
+        door_.chat = Door::ChatClock{door_.io.clock.MonotonicMs(), door_.io.clock.Now().second};
+    }
+    ~ChatActive() {
+        GiveMinutesBack();
+        End();
+    }
+    /// Moves the minutes chatted into the SysOp's adjustment and stops the chat's clock.
+    void GiveMinutesBack() {
+        if (!door_.chat) return;
+        DoorSession& s = door_.session;
+        const long long minutes = ChatMinutesSoFar(door_);
+        door_.chat.reset();
+        s.sysopTimeAdjust = static_cast<i16>(
+            std::clamp<long long>(s.sysopTimeAdjust - minutes, INT16_MIN, INT16_MAX));
+    }
+    void End() { door_.session.chatActive = 0; }
     ChatActive(const ChatActive&) = delete;
     ChatActive& operator=(const ChatActive&) = delete;
 
   private:
-    DoorSession& s_;
+    Door& door_;
 };
 
 void ShowChatTime(Door& door, const std::string& label) {
@@ -80,9 +80,7 @@ void RunChat(Door& door) {
 
     ClearScreen(door, 0);
     ShowChatTime(door, "Sysop CHAT active at ");
-    const ChatStart start = StartOfChat(door.io.clock);
-
-    ChatActive active(s);
+    ChatActive active(door);
     s.cursorRow = kChatFirstRow;
     s.cursorColumn = 1;
     ChatLines(door);
@@ -90,10 +88,7 @@ void RunChat(Door& door) {
     s.lastKeys.clear();
     NewLines(door, 2);
     ShowChatTime(door, "Sysop CHAT ended at ");
-    // The minutes spent chatting are given back to the caller.
-    const long long minutes = ChatMinutes(door.io.clock, start);
-    s.sysopTimeAdjust =
-        static_cast<i16>(std::clamp<long long>(s.sysopTimeAdjust - minutes, INT16_MIN, INT16_MAX));
+    active.GiveMinutesBack();
     UpdateStatusLine(door);
 
     active.End();
@@ -102,6 +97,7 @@ void RunChat(Door& door) {
         model.SetAttribute(kPlainColour);
         model.SetWindow(1, ConsoleModel::kRows);
         model.ClearWindow();
+        model.SetCursorVisible(false);
     }
 
     PressEnter(door);

@@ -72,6 +72,15 @@ struct Door {
     /// (lastKeyTime in the session keeps the time of day).
     int64_t lastKeyMs = 0;
 
+    /// While a chat runs: when it began on the clock that never jumps, and the wall clock's
+    /// second then. The accounting gives the minutes chatted so far back at once, so a call
+    /// that ends inside the chat is not charged for it.
+    struct ChatClock {
+        int64_t startMs = 0;
+        int startSecond = 0;
+    };
+    std::optional<ChatClock> chat;
+
     // Events served between steps.
     bool recallArmed = false;       ///< F8 is bound to the recall handler
     bool recallPending = false;     ///< F8 was pressed and waits to be served

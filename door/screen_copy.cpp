@@ -64,9 +64,11 @@ void ReplayScreen(Door& door, const SavedScreen& buffer) {
     }
 }
 
-InterruptedInput RememberInput(const Door& door) {
-    const DoorSession& s = door.session;
-    return {s.cursorRow, s.cursorColumn, s.lastKeys};
+InterruptedInput RememberInput(Door& door) {
+    DoorSession& s = door.session;
+    const InterruptedInput input{s.cursorRow, s.cursorColumn, s.lastKeys, s.noNewLineAfterInput};
+    s.noNewLineAfterInput = 0;
+    return input;
 }
 
 void RestoreInput(Door& door, const InterruptedInput& input) {
@@ -75,6 +77,7 @@ void RestoreInput(Door& door, const InterruptedInput& input) {
     s.cursorColumn = input.column;
     ShowText(door, "", 15, 0, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0, 0);
     s.lastKeys = input.keys;
+    s.noNewLineAfterInput = input.noNewLineAfterInput;
 }
 
 }  // namespace zorvane

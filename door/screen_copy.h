@@ -22,17 +22,20 @@ void SaveLocalScreen(Door& door, SavedScreen& buffer, int page, int direct);
 /// as they stand (colour codes off). Leaves the tracked cursor at the end of row 23.
 void ReplayScreen(Door& door, const SavedScreen& buffer);
 
-/// What the input call that chat or the shell interrupted had: the tracked cursor and the
-/// entry collected so far.
+/// What the input call that chat or the shell interrupted had: the tracked cursor, the entry
+/// collected so far, and whether its end sends a line end (a continue prompt's does not).
 struct InterruptedInput {
     i16 row = 1;
     i16 column = 1;
     std::string keys;
+    i16 noNewLineAfterInput = 0;
 };
-InterruptedInput RememberInput(const Door& door);
+/// Takes the interrupted call's state aside; the input calls of chat and the shell start with
+/// a line end after each answer, whatever the interrupted call had asked for its own.
+InterruptedInput RememberInput(Door& door);
 
 /// Puts the tracked cursor back, moves the caller's and the SysOp's cursors there and gives the
-/// entry back to `lastKeys`.
+/// entry and its line-end choice back.
 void RestoreInput(Door& door, const InterruptedInput& input);
 
 }  // namespace zorvane

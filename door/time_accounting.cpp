@@ -13,6 +13,13 @@ i16 HeldToI16(long long value) {
 
 }  // namespace
 
+long long ChatMinutesSoFar(Door& door) {
+    if (!door.chat) return 0;
+    const int64_t elapsedMs =
+        std::max<int64_t>(0, door.io.clock.MonotonicMs() - door.chat->startMs);
+    return (door.chat->startSecond * 1000LL + elapsedMs) / 60000;
+}
+
 void AccountTime(Door& door) {
     DoorSession& s = door.session;
     const int64_t elapsedMs = std::max<int64_t>(0, door.io.clock.MonotonicMs() - door.startMs);
@@ -25,7 +32,7 @@ void AccountTime(Door& door) {
     s.minutesUsed = HeldToI16(used);
 
     const long long left = static_cast<long long>(s.minutesAtEntry) - s.sysopTimeAdjust -
-                           s.minutesInDoor - s.gameMinutes;
+                           s.minutesInDoor - s.gameMinutes + ChatMinutesSoFar(door);
     s.minutesLeft = left < 1 ? 0 : HeldToI16(left);
 }
 

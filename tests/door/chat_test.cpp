@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "display/output_engine.h"
+#include "door/continue_prompts.h"
 #include "door/input.h"
 #include "door/time_accounting.h"
 #include "platform/keyboard.h"
@@ -160,6 +161,7 @@ TEST_F(ChatTest, ChatShowsLocallyWithTheDisplayOffAndLeavesItOff) {
         EXPECT_EQ(ConsoleRow(row), std::string(80, ' ')) << "row " << row;
     }
     EXPECT_EQ(Caller().RowText(1), std::string(80, ' ')) << "the caller's screen is replayed";
+    EXPECT_FALSE(console.Model().CursorVisible()) << "the blank console keeps its cursor hidden";
 }
 
 TEST_F(ChatTest, MinutesInChatDoNotCountAgainstTheInterruptedPromptsTimeOut) {
@@ -171,6 +173,38 @@ TEST_F(ChatTest, MinutesInChatDoNotCountAgainstTheInterruptedPromptsTimeOut) {
     clock.ScheduleAt(400'000, [&] { line->Feed("7\r"); });  // 90 s after the chat
     EXPECT_EQ(RunToEnd([&] { GetInput(door, 10, 120, 14, 0, 0, "", 11, 0, 8, 1, 1); }), -1);
     EXPECT_EQ(door.session.lastKeys, "7");
+}
+
+TEST_F(ChatTest, CallEndingInsideTheChatIsNotChargedForIt) {
+    // The caller has four minutes and chats for ten, typing now and then; then the line drops.
+    door.session.minutesAtEntry = door.session.minutesLeft = 4;
+    for (int s = 30; s < 600; s += 30) clock.ScheduleAt(s * 1000, [&] { line->Feed("a"); });
+    clock.ScheduleAt(600'000, [&] { line->SetCarrier(false); });
+    EXPECT_EQ(RunToEnd([&] { RunChat(door); }), 0);
+    EXPECT_EQ(Count("Sorry, but your time has expired!"), 0u)
+        << "the chat's minutes are the caller's";
+    EXPECT_GE(clock.MonotonicMs(), 600'000);
+    EXPECT_EQ(door.session.minutesLeft, 4) << "written back with every chat minute given back";
+}
+
+TEST_F(ChatTest, ContinuePromptInterruptedByChatStillEndsWithoutALineEnd) {
+    clock.ScheduleAt(1000, [&] { keyboard.TypeExtended(scan::F10); });
+    clock.ScheduleAt(2000, [&] { line->Feed("hello\r"); });
+    clock.ScheduleAt(3000, [&] { line->Feed("second\r"); });
+    clock.ScheduleAt(4000, [&] { keyboard.Type(kEsc); });
+    clock.ScheduleAt(5000, [&] { line->Feed("\r"); });  // the chat's own continue prompt
+    ConsoleModel chat;
+    size_t sentBeforeEnter = 0;
+    clock.ScheduleAt(3500, [&] { chat = Caller(); });
+    clock.ScheduleAt(6000, [&] {
+        sentBeforeEnter = Sent().size();
+        line->Feed("\r");  // the interrupted prompt's
+    });
+    EXPECT_EQ(RunToEnd([&] { PressEnter(door); }), -1);
+    EXPECT_EQ(chat.RowText(3).substr(0, 6), "hello ") << "each chat line ends its line";
+    EXPECT_EQ(chat.RowText(4).substr(0, 7), "second ");
+    EXPECT_EQ(Sent().find("\r\n", sentBeforeEnter), std::string::npos)
+        << "the continue prompt's ENTER sends no line end";
 }
 
 }  // namespace

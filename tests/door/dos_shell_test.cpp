@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "display/output_engine.h"
+#include "door/continue_prompts.h"
 #include "door/input.h"
 #include "platform/keyboard.h"
 #include "platform/sysop_terminal.h"
@@ -54,6 +55,19 @@ TEST_F(DosShellTest, CallerIsToldAndGetsTheScreenAndTheAnswerBack) {
     EXPECT_EQ(after.CursorColumn(), 9) << "after \"Word? ab\"";
     EXPECT_EQ(door.session.lastKeys, "abc");
     EXPECT_EQ(console.Model().WindowBottom(), 23) << "rows 24 and 25 are the status line's again";
+}
+
+TEST_F(DosShellTest, ContinuePromptInterruptedByTheShellStillEndsWithoutALineEnd) {
+    size_t sentBeforeEnter = 0;
+    clock.ScheduleAt(1000, [&] { keyboard.TypeExtended(scan::F5); });
+    clock.ScheduleAt(2000, [&] { line->Feed("\r"); });  // the shell's own continue prompt
+    clock.ScheduleAt(3000, [&] {
+        sentBeforeEnter = Sent().size();
+        line->Feed("\r");  // the interrupted prompt's
+    });
+    EXPECT_EQ(RunToEnd([&] { PressEnter(door); }), -1);
+    EXPECT_NE(sentBeforeEnter, 0u);
+    EXPECT_EQ(Sent().find("\r\n", sentBeforeEnter), std::string::npos);
 }
 
 TEST_F(DosShellTest, WithTheDisplayOffTheLocalScreenStaysBlank) {
