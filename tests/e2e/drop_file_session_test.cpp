@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/drop_file_samples.h"
 #include "support/local_game.h"
 #include "support/pty_session.h"
+#include "support/samples_dir.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -21,22 +19,6 @@ using namespace std::chrono_literals;
 using test::PlayedGame;
 using test::ScreenText;
 using test::WithLine;
-
-std::string SampleFile(const std::string& name) {
-    std::ifstream in(std::string(ZORVANE_SAMPLES) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The samples, with the configuration's first line naming `dropFile`.
-void PlaceSamples(TempDir& dir, const std::string& dropFile) {
-    for (const auto& entry : std::filesystem::directory_iterator(ZORVANE_SAMPLES)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file()) dir.Write(name, SampleFile(name));
-    }
-    dir.Write("zorvane.cfg", WithLine(SampleFile("zorvane.cfg"), 1, dropFile));
-}
 
 // Declines the instructions, plays one Big-3 game, leaves with E; returns the minutes the
 // selection prompt showed before the play and what the play was.
@@ -70,7 +52,7 @@ TEST(DropFileSession, DoorSysWithoutAPortIsPlayedAtTheConsoleAndWrittenBack) {
     TempDir dir;
     const std::string doorSys = WithLine(test::RemoteCallerDoorSys(), 1, "COM0:");
     dir.Write("node1/DOOR.SYS", doorSys);
-    PlaceSamples(dir, "node1\\door.sys");
+    test::PlaceSamples(dir, "node1\\door.sys");
 
     test::PtySession session(ZORVANE_BINARY, {"zorvane.cfg"}, dir.path());
     const auto [before, played] = PlayOnceAndLeave(session);
@@ -90,7 +72,7 @@ TEST(DropFileSession, UserInfoSessionRewritesOnlyUserInfo) {
         WithLine(test::DropFileFixture("user_info/USERINFO.DAT"), 2, "LOCAL");
     dir.Write("wc/DOOR.SYS", doorSys);
     dir.Write("wc/USERINFO.DAT", userInfo);
-    PlaceSamples(dir, "wc\\userinfo.dat");
+    test::PlaceSamples(dir, "wc\\userinfo.dat");
 
     test::PtySession session(ZORVANE_BINARY, {"zorvane.cfg"}, dir.path());
     const auto [before, played] = PlayOnceAndLeave(session);

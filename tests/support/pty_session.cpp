@@ -1,6 +1,7 @@
 #include "support/pty_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,14 +13,14 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "support/fd_io.h"
-
 namespace zorvane::test {
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& args,
-                       const std::string& workDir, const std::map<std::string, std::string>& env) {
+                       const std::string& workDir, const std::map<std::string, std::string>& env,
+                       int rows)
+    : screen_(rows, 80) {
     winsize size{};
-    size.ws_row = 25;
+    size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = 80;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
@@ -45,11 +46,20 @@ PtySession::~PtySession() {
     if (master_ >= 0) close(master_);
 }
 
+void PtySession::ServeAlso(int fd, std::function<void()> onReadable) {
+    alsoFd_ = fd;
+    onAlsoReadable_ = std::move(onReadable);
+}
+
 void PtySession::Pump(std::chrono::milliseconds wait) {
-    if (!WaitReadable(master_, static_cast<int>(wait.count()))) return;
-    char buffer[4096];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    pollfd fds[2] = {{master_, POLLIN, 0}, {alsoFd_, POLLIN, 0}};
+    if (poll(fds, alsoFd_ >= 0 ? 2 : 1, static_cast<int>(wait.count())) <= 0) return;
+    if (fds[0].revents != 0) {
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+    if (alsoFd_ >= 0 && fds[1].revents != 0) onAlsoReadable_();
 }
 
 bool PtySession::WaitForRowContaining(int row, const std::string& text,
@@ -73,6 +83,7 @@ int PtySession::WaitForExit(std::chrono::milliseconds limit) {
         int status = 0;
         rusage usage{};
         if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+            exitedAt_ = std::chrono::steady_clock::now();
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             cpuSeconds_ = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
                           usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;

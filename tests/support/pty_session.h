@@ -16,10 +16,12 @@ namespace zorvane::test {
 
 class PtySession {
   public:
-    /// Starts `binary` with `args` in directory `workDir` on a new 80 x 25 pty that becomes its
-    /// controlling terminal; `env` entries are added to the environment (LANG=C.UTF-8 is set).
+    /// Starts `binary` with `args` in directory `workDir` on a new pty of 80 columns and `rows`
+    /// rows that becomes its controlling terminal; `env` entries are added to the environment
+    /// (LANG=C.UTF-8 is set).
     PtySession(const std::string& binary, const std::vector<std::string>& args,
-               const std::string& workDir, const std::map<std::string, std::string>& env = {});
+               const std::string& workDir, const std::map<std::string, std::string>& env = {},
+               int rows = 25);
     ~PtySession();
 
     /// Reads output into the emulator until `text` is on `row` (1-based) or the time is up.
@@ -31,6 +33,10 @@ class PtySession {
     int WaitForExit(std::chrono::milliseconds limit);
     /// Types bytes on the terminal.
     void Type(const std::string& bytes);
+    /// From now on every wait also watches `fd` and runs `onReadable` when it can be read (or
+    /// has hung up), so a second line the process talks on is served while its screen is
+    /// awaited. -1 stops the watching.
+    void ServeAlso(int fd, std::function<void()> onReadable);
 
     /// The emulator's row as UTF-8 text (80 cells, blanks for empty cells).
     std::string Row(int row) const;
@@ -39,6 +45,8 @@ class PtySession {
     /// CPU seconds the ended process used (user + system).
     double ChildCpuSeconds() const { return cpuSeconds_; }
     pid_t Pid() const { return pid_; }
+    /// When WaitForExit saw the process gone.
+    std::chrono::steady_clock::time_point ExitedAt() const { return exitedAt_; }
 
   private:
     void Pump(std::chrono::milliseconds wait);
@@ -46,6 +54,9 @@ class PtySession {
     pid_t pid_ = -1;
     int status_ = -1;
     double cpuSeconds_ = 0;
+    std::chrono::steady_clock::time_point exitedAt_{};
+    int alsoFd_ = -1;
+    std::function<void()> onAlsoReadable_;
     VtermScreen screen_;
 };
 

@@ -59,6 +59,12 @@ void VtermScreen::Feed(std::string_view bytes) {
     vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
+std::string VtermScreen::TakeReplies() {
+    std::string replies(vterm_output_get_buffer_current(vt_), '\0');
+    replies.resize(vterm_output_read(vt_, replies.data(), replies.size()));
+    return replies;
+}
+
 char32_t VtermScreen::CharAt(int row, int column) const {
     const uint32_t shown = CellAt(screen_, row, column).chars[0];
     return shown == 0 ? U' ' : shown;

@@ -23,6 +23,9 @@ class VtermScreen {
 
     /// Terminal output, as the emulator would receive it.
     void Feed(std::string_view bytes);
+    /// What the emulator has answered since the last call, as a terminal sends it back to the
+    /// program (the cursor position report asked for with ESC [ 6 n, for one).
+    std::string TakeReplies();
 
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }

@@ -1,0 +1,163 @@
+#include "support/remote_session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string_view>
+
+namespace zorvane::test {
+
+using namespace std::chrono;
+
+// One row more than the door's console: the line end the door writes on its way out, which
+// brings the shell prompt back below its screen, then scrolls nothing away.
+constexpr int kSysopRows = 26;
+
+RemoteSession::RemoteSession(const TempDir& dir, CallerLine line) {
+    int ends[2] = {-1, -1};  // the caller's end, the door's end
+    if (line == CallerLine::kSocket) {
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
+            throw std::runtime_error("socketpair failed");
+        }
+    } else {
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        if (openpty(&ends[0], &ends[1], nullptr, nullptr, &size) != 0) {
+            throw std::runtime_error("openpty failed");
+        }
+    }
+    callerFd_ = ends[0];
+    // Only the door's end goes to the door: a caller's end it held too would keep the line up
+    // after the caller hangs up.
+    fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
+    fcntl(callerFd_, F_SETFL, fcntl(callerFd_, F_GETFL) | O_NONBLOCK);
+    sysop_ = std::make_unique<PtySession>(
+        ZORVANE_BINARY, std::vector<std::string>{"zorvane.cfg", "/FD"}, dir.path(),
+        std::map<std::string, std::string>{{"ZORVANE_FD", std::to_string(ends[1])}}, kSysopRows);
+    close(ends[1]);
+    sysop_->ServeAlso(callerFd_, [this] { ServeCaller(); });
+}
+
+RemoteSession::~RemoteSession() {
+    sysop_.reset();  // kills a door that is still running
+    if (callerFd_ >= 0) close(callerFd_);
+}
+
+void RemoteSession::ServeCaller() {
+    char buffer[65536];
+    const ssize_t n = read(callerFd_, buffer, sizeof buffer);
+    if (n > 0) {
+        const std::string_view bytes(buffer, static_cast<size_t>(n));
+        received_.append(bytes);
+        callerScreen_.Feed(bytes);
+        // The caller's terminal answers what the door asks it, as a real one does.
+        const std::string replies = callerScreen_.TakeReplies();
+        if (!replies.empty()) CallerTypes(replies);
+        return;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    // The door has closed the line (end of file, or EIO on the pty): nothing more will come.
+    sysop_->ServeAlso(-1, nullptr);
+}
+
+void RemoteSession::CallerTypes(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(callerFd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return;  // the door has gone
+        }
+    }
+}
+
+std::string RemoteSession::CallerRow(int row) const {
+    return callerScreen_.RowText(row);
+}
+
+std::string RemoteSession::CallerScreenText() const {
+    std::string text;
+    for (int row = 1; row <= callerScreen_.Rows(); ++row) text += CallerRow(row) + "\n";
+    return text;
+}
+
+void RemoteSession::CallerStopsReading() {
+    sysop_->ServeAlso(-1, nullptr);
+}
+
+size_t RemoteSession::BytesWaitingInLine() const {
+    int waiting = 0;
+    if (ioctl(callerFd_, FIONREAD, &waiting) != 0) return 0;
+    return static_cast<size_t>(waiting);
+}
+
+bool RemoteSession::WaitForLineFull(milliseconds limit) {
+    size_t seen = BytesWaitingInLine();
+    auto steadySince = steady_clock::now();
+    return WaitUntil(
+        [&] {
+            const size_t now = BytesWaitingInLine();
+            if (now != seen) {
+                seen = now;
+                steadySince = steady_clock::now();
+            }
+            return seen > 0 && steady_clock::now() - steadySince >= 200ms;
+        },
+        limit);
+}
+
+void RemoteSession::CallerHangsUp() {
+    sysop_->ServeAlso(-1, nullptr);
+    close(callerFd_);
+    callerFd_ = -1;
+    hungUpAt_ = steady_clock::now();
+}
+
+void RemoteSession::SysopTypes(const std::string& bytes) {
+    sysop_->Type(bytes);
+}
+
+std::string RemoteSession::SysopRow(int row) const {
+    return sysop_->Row(row);
+}
+
+std::string RemoteSession::SysopScreenText() const {
+    std::string text;
+    for (int row = 1; row <= kSysopRows; ++row) text += SysopRow(row) + "\n";
+    return text;
+}
+
+void RemoteSession::SendSignal(int signal) {
+    kill(sysop_->Pid(), signal);
+    hungUpAt_ = steady_clock::now();
+}
+
+int RemoteSession::WaitForExit(milliseconds limit) {
+    return sysop_->WaitForExit(limit);
+}
+
+milliseconds RemoteSession::EndAfterHangUp() const {
+    return duration_cast<milliseconds>(sysop_->ExitedAt() - hungUpAt_);
+}
+
+bool RemoteSession::WaitUntil(const std::function<bool()>& done, milliseconds limit) {
+    return sysop_->WaitUntil(done, limit);
+}
+
+bool RemoteSession::WaitForCallerRow(int row, const std::string& text, milliseconds limit) {
+    return WaitUntil([&] { return CallerRow(row).find(text) != std::string::npos; }, limit);
+}
+
+bool RemoteSession::WaitForSysopRow(int row, const std::string& text, milliseconds limit) {
+    return sysop_->WaitForRowContaining(row, text, limit);
+}
+
+}  // namespace zorvane::test

@@ -1,0 +1,96 @@
+#pragma once
+// Runs the real zorvane binary as a BBS runs it for a remote caller: "/FD" on the command line
+// and ZORVANE_FD naming the caller's line, a descriptor the door inherits (one end of a socket
+// pair, or the slave of a pty of its own). The SysOp's terminal is another pty, the door's
+// controlling terminal, with a row below the door's 25 for the shell prompt that comes back at
+// the end, so the SysOp's screen stays as the door left it. Both screens are read back through
+// libvterm, and the caller's terminal answers the door's cursor position request, so the caller is
+// taken for an ANSI terminal.
+//
+//     TempDir dir;
+//     test::PlaceSamples(dir, "door.sys");
+//     dir.Write("door.sys", test::RemoteCallerDoorSys());
+//     test::RemoteSession session(dir, test::CallerLine::kPty);
+//     session.WaitForCallerRow(23, "Would you like instructions?", 15s);
+//     session.CallerTypes("n");
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+#include "support/vterm_screen.h"
+
+namespace zorvane::test {
+
+/// What carries the caller to the door.
+enum class CallerLine {
+    kSocket,  ///< one end of a Unix socket pair (a BBS's telnet bridge)
+    kPty,     ///< the slave of an 80 x 25 pty, as some BBS packages hand native doors
+};
+
+class RemoteSession {
+  public:
+    /// Starts the binary in `dir` (which holds the configuration zorvane.cfg and everything it
+    /// names) with "zorvane.cfg /FD", the caller on a new line of kind `line`.
+    RemoteSession(const TempDir& dir, CallerLine line);
+    ~RemoteSession();
+    RemoteSession(const RemoteSession&) = delete;
+    RemoteSession& operator=(const RemoteSession&) = delete;
+
+    // The caller's side.
+    /// Bytes the caller types.
+    void CallerTypes(const std::string& bytes);
+    /// The caller's screen row (1-based) as UTF-8 text, 80 cells.
+    std::string CallerRow(int row) const;
+    /// The caller's whole screen, one row per line, for failure messages.
+    std::string CallerScreenText() const;
+    const VtermScreen& CallerScreen() const { return callerScreen_; }
+    /// Every byte the door has sent the caller so far.
+    const std::string& CallerReceived() const { return received_; }
+    /// The caller stops reading: the door's output piles up in the line from now on.
+    void CallerStopsReading();
+    /// After CallerStopsReading: waits until the line holds output that has not grown for a
+    /// fifth of a second, so the door is held in its send; false when that does not come.
+    bool WaitForLineFull(std::chrono::milliseconds limit);
+    /// The caller hangs up: their end of the line is closed. The time is noted.
+    void CallerHangsUp();
+
+    // The SysOp's side.
+    /// Keys the SysOp types (terminal sequences: "\x1b[21~" is F10).
+    void SysopTypes(const std::string& bytes);
+    /// The SysOp's screen row (1-based) as UTF-8 text, 80 cells.
+    std::string SysopRow(int row) const;
+    /// The SysOp's whole screen, one row per line, for failure messages.
+    std::string SysopScreenText() const;
+    /// The SysOp's terminal itself (its libvterm screen, terminal modes, the process id).
+    PtySession& Sysop() { return *sysop_; }
+
+    // The process.
+    /// Sends `signal` to the door, as a BBS does to end it. The time is noted.
+    void SendSignal(int signal);
+    /// Waits for the process to end, serving both terminals; its exit status, or -1 when it
+    /// did not end in time (it is then killed).
+    int WaitForExit(std::chrono::milliseconds limit);
+    /// From the last CallerHangsUp or SendSignal to the end WaitForExit saw.
+    std::chrono::milliseconds EndAfterHangUp() const;
+
+    // Waits: each serves both terminals (reading, and answering the caller's terminal queries)
+    // until what it waits for holds or the time is up; each returns whether it holds.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+    bool WaitForCallerRow(int row, const std::string& text, std::chrono::milliseconds limit);
+    bool WaitForSysopRow(int row, const std::string& text, std::chrono::milliseconds limit);
+
+  private:
+    void ServeCaller();
+    size_t BytesWaitingInLine() const;
+
+    int callerFd_ = -1;  ///< the caller's end, ours
+    VtermScreen callerScreen_;
+    std::string received_;
+    std::chrono::steady_clock::time_point hungUpAt_{};
+    std::unique_ptr<PtySession> sysop_;
+};
+
+}  // namespace zorvane::test
