@@ -57,7 +57,6 @@ struct Entry {
 std::string ReadRemoteCharacter(Door& door) {
     DoorSession& s = door.session;
     if (s.localMode != 0) return {};
-    if (door.io.port.CarrierLost() != 0) OnCarrierLost(door);
     if (door.io.port.CharsWaiting() == 0) return {};
     const auto code = static_cast<uint8_t>(door.io.port.ReadChar());
     if (code == 0) return {};
@@ -197,8 +196,11 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
             statusTick = false;
         }
 
-        const std::string remote = ReadRemoteCharacter(door);
+        if (s.localMode == 0 && door.io.port.CarrierLost() != 0) OnCarrierLost(door);
+        // One key a poll, the SysOp's first: when both sides type at once (in chat, say) the
+        // caller's key waits for the next poll instead of being dropped.
         const std::string local = ReadLocalKey(door);
+        const std::string remote = local.empty() ? ReadRemoteCharacter(door) : std::string();
 
         if (IsByte(remote, kBackspace) || IsByte(local, kBackspace)) {
             BackspaceStep(door, entry);

@@ -59,12 +59,24 @@ TEST_F(InputTest, FullFieldRefusesWithABellAndEnterStillReturns) {
     EXPECT_EQ(Sent().substr(Sent().size() - 2), "\r\n") << "a normal end sends a line end";
 }
 
-TEST_F(InputTest, HighCharacterKeepsAPrintableKeyOfTheSamePollOut) {
-    line->Feed("\xe9");
-    keyboard.Type("a");
-    clock.ScheduleAt(1000, [&] { line->Feed("\r"); });
-    Entry(0);
-    EXPECT_EQ(door.session.lastKeys, "");
+TEST_F(InputTest, KeysFromBothSidesAtOnceAreAllTaken) {
+    struct Case {
+        const char* caller;
+        const char* sysop;
+        const char* answer;
+    } cases[] = {
+        {"\xe9\r", "a", "a"},  // the caller's high character is not entered, the SysOp's key is
+        {"x\r", "y", "yx"},    // the SysOp's key first, then the caller's
+        {"\r", "h", "h"},      // a caller's ENTER does not swallow the SysOp's key
+        {"ab\r", "cd", "cdab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caller);
+        line->Feed(c.caller);
+        keyboard.Type(c.sysop);
+        Entry(0);
+        EXPECT_EQ(door.session.lastKeys, c.answer);
+    }
 }
 
 TEST_F(InputTest, BackspaceOnBothScreens) {
