@@ -183,6 +183,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
     Entry entry;
     entry.startColumn = s.cursorColumn;
     bool statusTick = false;
+    bool localWentLast = false;
     ShowText(door, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
 
     for (;;) {
@@ -197,10 +198,15 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         }
 
         if (s.localMode == 0 && door.io.port.CarrierLost() != 0) OnCarrierLost(door);
-        // One key a poll, the SysOp's first: when both sides type at once (in chat, say) the
-        // caller's key waits for the next poll instead of being dropped.
-        const std::string local = ReadLocalKey(door);
-        const std::string remote = local.empty() ? ReadRemoteCharacter(door) : std::string();
+        // One key a poll, the two sides taking turns while both have keys waiting: when both
+        // type at once (in chat, say) one side's key waits for the next poll instead of being
+        // dropped, and neither side's typing holds the other's back.
+        std::string local;
+        std::string remote;
+        if (localWentLast) remote = ReadRemoteCharacter(door);
+        if (remote.empty()) local = ReadLocalKey(door);
+        if (!localWentLast && local.empty()) remote = ReadRemoteCharacter(door);
+        localWentLast = !local.empty();
 
         if (IsByte(remote, kBackspace) || IsByte(local, kBackspace)) {
             BackspaceStep(door, entry);

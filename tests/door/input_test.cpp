@@ -65,10 +65,10 @@ TEST_F(InputTest, KeysFromBothSidesAtOnceAreAllTaken) {
         const char* sysop;
         const char* answer;
     } cases[] = {
-        {"\xe9\r", "a", "a"},  // the caller's high character is not entered, the SysOp's key is
-        {"x\r", "y", "yx"},    // the SysOp's key first, then the caller's
-        {"\r", "h", "h"},      // a caller's ENTER does not swallow the SysOp's key
-        {"ab\r", "cd", "cdab"},
+        {"\xe9\r", "a", "a"},    // the caller's high character is not entered, the SysOp's key is
+        {"x\r", "y", "yx"},      // the SysOp's key first, then the caller's
+        {"ab\r", "cd", "cadb"},  // taking turns
+        {"\r", "h", "h"},        // a caller's ENTER does not swallow the SysOp's key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caller);

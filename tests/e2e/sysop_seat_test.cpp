@@ -70,6 +70,10 @@ TEST(SysopSeat, ChatGivesTheCallersScreenBackAndTheSysopsChangesReachTheDropFile
     session.CallerTypes("hello sysop\r");
     ASSERT_TRUE(session.WaitForCallerRow(3, "hello sysop", kStepLimit))
         << session.CallerScreenText();
+    // The caller's line has ended when their cursor starts the next one.
+    ASSERT_TRUE(
+        session.WaitUntil([&] { return session.CallerScreen().CursorRow() == 4; }, kStepLimit))
+        << session.CallerScreenText();
     session.SysopTypes("hi there caller\r");
     ASSERT_TRUE(session.WaitForCallerRow(4, "hi there caller", kStepLimit))
         << session.CallerScreenText();
