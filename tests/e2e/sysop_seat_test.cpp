@@ -119,5 +119,29 @@ TEST(SysopSeat, ChatGivesTheCallersScreenBackAndTheSysopsChangesReachTheDropFile
     EXPECT_EQ(test::LineOf(written, 7), "Y") << "the printer flag switched by F3";
 }
 
+TEST(SysopSeat, CallerHangingUpInAChatEndsTheDoorAtOnce) {
+    TempDir dir;
+    test::PlaceSamples(dir, "door.sys");
+    dir.Write("door.sys", test::RemoteCallerDoorSys());
+    const int64_t startMinute = WallMinute();
+    RemoteSession session(dir, CallerLine::kSocket);
+    ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", kFirstScreenLimit))
+        << session.CallerScreenText();
+    session.SysopTypes(kF10);
+    ASSERT_TRUE(session.WaitForCallerRow(1, "Sysop CHAT active at ", kStepLimit))
+        << session.CallerScreenText();
+    session.CallerTypes("gotta go");
+    ASSERT_TRUE(session.WaitForCallerRow(3, "gotta go", kStepLimit)) << session.CallerScreenText();
+
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0) << session.SysopScreenText();
+    EXPECT_LT(session.EndAfterHangUp(), 1000ms);
+    EXPECT_EQ(session.SysopRow(10).substr(19, 16), "Carrier lost ...") << session.SysopScreenText();
+    const int64_t boundaries = WallMinute() - startMinute;
+    const int minutes = std::stoi(test::LineOf(dir.Read("door.sys"), 19));
+    EXPECT_LE(minutes, 45);
+    EXPECT_GE(minutes, 45 - boundaries) << "the chat's minutes are given back";
+}
+
 }  // namespace
 }  // namespace zorvane
