@@ -11,7 +11,6 @@
 
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
-#include "support/samples_dir.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -20,7 +19,9 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using test::CallerLine;
+using test::PlaceRemoteCaller;
 using test::RemoteSession;
+using test::WallMinute;
 
 constexpr int kMinutesAtEntry = 45;  // the remote caller's DOOR.SYS
 constexpr int kChargePerTry = 2;     // the samples' configuration
@@ -29,17 +30,6 @@ constexpr int kNearMatchPrize = 5;
 constexpr seconds kFirstScreenLimit{15};
 constexpr seconds kStepLimit{10};
 constexpr milliseconds kEndLimit{1000};
-
-// Wall-clock minutes since the epoch, the door's unit of time spent.
-int64_t WallMinute() {
-    return duration_cast<minutes>(system_clock::now().time_since_epoch()).count();
-}
-
-// A directory as a BBS leaves it for the door: the samples and a remote caller's DOOR.SYS.
-void PlaceRemoteCaller(const TempDir& dir) {
-    test::PlaceSamples(dir, "door.sys");
-    dir.Write("door.sys", test::RemoteCallerDoorSys());
-}
 
 // What must hold after the door ended on a lost caller: exit code 0 within a second, the SysOp
 // told on a cleared console, and DOOR.SYS written back with the minutes left less `charged`,

@@ -8,7 +8,6 @@
 
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
-#include "support/samples_dir.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -17,7 +16,9 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using test::CallerLine;
+using test::PlaceRemoteCaller;
 using test::RemoteSession;
+using test::WallMinute;
 
 constexpr seconds kFirstScreenLimit{15};
 constexpr seconds kStepLimit{10};
@@ -27,10 +28,6 @@ constexpr char kF3[] = "\x1bOR";
 constexpr char kF8[] = "\x1b[19~";
 constexpr char kUp[] = "\x1b[A";
 constexpr char kEsc[] = "\x1b";
-
-int64_t WallMinute() {
-    return duration_cast<minutes>(system_clock::now().time_since_epoch()).count();
-}
 
 struct CallerView {
     std::string rows;  // rows 1-23
@@ -48,8 +45,7 @@ CallerView ViewOf(RemoteSession& session) {
 
 TEST(SysopSeat, ChatGivesTheCallersScreenBackAndTheSysopsChangesReachTheDropFile) {
     TempDir dir;
-    test::PlaceSamples(dir, "door.sys");
-    dir.Write("door.sys", test::RemoteCallerDoorSys());
+    PlaceRemoteCaller(dir);
     const int64_t startMinute = WallMinute();
     RemoteSession session(dir, CallerLine::kPty);
 
@@ -121,8 +117,7 @@ TEST(SysopSeat, ChatGivesTheCallersScreenBackAndTheSysopsChangesReachTheDropFile
 
 TEST(SysopSeat, CallerHangingUpInAChatEndsTheDoorAtOnce) {
     TempDir dir;
-    test::PlaceSamples(dir, "door.sys");
-    dir.Write("door.sys", test::RemoteCallerDoorSys());
+    PlaceRemoteCaller(dir);
     const int64_t startMinute = WallMinute();
     RemoteSession session(dir, CallerLine::kSocket);
     ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", kFirstScreenLimit))

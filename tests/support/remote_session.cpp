@@ -11,7 +11,20 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "support/drop_file_samples.h"
+#include "support/samples_dir.h"
+
 namespace zorvane::test {
+
+int64_t WallMinute() {
+    using namespace std::chrono;
+    return duration_cast<minutes>(system_clock::now().time_since_epoch()).count();
+}
+
+void PlaceRemoteCaller(const TempDir& dir) {
+    PlaceSamples(dir, "door.sys");
+    dir.Write("door.sys", RemoteCallerDoorSys());
+}
 
 using namespace std::chrono;
 

@@ -14,6 +14,7 @@
 //     session.WaitForCallerRow(23, "Would you like instructions?", 15s);
 //     session.CallerTypes("n");
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,14 @@
 #include "support/vterm_screen.h"
 
 namespace zorvane::test {
+
+/// Wall-clock minutes since the epoch: the door counts the caller's minutes by these boundaries,
+/// so a test allows for the ones that passed while it ran.
+int64_t WallMinute();
+
+/// A directory as a BBS leaves it for the door: the bundled samples and a remote caller's
+/// DOOR.SYS (45 minutes left, printer flag off).
+void PlaceRemoteCaller(const TempDir& dir);
 
 /// What carries the caller to the door.
 enum class CallerLine {
