@@ -23,7 +23,7 @@ class ChatActive {
   public:
     explicit ChatActive(Door& door) : door_(door) {
         door_.session.chatActive = 1;
-        door_.chat = Door::ChatClock{door_.io.clock.MonotonicMs(), door_.io.clock.Now().second};
+        door_.chat = Door::ChatClock{MinutesInDoorNow(door_)};
     }
     ~ChatActive() {
         GiveMinutesBack();

@@ -72,12 +72,12 @@ struct Door {
     /// (lastKeyTime in the session keeps the time of day).
     int64_t lastKeyMs = 0;
 
-    /// While a chat runs: when it began on the clock that never jumps, and the wall clock's
-    /// second then. The accounting gives the minutes chatted so far back at once, so a call
-    /// that ends inside the chat is not charged for it.
+    /// While a chat runs: the door's minute count (the wall-clock minute boundaries passed since
+    /// the door started) when it began. The accounting gives the minutes chatted so far back at
+    /// once, so a call that ends inside the chat is not charged for it; counted on the door's
+    /// own minutes, the credit and the charge step together.
     struct ChatClock {
-        int64_t startMs = 0;
-        int startSecond = 0;
+        long long startMinute = 0;
     };
     std::optional<ChatClock> chat;
 

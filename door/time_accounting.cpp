@@ -13,17 +13,19 @@ i16 HeldToI16(long long value) {
 
 }  // namespace
 
+long long MinutesInDoorNow(Door& door) {
+    const int64_t elapsedMs = std::max<int64_t>(0, door.io.clock.MonotonicMs() - door.startMs);
+    return (door.startSecond * 1000LL + elapsedMs) / 60000;
+}
+
 long long ChatMinutesSoFar(Door& door) {
     if (!door.chat) return 0;
-    const int64_t elapsedMs =
-        std::max<int64_t>(0, door.io.clock.MonotonicMs() - door.chat->startMs);
-    return (door.chat->startSecond * 1000LL + elapsedMs) / 60000;
+    return std::max<long long>(0, MinutesInDoorNow(door) - door.chat->startMinute);
 }
 
 void AccountTime(Door& door) {
     DoorSession& s = door.session;
-    const int64_t elapsedMs = std::max<int64_t>(0, door.io.clock.MonotonicMs() - door.startMs);
-    const long long minutesInDoor = (door.startSecond * 1000LL + elapsedMs) / 60000;
+    const long long minutesInDoor = MinutesInDoorNow(door);
     s.currentMinute = HeldToI16(s.doorStartMinute + minutesInDoor);
     s.minutesInDoor = HeldToI16(minutesInDoor);
 

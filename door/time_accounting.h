@@ -13,8 +13,12 @@ namespace zorvane {
 /// minutes in the door and the games' net charges, never below 0.
 void AccountTime(Door& door);
 
-/// The wall-clock minute boundaries passed since the running chat began (23:58 to 00:03 is 5),
-/// on the clock that never jumps; 0 when no chat runs. AccountTime gives them back.
+/// The wall-clock minute boundaries passed since the door started, on the clock that never
+/// jumps.
+long long MinutesInDoorNow(Door& door);
+
+/// The door's minutes passed since the running chat began (23:58 to 00:03 is 5); 0 when no
+/// chat runs. AccountTime gives them back.
 long long ChatMinutesSoFar(Door& door);
 
 }  // namespace zorvane

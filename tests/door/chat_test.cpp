@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "display/output_engine.h"
@@ -106,6 +107,9 @@ TEST_F(ChatTest, MinutesInChatAreGivenBack) {
         door.session.sysopTimeAdjust = 0;
         clock.SetWallClock(c.start);
         const int64_t t0 = clock.MonotonicMs();
+        // The door has just started: its minutes count from this wall-clock second.
+        door.startMs = t0;
+        door.startSecond = c.start.second;
         const size_t sentBefore = Sent().size();
         // The caller types now and then, so the chat is not taken for an idle line.
         for (int s = 30; s < c.chatSeconds; s += 30) {
@@ -205,6 +209,33 @@ TEST_F(ChatTest, ContinuePromptInterruptedByChatStillEndsWithoutALineEnd) {
     EXPECT_EQ(chat.RowText(4).substr(0, 7), "second ");
     EXPECT_EQ(Sent().find("\r\n", sentBeforeEnter), std::string::npos)
         << "the continue prompt's ENTER sends no line end";
+}
+
+TEST_F(ChatTest, ChatMinutesAndDoorMinutesStepTogether) {
+    // The door started a tenth of a second past the minute, the chat nearly a second past the
+    // half minute: at no moment of the chat do the caller's two minutes look like one.
+    door.session.minutesAtEntry = door.session.minutesLeft = 2;
+    door.startMs = 100;
+    clock.Advance(100);
+    clock.ScheduleAt(30'900, [&] { keyboard.TypeExtended(scan::F10); });
+    for (int s = 45; s < 200; s += 30) clock.ScheduleAt(s * 1000, [&] { line->Feed("a"); });
+    clock.ScheduleAt(200'000, [&] { keyboard.Type(kEsc); });
+    clock.ScheduleAt(201'000, [&] { line->Feed("\r"); });
+    clock.ScheduleAt(202'000, [&] { line->Feed("\r"); });
+    // The caller's minutes read every twentieth of a second around each minute boundary.
+    i16 fewest = 2;
+    for (int minute = 1; minute <= 3; ++minute) {
+        for (int64_t at = minute * 60'000 - 1000; at < minute * 60'000 + 2000; at += 50) {
+            clock.ScheduleAt(at, [&] {
+                AccountTime(door);
+                fewest = std::min(fewest, door.session.minutesLeft);
+            });
+        }
+    }
+    EXPECT_EQ(RunToEnd([&] { PressEnter(door); }), -1);
+    EXPECT_EQ(fewest, 2);
+    EXPECT_EQ(Count("Sorry, but your time has expired!"), 0u);
+    EXPECT_EQ(door.session.sysopTimeAdjust, -3) << "the chat's minute boundaries at 1, 2 and 3";
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(SysopSeat, CallerHangingUpInAChatEndsTheDoorAtOnce) {
     const int64_t boundaries = WallMinute() - startMinute;
     const int minutes = std::stoi(test::LineOf(dir.Read("door.sys"), 19));
     EXPECT_LE(minutes, 45);
-    EXPECT_GE(minutes, 45 - boundaries) << "the chat's minutes are given back";
+    EXPECT_GE(minutes, 45 - boundaries);  // the exact give-back is the chat's unit tests'
 }
 
 }  // namespace

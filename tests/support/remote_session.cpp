@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -51,9 +52,16 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line) {
     // after the caller hangs up.
     fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
     fcntl(callerFd_, F_SETFL, fcntl(callerFd_, F_GETFL) | O_NONBLOCK);
-    sysop_ = std::make_unique<PtySession>(
-        ZORVANE_BINARY, std::vector<std::string>{"zorvane.cfg", "/FD"}, dir.path(),
-        std::map<std::string, std::string>{{"ZORVANE_FD", std::to_string(ends[1])}}, kSysopRows);
+    try {
+        sysop_ = std::make_unique<PtySession>(
+            ZORVANE_BINARY, std::vector<std::string>{"zorvane.cfg", "/FD"}, dir.path(),
+            std::map<std::string, std::string>{{"ZORVANE_FD", std::to_string(ends[1])}},
+            kSysopRows);
+    } catch (...) {
+        close(ends[1]);
+        close(callerFd_);
+        throw;
+    }
     close(ends[1]);
     sysop_->ServeAlso(callerFd_, [this] { ServeCaller(); });
 }
@@ -86,7 +94,11 @@ void RemoteSession::CallerTypes(const std::string& bytes) {
         const ssize_t n = write(callerFd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        } else if (n < 0 && errno == EAGAIN) {
+            // The line is full: wait for the door to read, but not for ever.
+            pollfd writable{callerFd_, POLLOUT, 0};
+            if (poll(&writable, 1, 5000) <= 0) return;
+        } else if (n < 0 && errno != EINTR) {
             return;  // the door has gone
         }
     }

@@ -80,7 +80,7 @@ class RemoteSession {
     /// Sends `signal` to the door, as a BBS does to end it. The time is noted.
     void SendSignal(int signal);
     /// Waits for the process to end, serving both terminals; its exit status, or -1 when it
-    /// did not end in time (it is then killed).
+    /// did not end in time (the session's end kills it).
     int WaitForExit(std::chrono::milliseconds limit);
     /// From the last CallerHangsUp or SendSignal to the end WaitForExit saw.
     std::chrono::milliseconds EndAfterHangUp() const;
