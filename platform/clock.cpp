@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/signals.h"
+
 namespace zorvane {
 
 namespace {
@@ -55,12 +57,16 @@ int64_t SystemClock::MonotonicMs() {
 
 void SystemClock::WaitReadable(std::span<const int> fds, int timeoutMs) {
     std::vector<struct pollfd> polled;
-    polled.reserve(fds.size());
+    polled.reserve(fds.size() + 1);
     for (int fd : fds) {
         if (fd >= 0) polled.push_back({fd, POLLIN, 0});
     }
+    // SIGHUP or SIGTERM wakes the wait even when it arrived just before the wait began.
+    const int wake = HangupWakeDescriptor();
+    if (wake >= 0) polled.push_back({wake, POLLIN, 0});
     // An interrupted wait returns early; every caller waits in a loop that checks the time.
     poll(polled.data(), polled.size(), timeoutMs);
+    if (wake >= 0 && (polled.back().revents & POLLIN)) DrainHangupWake();
 }
 
 FakeClock::FakeClock(WallTime start) : wallOffsetMs_(ToEpochSeconds(start) * 1000) {}

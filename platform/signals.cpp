@@ -1,5 +1,7 @@
 #include "platform/signals.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@ namespace zorvane {
 namespace {
 
 std::atomic<bool> hangupFlag{false};
+// The self-pipe the hang-up handler writes to: [0] is waited on, [1] written.
+int hangupWake[2] = {-1, -1};
 
 struct RestoreSlot {
     std::atomic<int> fd{-1};
@@ -20,6 +24,12 @@ RestoreSlot slots[4];
 
 void OnHangupSignal(int) {
     hangupFlag.store(true);
+    const int savedErrno = errno;
+    if (hangupWake[1] >= 0) {
+        ssize_t ignored = write(hangupWake[1], "!", 1);  // a full pipe is already awake
+        (void)ignored;
+    }
+    errno = savedErrno;
 }
 
 // Runs in the crash handler: only async-signal-safe calls.
@@ -44,6 +54,9 @@ void OnCrashSignal(int sig) {
 }  // namespace
 
 void InstallProcessSignals() {
+    if (hangupWake[0] < 0 && pipe2(hangupWake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        hangupWake[0] = hangupWake[1] = -1;  // waits then wake at their next poll instead
+    }
     signal(SIGPIPE, SIG_IGN);
     struct sigaction hup {};
     hup.sa_handler = OnHangupSignal;
@@ -64,6 +77,18 @@ bool HangupSignalled() {
 }
 void ResetHangupSignal() {
     hangupFlag.store(false);
+    DrainHangupWake();
+}
+
+int HangupWakeDescriptor() {
+    return hangupWake[0];
+}
+
+void DrainHangupWake() {
+    if (hangupWake[0] < 0) return;
+    char buffer[64];
+    while (read(hangupWake[0], buffer, sizeof buffer) > 0) {
+    }
 }
 
 void RegisterTerminalRestore(int fd, const termios& modes, const char* resetText) {

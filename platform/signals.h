@@ -13,6 +13,11 @@ void InstallProcessSignals();
 bool HangupSignalled();
 /// Clears the flag (tests only).
 void ResetHangupSignal();
+/// A descriptor that turns readable when SIGHUP or SIGTERM arrives (-1 before
+/// InstallProcessSignals), so a wait that includes it wakes even when the signal came just
+/// before the wait began. DrainHangupWake empties it again.
+int HangupWakeDescriptor();
+void DrainHangupWake();
 
 /// Registers a terminal whose modes a crash signal must put back: `fd` gets `modes` and then
 /// the bytes of `resetText` (a static string, e.g. colours and cursor shown). Up to four.

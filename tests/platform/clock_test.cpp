@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/signals.h"
 
 namespace zorvane {
 namespace {
@@ -246,6 +248,23 @@ TEST_F(SystemClockWait, ReturnsWhenTheWriterHangsUp) {
     const int watched[] = {fds_[0]};
     clock.WaitReadable(watched, 10000);
     EXPECT_LT(clock.MonotonicMs() - start, 5000);
+}
+
+TEST(SystemClockSignal, HangupSignalThatCameJustBeforeTheWaitWakesItAtOnce) {
+    InstallProcessSignals();
+    ResetHangupSignal();
+    SystemClock clock;
+    raise(SIGTERM);  // handled before the wait begins, as when it lands between two polls
+    const int64_t start = clock.MonotonicMs();
+    clock.WaitReadable({}, 5000);
+    EXPECT_LT(clock.MonotonicMs() - start, 1000);
+    EXPECT_TRUE(HangupSignalled());
+
+    // Once woken, later waits sleep again.
+    const int64_t again = clock.MonotonicMs();
+    clock.WaitReadable({}, 150);
+    EXPECT_GE(clock.MonotonicMs() - again, 140);
+    ResetHangupSignal();
 }
 
 }  // namespace
