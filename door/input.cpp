@@ -242,8 +242,10 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
             return;
         }
 
-        // Sleep only when nothing is left to take; bytes already received are handled at once.
-        if (door.localKeys.empty() && (s.localMode != 0 || door.io.port.CharsWaiting() == 0)) {
+        // Sleep only when nothing is left to take; bytes already received are handled at once,
+        // and so is a hang-up the line has just reported.
+        if (door.localKeys.empty() && (s.localMode != 0 || door.io.port.CharsWaiting() == 0) &&
+            !door.io.port.CarrierLossPending()) {
             WaitForInput(door, kPollWaitMs);
         }
     }

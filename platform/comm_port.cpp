@@ -100,7 +100,7 @@ int CommPort::InputDescriptor() const {
 }
 
 bool CommPort::TakeCarrierLoss() {
-    if (!lossReported_ || lossServed_ || !eventEnabled_) return false;
+    if (!CarrierLossPending()) return false;
     lossServed_ = true;
     return true;
 }

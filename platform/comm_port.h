@@ -60,6 +60,8 @@ class CommPort {
     bool TakeCarrierLoss();
     /// True when the line has reported a loss (served or not).
     bool LossReported() const { return lossReported_; }
+    /// True while a loss waits to be served: the next TakeCarrierLoss gives true.
+    bool CarrierLossPending() const { return lossReported_ && !lossServed_ && eventEnabled_; }
 
   private:
     void NoteHangup();

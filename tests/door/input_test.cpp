@@ -204,5 +204,15 @@ TEST(KeyCodeOfTest, PlainAndExtendedKeys) {
     EXPECT_EQ(KeyCodeOf("\xff"), 255);
 }
 
+TEST_F(InputTest, HangUpNoticedWhileEchoingEndsTheCallWithoutAnotherSleep) {
+    port.EnableCarrierEvent(true);
+    clock.ScheduleAt(1000, [&] {
+        line->StallAfter(0);  // the caller is gone: the echo of their last key fails
+        line->Feed("a");
+    });
+    EXPECT_EQ(RunToEnd([&] { Entry(0); }), 0);
+    EXPECT_EQ(clock.MonotonicMs(), 1000);
+}
+
 }  // namespace
 }  // namespace zorvane
