@@ -66,7 +66,8 @@ void SystemClock::WaitReadable(std::span<const int> fds, int timeoutMs) {
     if (wake >= 0) polled.push_back({wake, POLLIN, 0});
     // An interrupted wait returns early; every caller waits in a loop that checks the time.
     poll(polled.data(), polled.size(), timeoutMs);
-    if (wake >= 0 && (polled.back().revents & POLLIN)) DrainHangupWake();
+    // Drained whatever poll said: a signal that interrupted the poll wrote after it looked.
+    if (wake >= 0) DrainHangupWake();
 }
 
 FakeClock::FakeClock(WallTime start) : wallOffsetMs_(ToEpochSeconds(start) * 1000) {}

@@ -16,7 +16,7 @@ namespace {
 // Keeps the door alive while the SysOp presses Ctrl-C or Ctrl-\ in the shell, which share the
 // terminal's foreground process group with the door.
 class KeyboardSignalsIgnored {
-public:
+  public:
     KeyboardSignalsIgnored() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -31,14 +31,14 @@ public:
     KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
     KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
 
-private:
+  private:
     struct sigaction savedInt_ {};
     struct sigaction savedQuit_ {};
 };
 
 // The shell reads the terminal with ordinary blocking reads.
 class BlockingWhileShellRuns {
-public:
+  public:
     explicit BlockingWhileShellRuns(int fd) : fd_(fd), flags_(fcntl(fd, F_GETFL)) {
         if (flags_ >= 0) fcntl(fd_, F_SETFL, flags_ & ~O_NONBLOCK);
     }
@@ -48,7 +48,7 @@ public:
     BlockingWhileShellRuns(const BlockingWhileShellRuns&) = delete;
     BlockingWhileShellRuns& operator=(const BlockingWhileShellRuns&) = delete;
 
-private:
+  private:
     int fd_;
     int flags_;
 };
@@ -60,6 +60,9 @@ private:
     dup2(terminalFd, STDIN_FILENO);
     dup2(terminalFd, STDOUT_FILENO);
     dup2(terminalFd, STDERR_FILENO);
+    // The shell gets the SysOp's terminal and nothing else: not the caller's line, not the
+    // door's files.
+    close_range(3, ~0U, 0);
     execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }

@@ -90,8 +90,14 @@ TEST_F(DosShellTest, ShellRunsOnTheSysopTerminal) {
     int master = -1;
     int slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    // A descriptor the door holds without close-on-exec, as the BBS's caller line can be.
+    int held[2] = {-1, -1};
+    ASSERT_EQ(pipe(held), 0);
     TempDir dir;
-    dir.Write("shell.sh", "#!/bin/sh\necho ran > '" + dir.PathOf("ran") + "'\n");
+    dir.Write("shell.sh", "#!/bin/sh\necho ran > '" + dir.PathOf("ran") + "'\n" +
+                              "if [ -e /proc/$$/fd/" + std::to_string(held[0]) +
+                              " ]; then echo open; else echo closed; fi > '" + dir.PathOf("held") +
+                              "'\n");
     chmod(dir.PathOf("shell.sh").c_str(), 0755);
     test::ScopedEnv shell("SHELL", dir.PathOf("shell.sh").c_str());
     {
@@ -106,7 +112,10 @@ TEST_F(DosShellTest, ShellRunsOnTheSysopTerminal) {
     }
     close(master);
     close(slave);
+    close(held[0]);
+    close(held[1]);
     EXPECT_EQ(dir.Read("ran"), "ran\n");
+    EXPECT_EQ(dir.Read("held"), "closed\n") << "the shell gets only the SysOp's terminal";
     EXPECT_NE(Sent().find("I'm back. Thanks for waiting!"), std::string::npos);
 }
 

@@ -145,6 +145,13 @@ TEST_F(SessionChecksTest, IdleRemotePortIsReopenedInItsWindowsAndTheCallGoesOn) 
     EXPECT_EQ(line->Opens(), opens);
 }
 
+TEST_F(SessionChecksTest, ARemoteRateMakesTheSessionRemoteAgainAtTheRefresh) {
+    door.session.localMode = 1;  // a remote rate counts as a remote session all the same
+    EXPECT_TRUE(Prompt(60));
+    EXPECT_EQ(door.session.localMode, 0);
+    EXPECT_GT(line->Opens(), 1);
+}
+
 TEST_F(SessionChecksTest, LocalSessionNeverReopensThePort) {
     door.session.localMode = 1;
     door.session.connectSpeed = "LOCAL";

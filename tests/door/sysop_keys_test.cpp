@@ -191,6 +191,43 @@ TEST_F(SysopKeysTest, DisplaySwitchOffClearsAndStopsMirroringOnBringsTheRowsBack
     EXPECT_EQ(TextAt(7, 1, 10), "Back again") << "mirrored again";
 }
 
+TEST_F(SysopKeysTest, RowsAfterTheKeysCellForCell) {
+    // clang-format off
+    const std::string status24 = "7 (28800E) Ann Lindqvist        Zorvane 1.10                           12 11:48 ";
+    const std::string colours24 = "NNwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww";
+    const std::string white = std::string(80, 'w');
+    UseDoorSysCaller();
+    for (int i = 0; i < 3; ++i) Press(scan::Up);
+    EXPECT_EQ(Text(24), status24);
+    EXPECT_EQ(Colours(24), colours24);
+    EXPECT_EQ(Text(25),    "G (12-20-26)  Sec(0)=50   Times On= 5   Up:Dn=3:14         HOME=Help   60 12:00 ");
+    EXPECT_EQ(Colours(25), white);
+
+    Press(scan::F3);
+    EXPECT_EQ(Text(24),    "7  \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     \x1b = Subtract Level  ");
+    EXPECT_EQ(Colours(24), colours24);
+    EXPECT_EQ(Text(25),    "  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[N]  F8=Dump  F9=Display  F10=Chat ");
+    EXPECT_EQ(Colours(25), white);
+
+    Press(scan::F9);
+    Press(scan::F9);
+    EXPECT_EQ(Text(24), status24);
+    EXPECT_EQ(Colours(24), colours24);
+    EXPECT_EQ(Text(25),    "G (12-20-26)  Sec(0)=50   Times On= 5   Up:Dn=3:14         HOME=Help   60 12:00 ");
+    EXPECT_EQ(Colours(25), white);
+
+    UsePcboardCaller();
+    Press(scan::AltX);
+    EXPECT_EQ(Text(24),    "12(28800E) Ann Lindqvist        Zorvane 1.10                           12X11:48 ");
+    EXPECT_EQ(Colours(24), "NNwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwBwwwwww");
+    Press(scan::AltX);
+    EXPECT_EQ(Text(24),    "12(28800E) Ann Lindqvist        Zorvane 1.10                           12 11:48 ");
+    EXPECT_EQ(Colours(24), "NNwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwBwwwwww");
+    EXPECT_EQ(Text(25),    "G (12-20-26)  Sec(0)=50   Times On=1,234  Up:Dn=3:14       HOME=Help   60 12:00 ");
+    EXPECT_EQ(Colours(25), white);
+    // clang-format on
+}
+
 TEST_F(SysopKeysTest, F8SendsTheCallerBackWithTheGoodbye) {
     UseRemoteAnsiCaller();
     door.session.doorName = "Zorvane";

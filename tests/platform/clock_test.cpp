@@ -267,5 +267,30 @@ TEST(SystemClockSignal, HangupSignalThatCameJustBeforeTheWaitWakesItAtOnce) {
     ResetHangupSignal();
 }
 
+TEST(SystemClockSignal, HangupSignalDuringAWaitWakesItAndLaterWaitsSleepAgain) {
+    InstallProcessSignals();
+    ResetHangupSignal();
+    SystemClock clock;
+    // The signal comes from a thread that blocks it, so it lands in the waiting thread.
+    std::thread sender([] {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+        timespec delay = {0, 50 * 1000 * 1000};
+        nanosleep(&delay, nullptr);
+        kill(getpid(), SIGTERM);
+    });
+    const int64_t start = clock.MonotonicMs();
+    clock.WaitReadable({}, 5000);
+    sender.join();
+    EXPECT_LT(clock.MonotonicMs() - start, 1000);
+    EXPECT_TRUE(HangupSignalled());
+    const int64_t again = clock.MonotonicMs();
+    clock.WaitReadable({}, 150);
+    EXPECT_GE(clock.MonotonicMs() - again, 140) << "the wake was used up";
+    ResetHangupSignal();
+}
+
 }  // namespace
 }  // namespace zorvane
