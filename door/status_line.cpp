@@ -49,13 +49,17 @@ std::string RightAligned(long long value, int width) {
     return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
 }
 
+void BlankStatusRows(StatusPen& pen) {
+    const std::string blanks(ConsoleModel::kColumns, ' ');
+    pen.Colour(status_colour::kText).At(kTopRow, 1).Print(blanks);
+    pen.At(kBottomRow, 1).Print(blanks);
+}
+
 void BeginStatusRows(Door& door, StatusPen& pen) {
     const DoorSession& s = door.session;
     ConsoleModel& model = door.io.console.Model();
     model.SetWindow(1, ConsoleModel::kRows);
-    const std::string blanks(ConsoleModel::kColumns, ' ');
-    pen.Colour(status_colour::kText).At(kTopRow, 1).Print(blanks);
-    pen.At(kBottomRow, 1).Print(blanks);
+    BlankStatusRows(pen);
     pen.Colour(status_colour::kNode).At(kTopRow, 1).Print(std::to_string(s.nodeNumber));
     if (s.nodeNumber < 10) pen.Print(" ");
     pen.Colour(status_colour::kText);

@@ -43,6 +43,9 @@ class StatusPen {
     uint8_t attr_ = status_colour::kText;
 };
 
+/// Blanks rows 24 and 25 in black on white.
+void BlankStatusRows(StatusPen& pen);
+
 /// Opens the status area for drawing: text window rows 1-25, rows 24 and 25 blanked in black on
 /// white, and the node number at row 24, column 1 in yellow on red (a blank after a one-digit
 /// node). The pen is left after the node number, in black on white.

@@ -57,9 +57,7 @@ void SwitchLocalDisplay(Door& door) {
     if (s.displayOn == 0) {
         s.displayOn = -1;
         StatusPen pen(model);
-        const std::string blanks(ConsoleModel::kColumns, ' ');
-        pen.Colour(status_colour::kText).At(24, 1).Print(blanks);
-        pen.At(25, 1).Print(blanks);
+        BlankStatusRows(pen);
         model.SetAttribute(status_colour::kPlainText);
         model.SetWindow(1, 23);
         model.SetCursor(1, 1);

@@ -28,12 +28,6 @@ class ChatTest : public test::DoorTest {
     ConsoleModel Caller() const { return CallerScreen(Sent()); }
     /// An answer of up to 10 digits at row 8, as the game prompts ask.
     void AskForAnswer() { GetInput(door, 10, 0, 14, 0, 0, "Your pick? ", 11, 0, 8, 1, 1); }
-    size_t Count(std::string_view text) const {
-        size_t n = 0;
-        for (size_t at = Sent().find(text); at != std::string::npos; at = Sent().find(text, at + 1))
-            ++n;
-        return n;
-    }
 };
 
 TEST_F(ChatTest, ChatInterruptsAnAnswerAndGivesTheScreenAndTheEntryBack) {
@@ -144,8 +138,8 @@ TEST_F(ChatTest, F10DuringChatDoesNothing) {
     EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1) << "one ESC and one ENTER end the chat";
     EXPECT_EQ(active, 1);
     EXPECT_EQ(door.session.chatActive, 0);
-    EXPECT_EQ(Count("Sysop CHAT active at"), 1u);
-    EXPECT_EQ(Count("Sysop CHAT ended at"), 1u);
+    EXPECT_EQ(CountInSent("Sysop CHAT active at"), 1u);
+    EXPECT_EQ(CountInSent("Sysop CHAT ended at"), 1u);
     EXPECT_EQ(door.session.lastKeys, "5");
 }
 
@@ -185,7 +179,7 @@ TEST_F(ChatTest, CallEndingInsideTheChatIsNotChargedForIt) {
     for (int s = 30; s < 600; s += 30) clock.ScheduleAt(s * 1000, [&] { line->Feed("a"); });
     clock.ScheduleAt(600'000, [&] { line->SetCarrier(false); });
     EXPECT_EQ(RunToEnd([&] { RunChat(door); }), 0);
-    EXPECT_EQ(Count("Sorry, but your time has expired!"), 0u)
+    EXPECT_EQ(CountInSent("Sorry, but your time has expired!"), 0u)
         << "the chat's minutes are the caller's";
     EXPECT_GE(clock.MonotonicMs(), 600'000);
     EXPECT_EQ(door.session.minutesLeft, 4) << "written back with every chat minute given back";
@@ -234,7 +228,7 @@ TEST_F(ChatTest, ChatMinutesAndDoorMinutesStepTogether) {
     }
     EXPECT_EQ(RunToEnd([&] { PressEnter(door); }), -1);
     EXPECT_EQ(fewest, 2);
-    EXPECT_EQ(Count("Sorry, but your time has expired!"), 0u);
+    EXPECT_EQ(CountInSent("Sorry, but your time has expired!"), 0u);
     EXPECT_EQ(door.session.sysopTimeAdjust, -3) << "the chat's minute boundaries at 1, 2 and 3";
 }
 

@@ -33,12 +33,6 @@ class SessionChecksTest : public test::DoorTest {
         return RunToEnd([&] { GetInput(door, 0, timeoutSeconds, 15, 0, 0, "", 15, 0, 0, 0, 1); }) ==
                -1;
     }
-    size_t Count(const std::string& text) const {
-        size_t n = 0;
-        for (size_t at = Sent().find(text); at != std::string::npos; at = Sent().find(text, at + 1))
-            ++n;
-        return n;
-    }
 };
 
 TEST_F(SessionChecksTest, KeyboardTimeOutComesAfterTheLimitWithItsTextBellPauseAndGoodbye) {
@@ -102,7 +96,7 @@ TEST_F(SessionChecksTest, AWallClockSetBackAnHourDoesNotChangeTheIdleTime) {
     });
     const int64_t start = clock.MonotonicMs();
     EXPECT_FALSE(Prompt());
-    EXPECT_EQ(Count("Keyboard timeout after 5.0"), 1u);
+    EXPECT_EQ(CountInSent("Keyboard timeout after 5.0"), 1u);
     const int64_t ended = clock.MonotonicMs() - start - WaitUnitsToMs(3);
     EXPECT_GE(ended, 301'000);
     EXPECT_LE(ended, 301'250);
@@ -121,7 +115,7 @@ TEST_F(SessionChecksTest, UnderTwoMinutesLeftTheNextPollEndsTheCallWithoutAPause
         door.session.minutesAtEntry = door.session.minutesLeft = c.minutes;
         const int64_t start = clock.MonotonicMs();
         EXPECT_EQ(Prompt(5), c.goesOn);
-        EXPECT_EQ(Count(kExpired), c.goesOn ? 0u : 1u);
+        EXPECT_EQ(CountInSent(kExpired), c.goesOn ? 0u : 1u);
         if (c.goesOn) continue;
         const size_t at = Sent().find(kExpired);
         EXPECT_NE(Sent().find('\a', at), std::string::npos) << "a bell";

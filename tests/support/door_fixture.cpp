@@ -16,6 +16,14 @@ DoorTest::DoorTest() : door(Platform{clock, port, console, keyboard, random}) {
     door.session.minutesLeft = 60;
 }
 
+size_t DoorTest::CountInSent(std::string_view text) const {
+    size_t n = 0;
+    for (size_t at = Sent().find(text); at != std::string::npos; at = Sent().find(text, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 void DoorTest::OpenLine() {
     int16_t answer = 0;
     port.PortOpen(1, answer, 0, 0, 0, 3, 1);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "door/door.h"
 #include "platform/clock.h"
@@ -32,6 +33,8 @@ class DoorTest : public ::testing::Test {
     void OpenLine();
     /// What the caller has received so far.
     const std::string& Sent() const { return line->Sent(); }
+    /// How often `text` stands in what the caller has received.
+    size_t CountInSent(std::string_view text) const;
     int RunToEnd(const std::function<void()>& body) { return test::RunToEnd(body); }
     /// A row of the local console as text.
     std::string ConsoleRow(int row) const { return console.Model().RowText(row); }
