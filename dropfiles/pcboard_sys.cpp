@@ -29,8 +29,12 @@ void ReadPcboardSys(Door& door) {
                   << std::endl;
         EndProgram(door);
     }
+    AtLocation(droploc::kPcboardSys, [&] { RequirePcboardSysAccount(s, s.dropFilePath, true); });
     AtLocation(droploc::kPcboardDat, [&] { ReadPcboardDat(s); });
-    AtLocation(droploc::kUsersFile, [&] { ReadUsersFileRecord(s, true); });
+    AtLocation(droploc::kUsersFile, [&] {
+        ReadUsersFileRecord(s, true);
+        RequireCallersRecord(s);
+    });
 }
 
 void WritePcboardSys(Door& door) {

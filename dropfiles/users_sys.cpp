@@ -76,6 +76,7 @@ void ReadUsersSys(Door& door) {
                   << std::endl;
         EndProgram(door);
     }
+    AtLocation(kReadPcboardSys, [&] { RequirePcboardSysAccount(s, pcboardSys, false); });
     AtLocation(droploc::kPcboardDat, [&] { ReadPcboardDat(s); });
     AtLocation(kReadUsersFile, [&] { ReadUsersFileRecord(s, false); });
     AtLocation(kReadUsersSys, [&] {
@@ -87,7 +88,12 @@ void ReadUsersSys(Door& door) {
                    [&] { LoadImage(s.dropFilePath, 0, s.usersSysImage15); });
     }
     AtLocation(s.usersSysVersion >= kUsersSysAliasVersion ? kReadUsersSysWithAlias : kReadUsersSys,
-               [&] { FillFromUsersSys(s); });
+               [&] {
+                   RequireUsersSysAccount(s, s.dropFilePath);
+                   FillFromUsersSys(s);
+               });
+    // The users file's record is the caller's only when it bears the name USERS.SYS gives.
+    AtLocation(kReadUsersFile, [&] { RequireCallersRecord(s); });
 }
 
 void WriteUsersSys(Door& door) {

@@ -230,7 +230,7 @@ TEST_F(PcboardSysTest, UnreadableCompanionsFailAtTheirLocations) {
          60},
         {"users file missing", [&] { std::filesystem::remove(bbs.UsersPath()); }, 53, 70},
         {"users file ends inside the record",
-         [&] { bbs.dir.Write("main/USERS", users.substr(0, 1000)); }, 62, 70},
+         [&] { bbs.dir.Write("main/USERS", users.substr(0, 1000)); }, 63, 70},
         {"record number 0",
          [&] { bbs.dir.Write("PCBOARD.SYS", test::Patched(node, 23, test::Le16(0))); }, 63, 70},
         {"record number -2",
