@@ -65,8 +65,8 @@ void CheckDropFileExists(Door& door, std::string_view path, i16 location) {
 }
 
 std::string ShownPath(std::string_view path) {
-    const std::string shown = ResolvePathForWrite(path);
-    return shown.empty() ? std::string(path) : shown;
+    const std::optional<std::string> found = FindPath(path);
+    return found ? *found : std::string(path);
 }
 
 bool HoldsText(std::string_view text) {
@@ -78,8 +78,7 @@ bool HoldsText(std::string_view text) {
 }
 
 void RaiseNoAccount(std::string_view path, std::string_view what) {
-    RaiseFailure(62, 0,
-                 ShownPath(path) + ": no caller's account here (" + std::string(what) + ")");
+    RaiseFailure(62, 0, ShownPath(path) + ": no caller's account here (" + std::string(what) + ")");
 }
 
 void RequireAccountLines(std::string_view path, const DropLines& lines,

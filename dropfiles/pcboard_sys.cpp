@@ -25,8 +25,8 @@ void ReadPcboardSys(Door& door) {
     });
     if (s.connectSpeed.empty()) {
         // The BBS leaves the rate blank when there is no caller to serve.
-        std::cerr << "zorvane: " << s.dropFilePath << " names no connect rate; nothing to do"
-                  << std::endl;
+        std::cerr << "zorvane: " << ShownPath(s.dropFilePath)
+                  << " names no connect rate; nothing to do" << std::endl;
         EndProgram(door);
     }
     AtLocation(droploc::kPcboardSys, [&] { RequirePcboardSysAccount(s, s.dropFilePath, true); });

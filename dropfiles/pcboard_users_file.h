@@ -38,7 +38,8 @@ std::string YymmddOfLastCallDate(std::string_view mmddyy);
 UsersFileRecord UsersFileRecordForWriting(const DoorSession& session);
 
 /// Writes `record` back as record `userRecord` of `usersFilePath`. Raises 63 for a record
-/// number below 1 or a record read that is not the caller's, or the file's failure (53 missing, 76, 61 disk full, ...), at location 0.
+/// number below 1 or a record read that is not the caller's, or the file's failure (53 missing, 76,
+/// 61 disk full, ...), at location 0.
 void WriteUsersFileRecord(const DoorSession& session, const UsersFileRecord& record);
 
 }  // namespace zorvane

@@ -54,7 +54,8 @@ bool HoldsNodeRecord(const std::string& path) {
 [[noreturn]] void NoNodeRecord(Door& door, const std::string& path) {
     door.io.console.Write("\a");
     door.io.console.Write("Error reading PCBOARD.SYS\r\n");
-    std::cerr << "zorvane: " << path << " is missing or shorter than 128 bytes" << std::endl;
+    std::cerr << "zorvane: " << ShownPath(path) << " is missing or shorter than 128 bytes"
+              << std::endl;
     WaitSeconds(door, kMissingNodeRecordWaitSeconds);
     EndProgram(door);
 }
@@ -72,7 +73,7 @@ void ReadUsersSys(Door& door) {
         FillFromPcboardSys(s, false);
     });
     if (s.connectSpeed.empty()) {
-        std::cerr << "zorvane: " << pcboardSys << " names no connect rate; nothing to do"
+        std::cerr << "zorvane: " << ShownPath(pcboardSys) << " names no connect rate; nothing to do"
                   << std::endl;
         EndProgram(door);
     }

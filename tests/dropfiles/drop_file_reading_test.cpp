@@ -131,9 +131,9 @@ TEST_P(UnreadableDropFile, IsReportedWithTheSystemsReasonAndThePathOnDisk) {
         ASSERT_EQ(CheckAndKeepReport(), 0);
     }
     const std::string told = dir.Read("told");
-    EXPECT_NE(told.find("error 53 (" + c.reason + ") at location 30: " + dir.PathOf("door.sys") +
-                        "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        told.find("error 53 (" + c.reason + ") at location 30: " + dir.PathOf("door.sys") + "\n"),
+        std::string::npos)
         << told;
     EXPECT_EQ(told.find("File not found"), std::string::npos) << told;
     EXPECT_NE(told.find("|" + std::string(19, ' ') + c.reason + "  Aborting......."),
@@ -144,26 +144,29 @@ TEST_P(UnreadableDropFile, IsReportedWithTheSystemsReasonAndThePathOnDisk) {
     EXPECT_EQ(log.substr(29, 4), "30  ") << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reasons, UnreadableDropFile,
-    testing::Values(
-        UnreadableCase{"PermissionDenied",
-                       [](const TempDir& d) {
-                           d.Write("door.sys", "COM1:\r\n");
-                           ::chmod(d.PathOf("door.sys").c_str(), 0);
-                       },
-                       "Permission denied", true},
-        UnreadableCase{"SymbolicLinkLoop",
-                       [](const TempDir& d) {
-                           std::filesystem::create_symlink("door.sys", d.PathOf("door.sys"));
-                       },
-                       "Too many levels of symbolic links", false},
-        UnreadableCase{"DanglingLink",
-                       [](const TempDir& d) {
-                           std::filesystem::create_symlink("gone.sys", d.PathOf("door.sys"));
-                       },
-                       "No such file or directory", false}),
-    [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Reasons, UnreadableDropFile,
+                         testing::Values(UnreadableCase{"PermissionDenied",
+                                                        [](const TempDir& d) {
+                                                            d.Write("door.sys", "COM1:\r\n");
+                                                            ::chmod(d.PathOf("door.sys").c_str(),
+                                                                    0);
+                                                        },
+                                                        "Permission denied", true},
+                                         UnreadableCase{"SymbolicLinkLoop",
+                                                        [](const TempDir& d) {
+                                                            std::filesystem::create_symlink(
+                                                                "door.sys", d.PathOf("door.sys"));
+                                                        },
+                                                        "Too many levels of symbolic links", false},
+                                         UnreadableCase{"DanglingLink",
+                                                        [](const TempDir& d) {
+                                                            std::filesystem::create_symlink(
+                                                                "gone.sys", d.PathOf("door.sys"));
+                                                        },
+                                                        "No such file or directory", false}),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(DropFileReadingTest, AbsentFileIsStillFileNotFound) {
     testing::internal::CaptureStderr();
