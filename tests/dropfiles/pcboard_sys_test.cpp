@@ -245,6 +245,41 @@ TEST_F(PcboardSysTest, UnreadableCompanionsFailAtTheirLocations) {
     }
 }
 
+// The users file's record 3 is taken as the caller's only under the caller's name, trimmed and
+// regardless of case; any other name, or none, is a bad record number at the users file's
+// location.
+TEST_F(PcboardSysTest, UsersFileRecordMustBearTheCallersName) {
+    const std::string users = test::PcboardFixture("pcboard_sys/USERS");
+    const struct {
+        std::string name;  // 25 bytes
+        std::pair<int, int> failure;
+    } cases[] = {
+        {"alice weaver             ", {0, 0}},
+        {"  Alice Weaver" + std::string(11, '\0'), {0, 0}},
+        {"BOB TURNER               ", {63, 70}},
+        {"ALICE WEAVERS            ", {63, 70}},
+        {std::string(25, ' '), {63, 70}},
+        {std::string(25, '\x01'), {63, 70}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.name));
+        door.session = DoorSession{};
+        door.session.dropFilePath = bbs.Path("PCBOARD.SYS");
+        bbs.dir.Write("main/USERS", test::Patched(users, 800, c.name));
+        EXPECT_EQ(ReadFailure(), c.failure);
+    }
+}
+
+TEST_F(PcboardSysTest, ARecordThatIsNotTheCallersIsNeverWrittenOver) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    door.session.userName = "BOB TURNER";  // the record read is ALICE WEAVER's
+    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  63  in Line 9921  ON "), 0u) << ErrorLog();
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), test::PcboardFixture("pcboard_sys/USERS"));
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
+}
+
 TEST_F(PcboardSysTest, NoConnectRateEndsTheProgramWithoutReadingOn) {
     bbs.dir.Write("PCBOARD.SYS", test::PcboardFixture("pcboard_sys/no_rate/PCBOARD.SYS"));
     std::filesystem::remove(bbs.dir.PathOf("PCBOARD.DAT"));
