@@ -78,8 +78,9 @@ std::string PendingErrorLogLine(i16 errorNumber, i16 location, const WallTime& w
     return ErrorLogLine(errorNumber, " AT LINE ", location, when);
 }
 
-void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_view detail) {
-    const std::string_view message = FatalErrorMessage(errorNumber);
+void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_view detail,
+                      std::string_view message) {
+    if (message.empty()) message = FatalErrorMessage(errorNumber);
     ShowBanner(door, message);
     std::cerr << "zorvane: error " << errorNumber << " (" << message << ") at location "
               << location;

@@ -17,6 +17,13 @@ namespace {
 
 constexpr int kCallInfoLines = 36;
 
+// The lines without which a CALLINFO.BBS is no caller's account.
+constexpr AccountLine kAccountLines[] = {
+    {1, "the caller's name"},
+    {5, "the minutes left"},
+    {29, "the port"},
+};
+
 struct RateCode {
     std::string_view code;
     std::string_view rate;
@@ -159,8 +166,11 @@ void ReadCallInfo(Door& door) {
     DoorSession& s = door.session;
     s.dropFileKind = dropkind::kCallInfo;
     CheckDropFileExists(door, s.dropFilePath, droploc::kCallInfo);
-    AtLocation(droploc::kCallInfo,
-               [&] { ApplyLines(s, ReadDropLines(s.dropFilePath, kCallInfoLines)); });
+    AtLocation(droploc::kCallInfo, [&] {
+        const DropLines lines = ReadDropLines(s.dropFilePath, kCallInfoLines);
+        RequireAccountLines(s.dropFilePath, lines, kAccountLines);
+        ApplyLines(s, lines);
+    });
     // A file without a logon time: the caller's time is counted from the door's start, not
     // from midnight, so the minutes used written back stay true.
     if (s.logonTime.empty()) LogonNow(door);

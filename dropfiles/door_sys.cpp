@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kDoorSysLines = 52;
 
+// The lines without which a DOOR.SYS is no caller's account.
+constexpr AccountLine kAccountLines[] = {
+    {1, "the port"},
+    {10, "the caller's name"},
+    {19, "the minutes left"},
+};
+
 // Line 17: MM?DD?YY with any separator becomes MM-DD-YY (a date written with slashes gets
 // dashes). A BBS that left the line empty gets it back empty rather than a bare "--".
 std::string DashedDate(const std::string& line) {
@@ -163,6 +170,7 @@ void ReadDoorSys(Door& door) {
     CheckDropFileExists(door, s.dropFilePath, droploc::kDoorSys);
     AtLocation(droploc::kDoorSys, [&] {
         const DropLines lines = ReadDropLines(s.dropFilePath, kDoorSysLines);
+        RequireAccountLines(s.dropFilePath, lines, kAccountLines);
         ApplyLines(s, lines);
         s.doorSysLinesRead = static_cast<i16>(lines.Count());
         if (UpperAscii(s.comPortName) == "LOCAL") s.comPortName = "COM0:";

@@ -17,6 +17,14 @@ constexpr int kDorInfoLines = 13;
 constexpr size_t kNameLength = 12;      // "DORINFO1.DEF"
 constexpr size_t kNodeDigitInName = 7;  // the x of DORINFOx.DEF, counted from 0
 
+// The lines without which a DORINFOx.DEF is no caller's account (a caller may have no last
+// name, so line 8 may be empty).
+constexpr AccountLine kAccountLines[] = {
+    {4, "the port"},
+    {7, "the caller's first name"},
+    {12, "the minutes left"},
+};
+
 // "COM2" gives port 2; any port outside 1 to 15 (COM0 among them) means no caller on a line.
 void ApplyPortRule(DoorSession& s) {
     if (s.comPortName.size() < 3) {
@@ -54,6 +62,7 @@ void ReadDorInfo(Door& door) {
     AtLocation(droploc::kDorInfo, [&] {
         CheckDropFileExists(door, s.dropFilePath, droploc::kDorInfo);
         const DropLines line = ReadDropLines(s.dropFilePath, kDorInfoLines);
+        RequireAccountLines(s.dropFilePath, line, kAccountLines);
         s.systemName = line[1];
         s.dorinfoSysopFirst = line[2];
         s.dorinfoSysopLast = line[3];

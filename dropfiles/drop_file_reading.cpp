@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "display/fatal_error.h"
@@ -18,13 +19,15 @@ namespace {
 constexpr int kMissingFileWaitMs = 4000;
 constexpr uint8_t kBrightRedOnBlack = 12;
 
-bool CanOpenForReading(std::string_view path) {
+// 0 when the file can be opened for reading, else the system's error: ENOENT when no file of
+// that name is there, or what the open met (EACCES, ELOOP, ENOENT for a dangling link, ...).
+int ReasonNotReadable(std::string_view path) {
     const std::optional<std::string> found = FindPath(path);
-    if (!found) return false;
+    if (!found) return ENOENT;
     const int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     ::close(fd);
-    return true;
+    return 0;
 }
 
 constexpr i16 kOverflow = 6;
@@ -45,7 +48,11 @@ Int FieldNumber(std::string_view line) {
 }  // namespace
 
 void CheckDropFileExists(Door& door, std::string_view path, i16 location) {
-    if (CanOpenForReading(path)) return;
+    const int reason = ReasonNotReadable(path);
+    if (reason == 0) return;
+    // A name that is not there at all is the classic "File not found"; anything else is told
+    // as the system tells it, so the SysOp looks for the right fault. The number stays 53.
+    const bool absent = !FindPath(path).has_value();
     ConsoleModel& model = door.io.console.Model();
     model.ClearWindow();
     model.Write("\a");
@@ -53,7 +60,39 @@ void CheckDropFileExists(Door& door, std::string_view path, i16 location) {
     model.SetAttribute(kBrightRedOnBlack);
     model.Write("Error reading System File!!");
     WaitOrLocalKey(door, kMissingFileWaitMs);
-    ReportFatalError(door, 53, location, std::string(path) + ": no such drop file");
+    const std::string systemReason = absent ? std::string() : std::strerror(reason);
+    ReportFatalError(door, 53, location, ShownPath(path), systemReason);
+}
+
+std::string ShownPath(std::string_view path) {
+    const std::optional<std::string> found = FindPath(path);
+    return found ? *found : std::string(path);
+}
+
+bool HoldsText(std::string_view text) {
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte > ' ' && byte != 0x7F) return true;
+    }
+    return false;
+}
+
+void RaiseNoAccount(std::string_view path, std::string_view what) {
+    RaiseFailure(62, 0, ShownPath(path) + ": no caller's account here (" + std::string(what) + ")");
+}
+
+void RequireAccountLines(std::string_view path, const DropLines& lines,
+                         std::span<const AccountLine> required) {
+    for (const AccountLine& line : required) {
+        if (line.number > lines.Count()) {
+            RaiseNoAccount(path, "it ends before line " + std::to_string(line.number) + ", " +
+                                     std::string(line.carries));
+        }
+        if (!HoldsText(lines[line.number])) {
+            RaiseNoAccount(path, "line " + std::to_string(line.number) + ", " +
+                                     std::string(line.carries) + ", is empty");
+        }
+    }
 }
 
 const std::string& DropLines::operator[](int number) const {

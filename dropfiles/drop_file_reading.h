@@ -2,6 +2,7 @@
 // What every drop-file reader and writer shares: the existence check with its local error
 // screen, reading a file's lines, the conversions of a line to a field and back, and the
 // location numbers that name each reader and writer in the error log.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,15 @@ inline constexpr i16 kWriteTriBbs = 9950;
 /// Returns when the file at `path` (found regardless of case) can be opened for reading.
 /// Otherwise, on the local console only: clears the screen, beeps, shows "Error reading System
 /// File!!" in bright red at row 19, column 20, waits 4 seconds (a local key ends the wait) and
-/// ends the program through the fatal error report with 53 at `location`.
+/// ends the program through the fatal error report with 53 at `location`. A file that is there
+/// but cannot be opened (no permission, a link that leads nowhere or round in a loop) is
+/// reported with the system's reason instead of "File not found"; the report names the path as
+/// it stands on disk.
 void CheckDropFileExists(Door& door, std::string_view path, i16 location);
+
+/// A path as messages show it: as it is spelled on disk when it is there (start-up hands the
+/// readers the configured path upper-cased), else as given.
+std::string ShownPath(std::string_view path);
 
 /// The lines of a drop file, numbered from 1 as the formats count them.
 class DropLines {
@@ -57,6 +65,26 @@ class DropLines {
 /// text), each trimmed of blanks unless `trimmed` is false. Raises the file's run-time failure
 /// (53, 70, ...) at location 0; the reader's trap names the place.
 DropLines ReadDropLines(std::string_view path, int count, bool trimmed = true);
+
+/// A line of a drop file that carries part of the caller's account (the name, the minutes left,
+/// the port), and what it carries, for the message when it is missing.
+struct AccountLine {
+    int number;
+    std::string_view carries;
+};
+
+/// Whether `text` holds at least one printable character other than a blank: a field of blanks,
+/// zero bytes or control bytes carries nothing.
+bool HoldsText(std::string_view text);
+
+/// Raises 62 (input past end) at location 0 for a drop file that is no caller's account:
+/// `what` names the field it lacks. Nothing is then built from the file or written back to it.
+[[noreturn]] void RaiseNoAccount(std::string_view path, std::string_view what);
+
+/// Raises 62 through RaiseNoAccount when `lines` stop before one of `required` or leave it
+/// without text. A file shorter than its format that still holds them is no failure.
+void RequireAccountLines(std::string_view path, const DropLines& lines,
+                         std::span<const AccountLine> required);
 
 /// A line's number: its leading decimal number rounded to an integer (0 when there is none).
 /// A number outside the range of the field it goes into raises Overflow (6).

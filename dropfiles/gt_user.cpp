@@ -17,6 +17,11 @@ namespace {
 constexpr int kMinutesPerDay = 1440;
 constexpr size_t kLogonTimeLength = 5;  // HH:MM at the end of the line
 
+// The one line holds the name and the time limits; the port is the configuration's.
+constexpr AccountLine kAccountLines[] = {
+    {1, "the caller's name and time limits"},
+};
+
 // The eight blanks that separate the fields. The one after the first time limit is looked for
 // from two characters on, so a limit written with a sign blank in front stays whole.
 std::array<size_t, 8> BlankPositions(std::string_view line) {
@@ -94,6 +99,7 @@ void ReadGtUser(Door& door) {
     AtLocation(droploc::kGtUser, [&] {
         CheckDropFileExists(door, s.dropFilePath, droploc::kGtUser);
         const DropLines line = ReadDropLines(s.dropFilePath, 1);
+        RequireAccountLines(s.dropFilePath, line, kAccountLines);
         const WallTime now = door.io.clock.Now();
         ApplyGtUserLine(s, line[1], now.hour * 60 + now.minute);
     });

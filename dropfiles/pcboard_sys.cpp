@@ -25,12 +25,16 @@ void ReadPcboardSys(Door& door) {
     });
     if (s.connectSpeed.empty()) {
         // The BBS leaves the rate blank when there is no caller to serve.
-        std::cerr << "zorvane: " << s.dropFilePath << " names no connect rate; nothing to do"
-                  << std::endl;
+        std::cerr << "zorvane: " << ShownPath(s.dropFilePath)
+                  << " names no connect rate; nothing to do" << std::endl;
         EndProgram(door);
     }
+    AtLocation(droploc::kPcboardSys, [&] { RequirePcboardSysAccount(s, s.dropFilePath, true); });
     AtLocation(droploc::kPcboardDat, [&] { ReadPcboardDat(s); });
-    AtLocation(droploc::kUsersFile, [&] { ReadUsersFileRecord(s, true); });
+    AtLocation(droploc::kUsersFile, [&] {
+        ReadUsersFileRecord(s, true);
+        RequireCallersRecord(s);
+    });
 }
 
 void WritePcboardSys(Door& door) {

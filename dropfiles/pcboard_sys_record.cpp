@@ -2,6 +2,7 @@
 
 #include "display/output_engine.h"
 #include "dropfiles/binary_fields.h"
+#include "dropfiles/drop_file_reading.h"
 #include "platform/text.h"
 
 namespace zorvane {
@@ -37,6 +38,18 @@ constexpr size_t kFullNameWidth = 25;
 constexpr size_t kMinutesLeft = 109;
 constexpr size_t kNode = 111;
 constexpr size_t kPortDigit = 125;
+
+// The fields without which the record is no caller's account.
+struct AccountField {
+    size_t offset;
+    size_t width;
+    std::string_view carries;
+    bool wholeRecordOnly;  // a USERS.SYS session takes the name from USERS.SYS
+};
+constexpr AccountField kAccountFields[] = {
+    {kFullName, kFullNameWidth, "the caller's name", true},
+    {kPortDigit, 1, "the port", false},
+};
 
 i16 FlagAt(const PcboardSysRecord& image, size_t offset) {
     return FieldText(image, offset, 2) == "-1" ? -1 : 0;
@@ -94,6 +107,15 @@ void FillFromPcboardSys(DoorSession& s, bool wholeRecord) {
         s.minutesUsed = FieldI16(image, kMinutesUsed);
         s.languageExtension = FieldText(image, kLanguage, kLanguageWidth);
         s.userName = FieldTrimmed(image, kFullName, kFullNameWidth);
+    }
+}
+
+void RequirePcboardSysAccount(const DoorSession& s, const std::string& path, bool wholeRecord) {
+    for (const AccountField& field : kAccountFields) {
+        if (field.wholeRecordOnly && !wholeRecord) continue;
+        if (!HoldsText(FieldText(s.pcboardSysImage, field.offset, field.width))) {
+            RaiseNoAccount(path, std::string(field.carries) + " is empty");
+        }
     }
 }
 

@@ -23,6 +23,12 @@ void LoadPcboardSys(DoorSession& session, const std::string& path);
 /// USERS.SYS session takes from USERS.SYS or leaves alone.
 void FillFromPcboardSys(DoorSession& session, bool wholeRecord);
 
+/// Raises 62 (through RaiseNoAccount) when `pcboardSysImage`, read from `path`, leaves without
+/// text a field the session cannot do without: the port digit, and with `wholeRecord` the
+/// caller's full name. The minutes left are a binary number, present in any whole record.
+void RequirePcboardSysAccount(const DoorSession& session, const std::string& path,
+                              bool wholeRecord);
+
 /// The record to write back on exit. When the caller logs off (`logoffOnExit` 1): a new
 /// record of the four flags ("-1" or " 0"), the SysOp-next character and blanks from offset 9
 /// on. Otherwise `pcboardSysImage` with the flags, SysOp-next, graphics and node-chat

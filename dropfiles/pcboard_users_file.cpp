@@ -1,8 +1,11 @@
 #include "dropfiles/pcboard_users_file.h"
 
 #include "dropfiles/binary_fields.h"
+#include "dropfiles/drop_file_reading.h"
+#include "dropfiles/drop_port.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace zorvane {
 namespace {
@@ -10,6 +13,8 @@ namespace {
 constexpr int64_t kRecordLength = 400;
 
 // Offsets and widths of the record's fields.
+constexpr size_t kName = 0;
+constexpr size_t kNameWidth = 25;
 constexpr size_t kCity = 25;
 constexpr size_t kCityWidth = 24;
 constexpr size_t kDataPhone = 61;
@@ -61,7 +66,13 @@ void ReadUsersFileRecord(DoorSession& s, bool wholeRecord) {
         RaiseFailure(63, 0,
                      s.usersFilePath + ": bad record number " + std::to_string(s.userRecord));
     }
-    LoadImage(s.usersFilePath, RecordOffset(s), s.usersRecordImage);
+    try {
+        LoadImage(s.usersFilePath, RecordOffset(s), s.usersRecordImage);
+    } catch (RuntimeFailure& failure) {
+        // A record the file does not hold whole is no record of this caller's.
+        if (failure.number == 62) failure.number = 63;
+        throw;
+    }
     const UsersFileRecord& image = s.usersRecordImage;
     s.lastCallDate = LastCallDateOfYymmdd(FieldText(image, kLastDateOn, kDateWidth));
     s.lastFileScanDate = FieldText(image, kLastFileScan, kDateWidth);
@@ -79,6 +90,19 @@ void ReadUsersFileRecord(DoorSession& s, bool wholeRecord) {
     s.totalDownloads = FieldI16(image, kDownloads);
     s.userComment = FieldText(image, kComment, kCommentWidth);
     s.elapsedTimeOn = FieldI16(image, kMinutesToday);
+}
+
+bool IsCallersRecord(const DoorSession& s) {
+    const std::string name = FieldCleaned(s.usersRecordImage, kName, kNameWidth);
+    const std::string caller(TrimBlanks(std::string_view(s.userName).substr(0, kNameWidth)));
+    return HoldsText(name) && UpperAscii(name) == UpperAscii(caller);
+}
+
+void RequireCallersRecord(const DoorSession& s) {
+    if (IsCallersRecord(s)) return;
+    RaiseFailure(63, 0,
+                 ShownPath(s.usersFilePath) + ": record " + std::to_string(s.userRecord) +
+                     " is not the account of " + s.userName);
 }
 
 UsersFileRecord UsersFileRecordForWriting(const DoorSession& s) {
@@ -105,6 +129,7 @@ void WriteUsersFileRecord(const DoorSession& s, const UsersFileRecord& record) {
         RaiseFailure(63, 0,
                      s.usersFilePath + ": bad record number " + std::to_string(s.userRecord));
     }
+    RequireCallersRecord(s);
     WriteAt(s.usersFilePath, RecordOffset(s), ImageBytes(record));
 }
 

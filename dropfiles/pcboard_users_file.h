@@ -14,10 +14,18 @@ using UsersFileRecord = std::array<uint8_t, 400>;
 /// Reads record `userRecord` of `usersFilePath` into `usersRecordImage` and fills the session
 /// from it: for a PCBOARD.SYS session (`wholeRecord`) city, phones, last date on, expert mode,
 /// protocol, last file scan, level, calls, page length, uploads, downloads, comment, minutes
-/// on today and expiry; for a USERS.SYS session only the three dates. Raises 63 for a record
-/// number below 1, 62 when the file ends before the record does, or the file's own failure
-/// (53 missing, ...), at location 0.
+/// on today and expiry; for a USERS.SYS session only the three dates. Raises 63 (bad record
+/// number) for a record number below 1 or when the file ends before the record does, or the
+/// file's own failure (53 missing, ...), at location 0.
 void ReadUsersFileRecord(DoorSession& session, bool wholeRecord);
+
+/// Whether `usersRecordImage` is the caller's: its name field holds text and, trimmed and
+/// regardless of case, is the session's `userName` (cut to the field's width).
+bool IsCallersRecord(const DoorSession& session);
+
+/// Raises 63 (bad record number) at location 0 when the record read is not the caller's, so
+/// another caller's account is never written over.
+void RequireCallersRecord(const DoorSession& session);
 
 /// The last-date-on field (YYMMDD) as the session shows it: MM-DD-YY.
 std::string LastCallDateOfYymmdd(std::string_view yymmdd);
@@ -30,7 +38,8 @@ std::string YymmddOfLastCallDate(std::string_view mmddyy);
 UsersFileRecord UsersFileRecordForWriting(const DoorSession& session);
 
 /// Writes `record` back as record `userRecord` of `usersFilePath`. Raises 63 for a record
-/// number below 1 or the file's failure (53 missing, 76, 61 disk full, ...), at location 0.
+/// number below 1 or a record read that is not the caller's, or the file's failure (53 missing, 76,
+/// 61 disk full, ...), at location 0.
 void WriteUsersFileRecord(const DoorSession& session, const UsersFileRecord& record);
 
 }  // namespace zorvane

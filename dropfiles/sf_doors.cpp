@@ -14,6 +14,13 @@ namespace {
 constexpr int kSfDoorsLines = 33;
 constexpr i32 kSecondsPerMinute = 60;
 
+// The lines without which an SFDOORS.DAT is no caller's account.
+constexpr AccountLine kAccountLines[] = {
+    {2, "the caller's name"},
+    {6, "the port"},
+    {7, "the minutes left"},
+};
+
 std::string UpperCased(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -21,8 +28,8 @@ std::string UpperCased(std::string text) {
     return text;
 }
 
-// Line 16 is the seconds the caller has gained since logon. The session keeps the number
-// sixty-fold, so one that cannot be kept so is an Overflow like any number too big to keep.
+// Line 16 is in minutes; the session keeps it sixty-fold, in seconds, so a number that cannot
+// be kept so is an Overflow like any number too big to keep.
 i32 Line16Kept(std::string_view line) {
     constexpr i32 kLimit = std::numeric_limits<i32>::max() / kSecondsPerMinute;
     const i32 seconds = DropNumber32(line);
@@ -32,12 +39,12 @@ i32 Line16Kept(std::string_view line) {
     return seconds * kSecondsPerMinute;
 }
 
-// The BBS counts the caller's time from the logon second, the minutes allowed and the seconds
-// gained: what the games took (a prize gives minutes back) is taken off the seconds gained,
+// The BBS counts the caller's time from the logon second, the minutes allowed and the minutes
+// of line 16: what the games took (a prize gives minutes back) is taken off those minutes,
 // because the BBS's clock cannot see it. A session without games writes the number it read.
 std::string Line16Text(const DoorSession& s) {
     return DecimalText(static_cast<long long>(s.sfDoorsLine16 / kSecondsPerMinute) -
-                       static_cast<long long>(s.gameMinutes) * kSecondsPerMinute);
+                       static_cast<long long>(s.gameMinutes));
 }
 
 // Date of today as MM-DD-YY.
@@ -57,6 +64,7 @@ void ReadSfDoors(Door& door) {
     AtLocation(droploc::kSfDoors, [&] {
         CheckDropFileExists(door, s.dropFilePath, droploc::kSfDoors);
         const DropLines line = ReadDropLines(s.dropFilePath, kSfDoorsLines);
+        RequireAccountLines(s.dropFilePath, line, kAccountLines);
         s.userRecord = DropNumber16(line[1]);
         s.userName = line[2];
         s.password = line[3];

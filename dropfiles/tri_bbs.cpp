@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kTriBbsLines = 18;
 
+// The lines without which a TRIBBS.SYS is no caller's account.
+constexpr AccountLine kAccountLines[] = {
+    {2, "the caller's name"},
+    {7, "the minutes left"},
+    {12, "the port"},
+};
+
 // A rate line of "0" means no caller on a line; a blank after the 0 does not make it a rate.
 bool IsLocalRate(std::string_view line) {
     return TrimBlanks(line) == "0";
@@ -32,6 +39,7 @@ void ReadTriBbs(Door& door) {
     AtLocation(droploc::kTriBbs, [&] {
         CheckDropFileExists(door, s.dropFilePath, droploc::kTriBbs);
         const DropLines line = ReadDropLines(s.dropFilePath, kTriBbsLines, /*trimmed=*/false);
+        RequireAccountLines(s.dropFilePath, line, kAccountLines);
         s.userRecord = DropNumber16(line[1]);
         s.userName = line[2];
         const size_t blank = s.userName.find(' ');

@@ -15,6 +15,12 @@ namespace {
 
 constexpr int kUserInfoLines = 19;
 
+// The lines without which a USERINFO.DAT is no caller's account; the port is the DOOR.SYS's.
+constexpr AccountLine kAccountLines[] = {
+    {1, "the caller's name"},
+    {8, "the minutes left"},
+};
+
 void ApplyLines(DoorSession& s, const DropLines& line) {
     s.userName = line[1];
     s.connectSpeed = line[2];
@@ -78,8 +84,11 @@ void ReadUserInfo(Door& door) {
     DoorSession& s = door.session;
     s.dropFileKind = dropkind::kUserInfo;
     CheckDropFileExists(door, s.dropFilePath, droploc::kUserInfo);
-    AtLocation(droploc::kUserInfo,
-               [&] { ApplyLines(s, ReadDropLines(s.dropFilePath, kUserInfoLines)); });
+    AtLocation(droploc::kUserInfo, [&] {
+        const DropLines lines = ReadDropLines(s.dropFilePath, kUserInfoLines);
+        RequireAccountLines(s.dropFilePath, lines, kAccountLines);
+        ApplyLines(s, lines);
+    });
 }
 
 void WriteUserInfo(Door& door) {

@@ -54,7 +54,8 @@ bool HoldsNodeRecord(const std::string& path) {
 [[noreturn]] void NoNodeRecord(Door& door, const std::string& path) {
     door.io.console.Write("\a");
     door.io.console.Write("Error reading PCBOARD.SYS\r\n");
-    std::cerr << "zorvane: " << path << " is missing or shorter than 128 bytes" << std::endl;
+    std::cerr << "zorvane: " << ShownPath(path) << " is missing or shorter than 128 bytes"
+              << std::endl;
     WaitSeconds(door, kMissingNodeRecordWaitSeconds);
     EndProgram(door);
 }
@@ -72,10 +73,11 @@ void ReadUsersSys(Door& door) {
         FillFromPcboardSys(s, false);
     });
     if (s.connectSpeed.empty()) {
-        std::cerr << "zorvane: " << pcboardSys << " names no connect rate; nothing to do"
+        std::cerr << "zorvane: " << ShownPath(pcboardSys) << " names no connect rate; nothing to do"
                   << std::endl;
         EndProgram(door);
     }
+    AtLocation(kReadPcboardSys, [&] { RequirePcboardSysAccount(s, pcboardSys, false); });
     AtLocation(droploc::kPcboardDat, [&] { ReadPcboardDat(s); });
     AtLocation(kReadUsersFile, [&] { ReadUsersFileRecord(s, false); });
     AtLocation(kReadUsersSys, [&] {
@@ -87,7 +89,12 @@ void ReadUsersSys(Door& door) {
                    [&] { LoadImage(s.dropFilePath, 0, s.usersSysImage15); });
     }
     AtLocation(s.usersSysVersion >= kUsersSysAliasVersion ? kReadUsersSysWithAlias : kReadUsersSys,
-               [&] { FillFromUsersSys(s); });
+               [&] {
+                   RequireUsersSysAccount(s, s.dropFilePath);
+                   FillFromUsersSys(s);
+               });
+    // The users file's record is the caller's only when it bears the name USERS.SYS gives.
+    AtLocation(kReadUsersFile, [&] { RequireCallersRecord(s); });
 }
 
 void WriteUsersSys(Door& door) {

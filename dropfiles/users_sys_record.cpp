@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dropfiles/binary_fields.h"
+#include "dropfiles/drop_file_reading.h"
 #include "dropfiles/julian_date.h"
 
 namespace zorvane {
@@ -46,6 +47,17 @@ constexpr size_t kMessagesLeft = 254;
 constexpr size_t kAliasMark = 258;
 constexpr size_t kAlias = 259;
 constexpr size_t kAliasWidth = 26;
+
+// The fields without which the record is no caller's account; the minutes left and the port
+// are PCBOARD.SYS's.
+struct AccountField {
+    size_t offset;
+    size_t width;
+    std::string_view carries;
+};
+constexpr AccountField kAccountFields[] = {
+    {kName, kNameWidth, "the caller's name"},
+};
 
 bool HasAlias(const DoorSession& s) {
     return s.usersSysVersion >= kUsersSysAliasVersion;
@@ -91,6 +103,14 @@ void FillFromUsersSys(DoorSession& s) {
     s.messagesRead = FieldI32(image, kMessagesRead);
     s.messagesLeft = FieldI32(image, kMessagesLeft);
     if (HasAlias(s)) s.aliasName = AliasOf(image);
+}
+
+void RequireUsersSysAccount(const DoorSession& s, const std::string& path) {
+    for (const AccountField& field : kAccountFields) {
+        if (!HoldsText(FieldText(UsersSysImageOf(s), field.offset, field.width))) {
+            RaiseNoAccount(path, std::string(field.carries) + " is empty");
+        }
+    }
 }
 
 i16 MinutesOnTodayForWriting(const DoorSession& s) {

@@ -26,6 +26,10 @@ std::span<const uint8_t> UsersSysImageOf(const DoorSession& session);
 /// version 1500 on the alias, empty when its mark is "0".
 void FillFromUsersSys(DoorSession& session);
 
+/// Raises 62 (through RaiseNoAccount) when the image of `usersSysVersion`, read from `path`,
+/// leaves the caller's name without text (a record of zero bytes among them).
+void RequireUsersSysAccount(const DoorSession& session, const std::string& path);
+
 /// The caller's minutes on today as the BBS is to count them: the minutes before this call, the
 /// SysOp's adjustment and the games' net minutes, and when the caller logs off the minutes of
 /// this call too; kept to 16 bits.

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a GTUSER.BBS, and its first line straight through the line parser.
 // Whatever the line holds, it is read or fails with 5 (too few blanks) or 6 (a number too big
-// for its field), at 45 through the reader; a line read
+// for its field), at 45 through the reader, which also refuses an empty file (62); a line read
 // has its eight blanks, a level from 1 to 63, names and date taken from inside the line, and
 // its last five characters as the logon time.
 #include <cstddef>
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             ReadGtUser(f.door);
         } catch (const RuntimeFailure& failure) {
-            if ((failure.number != 5 && failure.number != 6) || failure.location != 45) {
+            if ((failure.number != 5 && failure.number != 6 && failure.number != 62) ||
+                failure.location != 45) {
                 std::abort();
             }
             throw;

@@ -245,15 +245,12 @@ TEST_F(DoorSysTest, LocalFirstLineFromTheFixtureIsWrittenBackAsComZero) {
 }
 
 TEST_F(DoorSysTest, FirstLineTooShortForAPortIsAnIllegalFunctionCallAtThirty) {
-    for (const std::string& content :
-         {DropFileFixture("door_sys/short-port-DOOR.SYS"), std::string()}) {
-        try {
-            Read(content);
-            ADD_FAILURE() << "no failure for " << testing::PrintToString(content.substr(0, 8));
-        } catch (const RuntimeFailure& failure) {
-            EXPECT_EQ(failure.number, 5);
-            EXPECT_EQ(failure.location, 30);
-        }
+    try {
+        Read(DropFileFixture("door_sys/short-port-DOOR.SYS"));
+        ADD_FAILURE() << "no failure";
+    } catch (const RuntimeFailure& failure) {
+        EXPECT_EQ(failure.number, 5);
+        EXPECT_EQ(failure.location, 30);
     }
 }
 

@@ -73,8 +73,9 @@ TEST_F(DorInfoTest, FixturesAsBbsesWriteThem) {
          255, 999, 0, ""},
         {"dor_info/linux/dorinfo1.def", "linux/dorinfo1.def", 1, 0, "38400", 1, "Mary Ellen", 20,
          120, -1, "1"},
-        // Five lines, the rate alone on line 5: the rest is empty or 0.
-        {"dor_info/short/DORINFO3.DEF", "short/DORINFO3.DEF", 3, 0, "9600", 3, " ", 0, 0, -1, ""},
+        // Twelve lines, the rate alone on line 5 and no line 13.
+        {"dor_info/short/DORINFO3.DEF", "short/DORINFO3.DEF", 3, 0, "9600", 3, "JOHN SMITH", 50, 30,
+         -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +20,7 @@
 #include "platform/failure.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "support/working_dir.h"
 
 namespace zorvane {
@@ -85,6 +93,118 @@ TEST_F(DropFileReadingTest, FileThatExistsButCannotBeReadFailsAtTheReadersLocati
     } catch (const RuntimeFailure& failure) {
         EXPECT_EQ(failure.number, 75);
         EXPECT_EQ(failure.location, droploc::kDoorSys);
+    }
+}
+
+// A drop file that is there but cannot be opened: the report gives the system's reason, on the
+// banner and in the diagnostic line, and the path as it stands on disk, though start-up hands
+// the check the configured path upper-cased. The error number stays 53.
+struct UnreadableCase {
+    std::string name;
+    std::function<void(const TempDir&)> make;  // leaves door.sys unreadable
+    std::string reason;
+    bool unprivileged;  // root opens any file, so the permission case runs as nobody
+};
+
+class UnreadableDropFile : public DropFileReadingTest,
+                           public testing::WithParamInterface<UnreadableCase> {
+  protected:
+    // Runs the check on the upper-cased path; keeps what the SysOp was told in "told".
+    int CheckAndKeepReport() {
+        std::string upper = dir.PathOf("door.sys");
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        testing::internal::CaptureStderr();
+        const int code = RunToEnd([&] { CheckDropFileExists(door, upper, droploc::kDoorSys); });
+        const std::string told = testing::internal::GetCapturedStderr();
+        std::ofstream(dir.PathOf("told"), std::ios::binary) << told << "|" << ConsoleRow(20);
+        return code;
+    }
+};
+
+TEST_P(UnreadableDropFile, IsReportedWithTheSystemsReasonAndThePathOnDisk) {
+    const UnreadableCase& c = GetParam();
+    c.make(dir);
+    if (c.unprivileged) {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        ASSERT_EQ(test::RunUnprivileged([&] { return CheckAndKeepReport(); }), 0);
+    } else {
+        ASSERT_EQ(CheckAndKeepReport(), 0);
+    }
+    const std::string told = dir.Read("told");
+    EXPECT_NE(
+        told.find("error 53 (" + c.reason + ") at location 30: " + dir.PathOf("door.sys") + "\n"),
+        std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("File not found"), std::string::npos) << told;
+    EXPECT_NE(told.find("|" + std::string(19, ' ') + c.reason + "  Aborting......."),
+              std::string::npos)
+        << "the banner's message: " << told;
+    const std::string log = dir.Read("VARNEL.ERR");
+    EXPECT_EQ(log.substr(0, 29), "Varnel: ERROR #  53  in Line ") << log;
+    EXPECT_EQ(log.substr(29, 4), "30  ") << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, UnreadableDropFile,
+                         testing::Values(UnreadableCase{"PermissionDenied",
+                                                        [](const TempDir& d) {
+                                                            d.Write("door.sys", "COM1:\r\n");
+                                                            ::chmod(d.PathOf("door.sys").c_str(),
+                                                                    0);
+                                                        },
+                                                        "Permission denied", true},
+                                         UnreadableCase{"SymbolicLinkLoop",
+                                                        [](const TempDir& d) {
+                                                            std::filesystem::create_symlink(
+                                                                "door.sys", d.PathOf("door.sys"));
+                                                        },
+                                                        "Too many levels of symbolic links", false},
+                                         UnreadableCase{"DanglingLink",
+                                                        [](const TempDir& d) {
+                                                            std::filesystem::create_symlink(
+                                                                "gone.sys", d.PathOf("door.sys"));
+                                                        },
+                                                        "No such file or directory", false}),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(DropFileReadingTest, AbsentFileIsStillFileNotFound) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), 30); }), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("error 53 (File not found) at location 30: " + dir.PathOf("DOOR.SYS")),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(ConsoleRow(20).substr(19, 31), "File not found  Aborting.......");
+}
+
+// The lines a reader cannot do without: present with text, the file may stop after them;
+// missing, or holding only blanks, zero bytes or control bytes, the file is no account (62).
+TEST(RequireAccountLines, AsksTextOfEveryLineNamedAndNothingOfTheRest) {
+    constexpr AccountLine kRequired[] = {{1, "the port"}, {3, "the caller's name"}};
+    struct Case {
+        std::vector<std::string> lines;
+        bool account;
+    } cases[] = {
+        {{"COM1:", "", "Ann"}, true},
+        {{"COM1:", "x", "\x8e"}, true},  // a code page letter is text
+        {{"COM1:", "x"}, false},
+        {{}, false},
+        {{"COM1:", "x", ""}, false},
+        {{"COM1:", "x", std::string(3, '\0')}, false},
+        {{"COM1:", "x", "\x01\x02\t\x7f"}, false},
+        {{" ", "x", "Ann"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.lines));
+        try {
+            RequireAccountLines("DOOR.SYS", DropLines(c.lines), kRequired);
+            EXPECT_TRUE(c.account) << "refused nothing";
+        } catch (const RuntimeFailure& failure) {
+            EXPECT_FALSE(c.account) << failure.detail;
+            EXPECT_EQ(failure.number, 62);
+            EXPECT_EQ(failure.location, 0);
+        }
     }
 }
 

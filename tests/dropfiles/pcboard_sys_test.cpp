@@ -230,7 +230,7 @@ TEST_F(PcboardSysTest, UnreadableCompanionsFailAtTheirLocations) {
          60},
         {"users file missing", [&] { std::filesystem::remove(bbs.UsersPath()); }, 53, 70},
         {"users file ends inside the record",
-         [&] { bbs.dir.Write("main/USERS", users.substr(0, 1000)); }, 62, 70},
+         [&] { bbs.dir.Write("main/USERS", users.substr(0, 1000)); }, 63, 70},
         {"record number 0",
          [&] { bbs.dir.Write("PCBOARD.SYS", test::Patched(node, 23, test::Le16(0))); }, 63, 70},
         {"record number -2",
@@ -243,6 +243,41 @@ TEST_F(PcboardSysTest, UnreadableCompanionsFailAtTheirLocations) {
         c.damage();
         EXPECT_EQ(ReadFailure(), std::make_pair(c.number, c.location)) << c.what;
     }
+}
+
+// The users file's record 3 is taken as the caller's only under the caller's name, trimmed and
+// regardless of case; any other name, or none, is a bad record number at the users file's
+// location.
+TEST_F(PcboardSysTest, UsersFileRecordMustBearTheCallersName) {
+    const std::string users = test::PcboardFixture("pcboard_sys/USERS");
+    const struct {
+        std::string name;  // 25 bytes
+        std::pair<int, int> failure;
+    } cases[] = {
+        {"alice weaver             ", {0, 0}},
+        {"  Alice Weaver" + std::string(11, '\0'), {0, 0}},
+        {"BOB TURNER               ", {63, 70}},
+        {"ALICE WEAVERS            ", {63, 70}},
+        {std::string(25, ' '), {63, 70}},
+        {std::string(25, '\x01'), {63, 70}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.name));
+        door.session = DoorSession{};
+        door.session.dropFilePath = bbs.Path("PCBOARD.SYS");
+        bbs.dir.Write("main/USERS", test::Patched(users, 800, c.name));
+        EXPECT_EQ(ReadFailure(), c.failure);
+    }
+}
+
+TEST_F(PcboardSysTest, ARecordThatIsNotTheCallersIsNeverWrittenOver) {
+    ASSERT_EQ(Read(), -1) << ErrorLog();
+    PlaySession();
+    door.session.userName = "BOB TURNER";  // the record read is ALICE WEAVER's
+    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  63  in Line 9921  ON "), 0u) << ErrorLog();
+    EXPECT_EQ(bbs.dir.Read("main/USERS"), test::PcboardFixture("pcboard_sys/USERS"));
+    EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
 }
 
 TEST_F(PcboardSysTest, NoConnectRateEndsTheProgramWithoutReadingOn) {

@@ -124,11 +124,13 @@ TEST_F(SfDoorsTest, WordTrueInAnyCaseTurnsAnsiColourAndErrorCorrectionOn) {
     }
 }
 
-TEST_F(SfDoorsTest, WrittenBackWithTheNewMinutesLevelAndSecondsGained) {
+// Line 16 is in minutes, like the games' charge taken off it: 120 less a 3-minute charge is
+// 117, and a 5-minute prize gives 125.
+TEST_F(SfDoorsTest, WrittenBackWithTheNewMinutesLevelAndLine16LessTheGamesMinutes) {
     struct Case {
         i16 gameMinutes;
         const char* line16;
-    } cases[] = {{0, "120"}, {3, "-60"}, {-5, "420"}};
+    } cases[] = {{0, "120"}, {3, "117"}, {-5, "125"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gameMinutes);
         door.session = DoorSession{};
@@ -214,7 +216,7 @@ TEST_F(SfDoorsTest, LowerCaseFileIsRewrittenUnderItsOwnNameWithCrLf) {
                                               "5",
                                               "120",
                                               "40000",
-                                              "-90",
+                                              "-31",
                                               "FALSE",
                                               "FALSE",
                                               "TRUE",

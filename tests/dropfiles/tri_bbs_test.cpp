@@ -100,7 +100,8 @@ TEST_F(TriBbsTest, FixturesAsBbsesWriteThem) {
          "2400", 0, "Ann Lee", "Ann", "Lee"},
         {"tri_bbs/trailing_blank/TRIBBS.SYS", "blank/TRIBBS.SYS", "JOHN SMITH ", "JOHN", "N", -1,
          "14400", "19200", -1, "RICHARD HOLLOWAY", "RICHARD", "HOLLOWAY"},
-        // Five lines: the rest is empty, and the configuration's SysOp names stay.
+        // Twelve lines, as far as the port: the rest is empty, and the configuration's SysOp
+        // names stay.
         {"tri_bbs/short/TRIBBS.SYS", "short/TRIBBS.SYS", "JOHN SMITH", "JOHN", "N", 0, "", "", 0,
          "", "Sam", "Sysop"},
     };
