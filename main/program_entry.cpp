@@ -9,6 +9,7 @@
 #include "display/fatal_error.h"
 #include "door/command_line.h"
 #include "main/run_door.h"
+#include "main/usage.h"
 #include "platform/comm_port.h"
 #include "platform/local_console.h"
 #include "platform/random.h"
@@ -38,6 +39,16 @@ std::vector<int> CallerDescriptors(const std::string& commandLine) {
 
 int main(int argc, char** argv) {
     using namespace zorvane;
+    switch (ReadInfoRequest(argc, argv)) {
+        case InfoRequest::kHelp:
+            std::cout << UsageText();
+            return 0;
+        case InfoRequest::kVersion:
+            std::cout << VersionLine() << '\n';
+            return 0;
+        case InfoRequest::kNone:
+            break;
+    }
     InstallProcessSignals();
     const std::string commandLine = JoinArguments(argc, argv);
 
