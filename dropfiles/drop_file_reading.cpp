@@ -9,6 +9,7 @@
 #include "display/fatal_error.h"
 #include "door/events.h"
 #include "door/numeric_value.h"
+#include "platform/exit_status.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -53,6 +54,7 @@ void CheckDropFileExists(Door& door, std::string_view path, i16 location) {
     model.SetAttribute(kBrightRedOnBlack);
     model.Write("Error reading System File!!");
     WaitOrLocalKey(door, kMissingFileWaitMs);
+    door.failureStatus = exitstatus::kDropFile;
     ReportFatalError(door, 53, location, std::string(path) + ": no such drop file");
 }
 

@@ -14,6 +14,7 @@
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(DropFileReadingTest, MissingFileShowsTheLocalErrorAndAKeyEndsTheWaitEarly
     });
     clock.ScheduleAt(1500, [&] { keyboard.Type("x"); });
     EXPECT_EQ(
-        RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys); }), 0);
+        RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys); }), exitstatus::kDropFile);
     EXPECT_EQ(during.row1, std::string(80, ' ')) << "the screen was cleared";
     EXPECT_EQ(during.row19,
               std::string(19, ' ') + "Error reading System File!!" + std::string(34, ' '));
@@ -70,7 +71,7 @@ TEST_F(DropFileReadingTest, MissingFileWithoutAKeyWaitsFourSecondsAndNamesTheLoc
     EXPECT_EQ(RunToEnd([&] {
                   CheckDropFileExists(door, dir.PathOf("NODE7/CALLINFO.BBS"), droploc::kCallInfo);
               }),
-              0);
+              exitstatus::kDropFile);
     EXPECT_EQ(clock.MonotonicMs(), 4000 + 2000);
     EXPECT_EQ(dir.Read("VARNEL.ERR"),
               "Varnel: ERROR #  53  in Line 20  ON 12-22-2026 AT 12:00:06\r\n");
