@@ -1,10 +1,10 @@
 #include "display/fatal_error.h"
 
-#include <iostream>
-
 #include "display/screen_helpers.h"
+#include "display/sysop_notes.h"
 #include "door/events.h"
 #include "door/exit_door.h"
+#include "platform/exit_status.h"
 #include "platform/files.h"
 
 namespace zorvane {
@@ -30,6 +30,7 @@ constexpr ErrorMessage kMessages[] = {
 };
 
 constexpr int kBannerWaitMs = 2000;
+constexpr int kNotesRow = 22;  // below the banner's message, above the status rows
 constexpr uint8_t kBannerAttribute = 207;  // blinking bright white on red
 
 void ShowBanner(Door& door, std::string_view message) {
@@ -81,11 +82,13 @@ std::string PendingErrorLogLine(i16 errorNumber, i16 location, const WallTime& w
 void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_view detail,
                       std::string_view message) {
     if (message.empty()) message = FatalErrorMessage(errorNumber);
+    std::string note = "error " + std::to_string(errorNumber) + " (" + std::string(message) +
+                       ") at location " + std::to_string(location);
+    if (!detail.empty()) note += ": " + std::string(detail);
+    TellSysop(door, note);
     ShowBanner(door, message);
-    std::cerr << "zorvane: error " << errorNumber << " (" << message << ") at location "
-              << location;
-    if (!detail.empty()) std::cerr << ": " << detail;
-    std::cerr << std::endl;
+    ShowSysopNotes(door, kNotesRow);
+    SetExitCode(door, door.failureStatus.value_or(exitstatus::kRunTimeFailure));
 
     WaitOrLocalKey(door, kBannerWaitMs);
 
@@ -94,8 +97,8 @@ void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_vie
         AppendBlock(kErrorLogName, line);
     } catch (const RuntimeFailure& failure) {
         // The log is the last thing the report does; its own failure can only be told.
-        std::cerr << "zorvane: cannot write " << kErrorLogName << ": " << failure.detail
-                  << std::endl;
+        door.sysopNotes.push_back("cannot write " + std::string(kErrorLogName) + ": " +
+                                  failure.detail);
     }
     EndProgram(door);
 }

@@ -7,6 +7,7 @@
 #include "display/fatal_error.h"
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
+#include "display/sysop_notes.h"
 #include "door/continue_prompts.h"
 #include "door/events.h"
 #include "platform/files.h"
@@ -20,10 +21,15 @@ constexpr i16 kPageLines = 21;
 constexpr char kEndOfFileMark = 26;  // SUB: ANSI editors put their SAUCE record after it
 constexpr char kEscape = 27;
 
-// Said to the caller instead of a screen the SysOp has not put in place.
-void FileNotFound(Door& door) {
+// Said to the caller instead of a screen the SysOp has not put in place; the SysOp is told
+// which file is missing.
+void FileNotFound(Door& door, std::string_view name) {
+    const std::string note = "screen file " + std::string(name) +
+                             " is missing from the current directory (or is not a file)";
+    TellSysop(door, note);
     NewLines(door, 1);
     ShowText(door, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    ShowNoteOnStatusRow(door, note);
     WaitSeconds(door, 2);
 }
 
@@ -109,7 +115,7 @@ void ShowPagedText(Door& door, const std::vector<std::string>& lines) {
 void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 noAbort) {
     const std::string_view name = TrimBlanks(fileName);
     if (!FileCanBeOpened(name)) {
-        FileNotFound(door);
+        FileNotFound(door, name);
         return;
     }
     DoorSession& s = door.session;
@@ -132,7 +138,7 @@ void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 no
 void ShowTextFile(Door& door, std::string_view fileName, i16 afterMode, i16 clearMode) {
     const std::string_view name = TrimBlanks(fileName);
     if (!FileCanBeOpened(name)) {
-        FileNotFound(door);
+        FileNotFound(door, name);
         return;
     }
     if (clearMode == 1) {

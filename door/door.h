@@ -89,6 +89,12 @@ struct Door {
 
     /// The exit status the process reports; set only through SetExitCode.
     std::optional<uint8_t> exitCode;
+    /// The exit status a failure reports from the step running now (exitstatus::, the
+    /// configuration's, the drop file's, the caller's line's); a run-time failure when unset.
+    std::optional<uint8_t> failureStatus;
+    /// What the door has told the SysOp about failures (display/sysop_notes.h), printed on
+    /// standard error at the end.
+    std::vector<std::string> sysopNotes;
 };
 
 }  // namespace zorvane

@@ -7,9 +7,11 @@
 #include "display/fatal_error.h"
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
+#include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "door/time_accounting.h"
 #include "dropfiles/drop_file_write.h"
+#include "platform/exit_status.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -87,8 +89,7 @@ void LogPendingError(Door& door) {
         AppendBlock(kErrorLogName, line + "\r\n");
     } catch (const RuntimeFailure& failure) {
         // The session is ending either way; a log that cannot be written is told instead.
-        std::cerr << "zorvane: cannot write " << kErrorLogName << ": " << failure.detail
-                  << std::endl;
+        TellSysop(door, "cannot write " + std::string(kErrorLogName) + ": " + failure.detail);
     }
 }
 
@@ -107,9 +108,12 @@ void ExitDoor(Door& door, std::string_view mode) {
         if (s.dropFileKind == dropkind::kUserInfo && s.logoffOnExit == 1) s.userInfoLine16 = "Y";
         // The minutes as of now, so a charge made since the last accounting is not lost.
         AccountTime(door);
-        if (!WriteDropFile(door)) ShowWriteError(door);
+        const bool written = WriteDropFile(door);
+        if (!written) ShowWriteError(door);
         if (s.logoffOnExit == 1) LogOff(door);
         LogPendingError(door);
+        // A call whose minutes could not be written back is not a call that ended well.
+        if (!written) SetExitCode(door, exitstatus::kDropFile);
     }
     if (s.localMode == 0) door.io.port.PortClose();
     EndProgram(door);

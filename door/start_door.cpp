@@ -2,16 +2,17 @@
 
 #include <array>
 #include <cstdlib>
-#include <iostream>
 
 #include "display/fatal_error.h"
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
+#include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "door/exit_door.h"
 #include "door/status_line.h"
 #include "door/terminal_detect.h"
 #include "dropfiles/drop_file_dispatch.h"
+#include "platform/exit_status.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -72,6 +73,7 @@ std::string ExpandPlaceholders(std::string path) {
 }
 
 [[noreturn]] void NoConfigurationNamed(Door& door) {
+    SetExitCode(door, exitstatus::kUsage);
     ConsoleModel& model = door.io.console.Model();
     model.ClearWindow();
     model.Write("\a");
@@ -137,18 +139,22 @@ void StartDoor(Door& door) {
 
         if (request.local) {
             if (door.io.console.Headless()) {
-                std::cerr << "zorvane: a local session needs a terminal to play on" << std::endl;
-                SetExitCode(door, 1);
+                TellSysop(door, "a local session needs a terminal to play on");
+                SetExitCode(door, exitstatus::kUsage);
                 EndProgram(door);
             }
             SetLocalSession(door);
         } else {
             if (request.configPath.empty()) NoConfigurationNamed(door);
+            door.failureStatus = exitstatus::kConfiguration;
             ReadDoorConfiguration(door, request.configPath);
+            door.failureStatus = exitstatus::kDropFile;
             ReadDropFile(door);
         }
 
+        door.failureStatus = exitstatus::kCallerLine;
         SettleSession(door);
+        door.failureStatus.reset();
     });
 }
 

@@ -1,11 +1,12 @@
 #include "door/terminal_detect.h"
 
-#include <iostream>
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
+#include "display/sysop_notes.h"
 #include "door/exit_door.h"
 #include "door/session_checks.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -13,13 +14,24 @@ namespace {
 constexpr int16_t kBothFlowControls = 3;
 constexpr int kAnsiAttempts = 2;
 
-// A line that cannot be opened is told to the SysOp on both the console and standard error;
-// the carrier-loss event it raised then ends the session.
+// A line that cannot be opened is told to the SysOp on the console, in the log and on standard
+// error; the carrier-loss event it raised then ends the session, with the line's exit status.
 void ReportUnopenedLine(Door& door) {
     const std::string& reason = door.io.port.OpenError();
     if (reason.empty()) return;
-    std::cerr << "zorvane: cannot open the caller's line: " << reason << std::endl;
+    TellSysop(door, "cannot open the caller's line: " + reason);
     door.io.console.Write("\r\nCannot open the caller's line: " + reason + "\r\n");
+    SetExitCode(door, exitstatus::kCallerLine);
+}
+
+// A serial device without carrier at start: the call will end as a lost carrier, so the SysOp
+// is told why, and what a BBS that hands the caller over on standard I/O needs instead.
+void ReportNoCarrier(Door& door) {
+    if (!door.io.port.IsOpen() || door.io.port.CarrierLost() == 0) return;
+    TellSysop(door, door.io.port.Describe() +
+                        ": no carrier (DCD is low); if the BBS hands the caller over on standard "
+                        "input and output, add /FD to the command line");
+    SetExitCode(door, exitstatus::kCallerLine);
 }
 
 }  // namespace
@@ -42,6 +54,7 @@ void OpenCallerLine(Door& door, bool goneCallerIsCarrierLoss) {
         i16 irq = s.irqNumber;
         port.PortOpen(s.comPort, irq, 0, 0, 0, kBothFlowControls, 0);
         ReportUnopenedLine(door);
+        if (!goneCallerIsCarrierLoss) ReportNoCarrier(door);
     }
 }
 

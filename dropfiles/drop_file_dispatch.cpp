@@ -1,11 +1,12 @@
 #include "dropfiles/drop_file_dispatch.h"
 
-#include <iostream>
 
 #include "display/screen_helpers.h"
+#include "display/sysop_notes.h"
 #include "door/exit_door.h"
 #include "door/numeric_value.h"
 #include "dropfiles/drop_file_formats.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -54,8 +55,9 @@ void ReadGtUserWithConfiguredPort(Door& door) {
     console.Write("Configuration error!  You must specify the path to one of the following:\r\n");
     console.Write("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n");
     console.Write("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
-    std::cerr << "zorvane: the configuration's first line names no drop file I can read: "
-              << door.session.dropFilePath << std::endl;
+    TellSysop(door, "the configuration's first line names no drop file I can read: " +
+                        door.session.dropFilePath);
+    SetExitCode(door, exitstatus::kConfiguration);
     WaitSeconds(door, 3);
     EndProgram(door);
 }

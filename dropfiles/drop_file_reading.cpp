@@ -10,6 +10,7 @@
 #include "display/fatal_error.h"
 #include "door/events.h"
 #include "door/numeric_value.h"
+#include "platform/exit_status.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -61,6 +62,7 @@ void CheckDropFileExists(Door& door, std::string_view path, i16 location) {
     model.Write("Error reading System File!!");
     WaitOrLocalKey(door, kMissingFileWaitMs);
     const std::string systemReason = absent ? std::string() : std::strerror(reason);
+    door.failureStatus = exitstatus::kDropFile;
     ReportFatalError(door, 53, location, ShownPath(path), systemReason);
 }
 

@@ -2,6 +2,7 @@
 
 #include "display/fatal_error.h"
 #include "dropfiles/drop_file_formats.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 
@@ -39,6 +40,7 @@ bool WriteDropFile(Door& door) {
                 return false;
         }
     } catch (const RuntimeFailure& failure) {
+        door.failureStatus = exitstatus::kDropFile;
         ReportFatalError(door, failure.number, failure.location, failure.detail);
     }
 }

@@ -1,8 +1,8 @@
 // A PCBoard session whose drop file is PCBOARD.SYS: the node record, PCBOARD.DAT for the
 // paths, and the caller's record in the users file; written back in the same three places,
 // with the caller log told of a log-off.
-#include <iostream>
 
+#include "display/sysop_notes.h"
 #include "door/exit_door.h"
 #include "dropfiles/binary_fields.h"
 #include "dropfiles/caller_log.h"
@@ -25,8 +25,7 @@ void ReadPcboardSys(Door& door) {
     });
     if (s.connectSpeed.empty()) {
         // The BBS leaves the rate blank when there is no caller to serve.
-        std::cerr << "zorvane: " << ShownPath(s.dropFilePath)
-                  << " names no connect rate; nothing to do" << std::endl;
+        TellSysop(door, ShownPath(s.dropFilePath) + " names no connect rate; nothing to do");
         EndProgram(door);
     }
     AtLocation(droploc::kPcboardSys, [&] { RequirePcboardSysAccount(s, s.dropFilePath, true); });

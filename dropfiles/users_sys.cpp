@@ -2,9 +2,9 @@
 // connection, PCBOARD.DAT for the paths, the users file for the dates, and USERS.SYS for the
 // caller's account; written back to the users file, PCBOARD.SYS and USERS.SYS, with the
 // caller log told of a remote caller's log-off.
-#include <iostream>
 
 #include "display/screen_helpers.h"
+#include "display/sysop_notes.h"
 #include "door/exit_door.h"
 #include "dropfiles/binary_fields.h"
 #include "dropfiles/caller_log.h"
@@ -14,6 +14,7 @@
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
 #include "dropfiles/users_sys_record.h"
+#include "platform/exit_status.h"
 #include "platform/files.h"
 
 namespace zorvane {
@@ -54,8 +55,8 @@ bool HoldsNodeRecord(const std::string& path) {
 [[noreturn]] void NoNodeRecord(Door& door, const std::string& path) {
     door.io.console.Write("\a");
     door.io.console.Write("Error reading PCBOARD.SYS\r\n");
-    std::cerr << "zorvane: " << ShownPath(path) << " is missing or shorter than 128 bytes"
-              << std::endl;
+    TellSysop(door, ShownPath(path) + " is missing or shorter than 128 bytes");
+    SetExitCode(door, exitstatus::kDropFile);
     WaitSeconds(door, kMissingNodeRecordWaitSeconds);
     EndProgram(door);
 }
@@ -73,8 +74,7 @@ void ReadUsersSys(Door& door) {
         FillFromPcboardSys(s, false);
     });
     if (s.connectSpeed.empty()) {
-        std::cerr << "zorvane: " << ShownPath(pcboardSys) << " names no connect rate; nothing to do"
-                  << std::endl;
+        TellSysop(door, ShownPath(pcboardSys) + " names no connect rate; nothing to do");
         EndProgram(door);
     }
     AtLocation(kReadPcboardSys, [&] { RequirePcboardSysAccount(s, pcboardSys, false); });

@@ -1,4 +1,6 @@
 // The program: sets up the platform services, runs one call and reports its exit status.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -7,9 +9,13 @@
 #include <vector>
 
 #include "display/fatal_error.h"
+#include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "main/run_door.h"
+#include "main/usage.h"
+#include "platform/caller_descriptors.h"
 #include "platform/comm_port.h"
+#include "platform/exit_status.h"
 #include "platform/local_console.h"
 #include "platform/random.h"
 #include "platform/signals.h"
@@ -34,38 +40,69 @@ std::vector<int> CallerDescriptors(const std::string& commandLine) {
     return {0, 1};
 }
 
+// A word that looks like a long option but is none of the door's is named, so a mistyped
+// --help or a switch of another door does not pass unseen; the door goes on without it.
+void WarnUnknownOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.rfind("--", 0) == 0 && !zorvane::IsCallerDescriptor(STDERR_FILENO)) {
+            std::cerr << "zorvane: warning: unknown option " << word << " (ignored)\n";
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace zorvane;
+    switch (ReadInfoRequest(argc, argv)) {
+        case InfoRequest::kHelp:
+            std::cout << UsageText();
+            return 0;
+        case InfoRequest::kVersion:
+            std::cout << VersionLine() << '\n';
+            return 0;
+        case InfoRequest::kNone:
+            break;
+    }
     InstallProcessSignals();
     const std::string commandLine = JoinArguments(argc, argv);
+    WarnUnknownOptions(argc, argv);
+    for (int fd : CallerDescriptors(commandLine)) NoteCallerDescriptor(fd);
 
-    SystemClock clock;
-    OsRandom random;
-    CommPort port(OpenSystemLine);
-    std::unique_ptr<SysopTerminal> terminal =
-        SysopTerminal::OpenControlling(CallerDescriptors(commandLine));
-    LocalConsole console(terminal.get());
-    NoKeyboard noKeyboard;
-    std::unique_ptr<TerminalKeyboard> terminalKeyboard;
-    if (terminal) terminalKeyboard = std::make_unique<TerminalKeyboard>(*terminal, clock);
-    LocalKeyboard& keyboard = terminalKeyboard ? static_cast<LocalKeyboard&>(*terminalKeyboard)
-                                               : static_cast<LocalKeyboard&>(noKeyboard);
-
-    Door door(Platform{clock, port, console, keyboard, random}, commandLine);
     int status = 0;
-    try {
+    std::vector<std::string> notes;
+    {
+        SystemClock clock;
+        OsRandom random;
+        CommPort port(OpenSystemLine);
+        std::unique_ptr<SysopTerminal> terminal =
+            SysopTerminal::OpenControlling(CallerDescriptors(commandLine));
+        LocalConsole console(terminal.get());
+        NoKeyboard noKeyboard;
+        std::unique_ptr<TerminalKeyboard> terminalKeyboard;
+        if (terminal) terminalKeyboard = std::make_unique<TerminalKeyboard>(*terminal, clock);
+        LocalKeyboard& keyboard = terminalKeyboard
+                                      ? static_cast<LocalKeyboard&>(*terminalKeyboard)
+                                      : static_cast<LocalKeyboard&>(noKeyboard);
+
+        Door door(Platform{clock, port, console, keyboard, random}, commandLine);
         try {
-            RunDoor(door);
-        } catch (const std::bad_alloc&) {
-            ReportFatalError(door, 7, 0);
-        } catch (const RuntimeFailure& failure) {
-            ReportFatalError(door, failure.number, failure.location, failure.detail);
+            try {
+                RunDoor(door);
+            } catch (const std::bad_alloc&) {
+                ReportFatalError(door, 7, 0);
+            } catch (const RuntimeFailure& failure) {
+                ReportFatalError(door, failure.number, failure.location, failure.detail);
+            }
+        } catch (const ProgramEnd& end) {
+            status = end.exitCode;
         }
-    } catch (const ProgramEnd& end) {
-        status = end.exitCode;
+        console.Present();
+        notes = std::move(door.sysopNotes);
     }
-    console.Present();
+    // The terminals are back in their normal modes now, so nothing wipes or staircases this.
+    PrintSysopNotes(notes);
+    if (status == exitstatus::kUsage && !IsCallerDescriptor(STDERR_FILENO)) std::cerr << UsageText();
     return status;
 }

@@ -9,6 +9,7 @@
 #include "game/game_settings.h"
 #include "main/error_trap.h"
 #include "main/screens.h"
+#include "platform/exit_status.h"
 #include "platform/failure.h"
 
 namespace zorvane {
@@ -43,7 +44,10 @@ void MainSteps(Door& door) {
     if (s.graphicsAllowed == 0) door.AsciiScreens = -1;
     SetUpRip(door);
     ServeEvents(door);
+    // The game lines are the configuration's too: a damaged one is the configuration's failure.
+    door.failureStatus = exitstatus::kConfiguration;
     ReadGameSettings(door);
+    door.failureStatus.reset();
     ServeEvents(door);
     CheckLockout(door);
     ServeEvents(door);

@@ -45,6 +45,8 @@ class CommPort {
     void SendString(std::string_view text);
 
     bool IsOpen() const { return backend_ != nullptr; }
+    /// Which device or stream the open line is ("/dev/ttyS0"); empty when no port is open.
+    std::string Describe() const;
     /// Descriptor to wait on for the caller's bytes, or -1.
     int InputDescriptor() const;
     /// Why the last PortOpen failed ("/dev/ttyS1: No such file or directory"); empty otherwise.

@@ -8,6 +8,7 @@
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -38,7 +39,7 @@ class ReportFatalErrorTest : public test::DoorTest {
 TEST_F(ReportFatalErrorTest, BannerMessageLogAndEndWithoutTellingTheCaller) {
     clock.SetWallClock(WallTime{2026, 12, 22, 9, 30, 5});
     const int code = RunToEnd([&] { ReportFatalError(door, 53, 10); });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, exitstatus::kRunTimeFailure);
     EXPECT_EQ(Sent(), "") << "nothing goes to the caller";
 
     ConsoleModel& model = console.Model();
@@ -70,11 +71,12 @@ TEST_F(ReportFatalErrorTest, BannerMessageLogAndEndWithoutTellingTheCaller) {
 
 TEST_F(ReportFatalErrorTest, LocalKeyCutsTheWaitShortAndLinesAccumulate) {
     keyboard.Type("q");
-    EXPECT_EQ(RunToEnd([&] { ReportFatalError(door, 8, 0); }), 0);
+    EXPECT_EQ(RunToEnd([&] { ReportFatalError(door, 8, 0); }), exitstatus::kRunTimeFailure);
     EXPECT_EQ(clock.MonotonicMs(), 0);
     EXPECT_EQ(ConsoleRow(20).substr(19, 15), "Undefined error");
     SetExitCode(door, 62);
-    EXPECT_EQ(RunToEnd([&] { ReportFatalError(door, 62, -4); }), 62);
+    EXPECT_EQ(RunToEnd([&] { ReportFatalError(door, 62, -4); }), exitstatus::kRunTimeFailure)
+        << "a failure is never reported as the exit of a call";
     const std::string log = dir.Read("VARNEL.ERR");
     EXPECT_EQ(log.find("#  8  in Line 0 "), 14u);
     EXPECT_NE(log.find("\r\nVarnel: ERROR #  62  in Line-4  ON "), std::string::npos);

@@ -13,6 +13,7 @@
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -218,7 +219,8 @@ TEST_F(ScreenFilesTest, LocalSessionShowsTheScreenWithoutTouchingTheLine) {
 
 TEST_F(ScreenFilesTest, ScreenFileThatFailsWhileBeingReadIsAFatalError) {
     // Opens for reading, but the first read fails (nothing is mapped at address 0).
-    EXPECT_EQ(RunToEnd([&] { ShowScreenFile(door, "/proc/self/mem", 0, 0); }), 0);
+    EXPECT_EQ(RunToEnd([&] { ShowScreenFile(door, "/proc/self/mem", 0, 0); }),
+              exitstatus::kRunTimeFailure);
     EXPECT_EQ(Sent(), "");
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  57 "), std::string::npos);
     EXPECT_EQ(console.Model().WindowBottom(), 23);
@@ -410,7 +412,8 @@ TEST_F(ScreenFilesTest, HangUpDuringATextFileEndsTheSessionThere) {
 }
 
 TEST_F(ScreenFilesTest, TextFileThatFailsWhileBeingReadIsAFatalError) {
-    EXPECT_EQ(RunToEnd([&] { ShowTextFile(door, "/proc/self/mem", 0, 0); }), 0);
+    EXPECT_EQ(RunToEnd([&] { ShowTextFile(door, "/proc/self/mem", 0, 0); }),
+              exitstatus::kRunTimeFailure);
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  57 "), std::string::npos);
 }
 

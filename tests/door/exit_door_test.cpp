@@ -9,6 +9,7 @@
 #include "support/drop_file_samples.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -110,9 +111,9 @@ TEST_F(ExitDoorTest, WithoutLogOffTheCallerStaysConnected) {
     EXPECT_EQ(Sent(), "");
 }
 
-TEST_F(ExitDoorTest, KindWithoutAWriterShowsTheWriteErrorAndStillEndsNormally) {
+TEST_F(ExitDoorTest, KindWithoutAWriterShowsTheWriteErrorAndExitsAsADropFileFailure) {
     door.session.dropFileKind = 11;
-    EXPECT_EQ(Exit("N"), 0);
+    EXPECT_EQ(Exit("N"), exitstatus::kDropFile);
     EXPECT_EQ(ConsoleRow(20).substr(19, 27), "Error writing System File!!");
     EXPECT_NE(ConsoleRow(8).find('#'), std::string::npos) << "the ERROR! banner";
     EXPECT_EQ(clock.SleptMs(), WaitUnitsToMs(4));
@@ -131,7 +132,7 @@ TEST_F(ExitDoorTest, CommandLineLocalRunOnlySaysReturningToDos) {
 TEST_F(ExitDoorTest, LocalAfterTheConfigurationPathStillWritesTheDropFileBack) {
     door.commandLine = "door.cfg LOCAL";  // start-up reads the drop file: not a local run
     door.session.dropFileKind = 11;
-    EXPECT_EQ(Exit("N"), 0);
+    EXPECT_EQ(Exit("N"), exitstatus::kDropFile);
     EXPECT_EQ(ConsoleRow(20).substr(19, 27), "Error writing System File!!")
         << "the write-back was attempted";
     EXPECT_EQ(ConsoleRow(2).find("Returning you to DOS"), std::string::npos);

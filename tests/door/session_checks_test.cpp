@@ -166,10 +166,9 @@ TEST_F(SessionChecksTest, IdlePortThatComesBackWithoutCarrierEndsAsCarrierLoss) 
 TEST_F(SessionChecksTest, SerialPortThatDoesNotReopenIsNamedAndEndsAsCarrierLoss) {
     door.session.useFossil = 0;
     clock.ScheduleAt(50'500, [&] { line->FailOpens("/dev/ttyS0: Device or resource busy"); });
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(Prompt());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("/dev/ttyS0: Device or resource busy"),
-              std::string::npos);
+    EXPECT_NE(SysopNotes().find("/dev/ttyS0: Device or resource busy"), std::string::npos)
+        << SysopNotes();
     EXPECT_EQ(ConsoleRow(10).substr(19, 16), "Carrier lost ...");
     bool named = false;
     for (int row = 11; row <= 23; ++row) {

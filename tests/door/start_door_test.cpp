@@ -13,6 +13,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartDoorTest, ShortConfigurationIsInputPastEndAtTheConfigurationsLocation) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\n");
     door.commandLine = "zorvane.cfg";
-    EXPECT_EQ(RunToEnd([&] { StartDoor(door); }), 0);
+    EXPECT_EQ(RunToEnd([&] { StartDoor(door); }), exitstatus::kConfiguration);
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 10  ON "), std::string::npos);
     EXPECT_EQ(ConsoleRow(20).substr(19, 14), "Input Past End");
     EXPECT_EQ(line->Opens(), 0);
@@ -127,7 +128,7 @@ TEST_F(StartDoorTest, ShortConfigurationIsInputPastEndAtTheConfigurationsLocatio
 
 TEST_F(StartDoorTest, NoConfigurationNamedShowsTheBannerAndEnds) {
     door.commandLine = "   ";
-    EXPECT_EQ(RunToEnd([&] { StartDoor(door); }), 0);
+    EXPECT_EQ(RunToEnd([&] { StartDoor(door); }), exitstatus::kUsage);
     EXPECT_EQ(ConsoleRow(20).substr(19, 41), "No Configuration file has been specified!");
     int bannerCells = 0;
     for (int row = 8; row <= 15; ++row) {

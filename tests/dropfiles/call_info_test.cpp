@@ -14,6 +14,7 @@
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -259,7 +260,7 @@ TEST_F(CallInfoTest, MissingFileIsReportedAsFileNotFoundAtTwenty) {
     door.session.dropFilePath = dir.PathOf("CALLINFO.BBS");
     std::string shown;
     clock.ScheduleAt(1000, [&] { shown = ConsoleRow(19); });
-    EXPECT_EQ(RunToEnd([&] { ReadCallInfo(door); }), 0);
+    EXPECT_EQ(RunToEnd([&] { ReadCallInfo(door); }), exitstatus::kDropFile);
     EXPECT_EQ(shown.substr(19, 27), "Error reading System File!!");
     EXPECT_EQ(dir.Read("VARNEL.ERR"),
               "Varnel: ERROR #  53  in Line 20  ON 12-22-2026 AT 12:00:06\r\n");
@@ -274,10 +275,10 @@ TEST_F(CallInfoTest, WriteThatCannotFinishLeavesTheOldFileAndReportsNineNineOneS
         test::ScopedFileSizeLimit fullDisk(100);  // the log line fits, the new file does not
         code = RunToEnd([&] { WriteDropFile(door); });
     }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, exitstatus::kDropFile);
     EXPECT_EQ(dir.Read("CALLINFO.BBS"), original);
     EXPECT_NE(dir.Read("VARNEL.ERR").find(" in Line 9917  ON "), std::string::npos);
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"CALLINFO.BBS", "VARNEL.ERR"}));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"CALLINFO.BBS", "VARNEL.ERR", "zorvane.log"}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -313,7 +314,7 @@ TEST_F(DoorSysTest, MissingFileIsReportedAsFileNotFoundAtThirty) {
     door.session.dropFilePath = dir.PathOf("NODE1/DOOR.SYS");
     std::string shown;
     clock.ScheduleAt(1000, [&] { shown = ConsoleRow(19); });
-    EXPECT_EQ(RunToEnd([&] { ReadDoorSys(door); }), 0);
+    EXPECT_EQ(RunToEnd([&] { ReadDoorSys(door); }), exitstatus::kDropFile);
     EXPECT_EQ(shown.substr(19, 27), "Error reading System File!!");
     EXPECT_EQ(dir.Read("VARNEL.ERR"),
               "Varnel: ERROR #  53  in Line 30  ON 12-22-2026 AT 12:00:06\r\n");
@@ -329,10 +330,10 @@ TEST_F(DoorSysTest, WriteThatCannotFinishLeavesTheOldFileAndReportsNineNineOneNi
         test::ScopedFileSizeLimit fullDisk(100);  // the log line fits, the new file does not
         code = RunToEnd([&] { WriteDropFile(door); });
     }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, exitstatus::kDropFile);
     EXPECT_EQ(dir.Read("DOOR.SYS"), original);
     EXPECT_NE(dir.Read("VARNEL.ERR").find(" in Line 9919  ON "), std::string::npos);
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"DOOR.SYS", "VARNEL.ERR"}))
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"DOOR.SYS", "VARNEL.ERR", "zorvane.log"}))
         << "no temporary file left behind";
 }
 
@@ -342,7 +343,7 @@ TEST_F(DoorSysTest, DirectoryGoneAfterReadingEndsThroughTheWritersReport) {
     ReadDoorSys(door);
     ASSERT_EQ(std::rename(dir.PathOf("node1").c_str(), dir.PathOf("node1.old").c_str()), 0);
     dir.Write("node1", "a file where the directory was");
-    EXPECT_EQ(RunToEnd([&] { WriteDropFile(door); }), 0);
+    EXPECT_EQ(RunToEnd([&] { WriteDropFile(door); }), exitstatus::kDropFile);
     EXPECT_EQ(dir.Read("node1.old/DOOR.SYS"), test::RemoteCallerDoorSys());
     EXPECT_NE(dir.Read("VARNEL.ERR").find(" in Line 9919  ON "), std::string::npos);
 }

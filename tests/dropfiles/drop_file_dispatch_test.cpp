@@ -16,6 +16,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -61,10 +62,8 @@ class DropFileDispatchTest : public test::DoorTest {
 
 TEST_F(DropFileDispatchTest, NameOfNoFormatIsAConfigurationErrorAndNothingIsWritten) {
     door.session.dropFilePath = "C:\\PCB\\PCBOARD.DAT";
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunToEnd([&] { ReadDropFile(door); }), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("C:\\PCB\\PCBOARD.DAT"),
-              std::string::npos);
+    EXPECT_EQ(RunToEnd([&] { ReadDropFile(door); }), exitstatus::kConfiguration);
+    EXPECT_NE(SysopNotes().find("C:\\PCB\\PCBOARD.DAT"), std::string::npos) << SysopNotes();
     EXPECT_EQ(console.Model().TakeBells(), 1);
     EXPECT_EQ(ConsoleRow(1), std::string(80, ' ')) << "an empty line first";
     const std::vector<std::string> texts = {
@@ -76,7 +75,8 @@ TEST_F(DropFileDispatchTest, NameOfNoFormatIsAConfigurationErrorAndNothingIsWrit
     }
     EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(3));
     EXPECT_EQ(door.session.dropFileKind, dropkind::kNone);
-    EXPECT_TRUE(dir.List().empty()) << "nothing written, no error log";
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"zorvane.log"})
+        << "nothing written but the door's own log";
     EXPECT_EQ(line->Opens(), 0);
 }
 
@@ -141,7 +141,7 @@ TEST_F(DropFileDispatchTest, UserInfoReadsTheDoorSysBesideItFirstAndKeepsItsOwnP
 TEST_F(DropFileDispatchTest, UserInfoWithoutADoorSysBesideItFailsAtDoorSysLocation) {
     dir.Write("wc/USERINFO.DAT", test::DropFileFixture("user_info/USERINFO.DAT"));
     door.session.dropFilePath = dir.PathOf("wc/USERINFO.DAT");
-    EXPECT_EQ(RunToEnd([&] { ReadDropFile(door); }), 0);
+    EXPECT_EQ(RunToEnd([&] { ReadDropFile(door); }), exitstatus::kDropFile);
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  53  in Line 30  ON "), std::string::npos);
 }
 

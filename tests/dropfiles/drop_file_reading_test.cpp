@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(DropFileReadingTest, MissingFileShowsTheLocalErrorAndAKeyEndsTheWaitEarly
     });
     clock.ScheduleAt(1500, [&] { keyboard.Type("x"); });
     EXPECT_EQ(
-        RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys); }), 0);
+        RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys); }), exitstatus::kDropFile);
     EXPECT_EQ(during.row1, std::string(80, ' ')) << "the screen was cleared";
     EXPECT_EQ(during.row19,
               std::string(19, ' ') + "Error reading System File!!" + std::string(34, ' '));
@@ -78,7 +79,7 @@ TEST_F(DropFileReadingTest, MissingFileWithoutAKeyWaitsFourSecondsAndNamesTheLoc
     EXPECT_EQ(RunToEnd([&] {
                   CheckDropFileExists(door, dir.PathOf("NODE7/CALLINFO.BBS"), droploc::kCallInfo);
               }),
-              0);
+              exitstatus::kDropFile);
     EXPECT_EQ(clock.MonotonicMs(), 4000 + 2000);
     EXPECT_EQ(dir.Read("VARNEL.ERR"),
               "Varnel: ERROR #  53  in Line 20  ON 12-22-2026 AT 12:00:06\r\n");
@@ -113,10 +114,8 @@ class UnreadableDropFile : public DropFileReadingTest,
     int CheckAndKeepReport() {
         std::string upper = dir.PathOf("door.sys");
         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        testing::internal::CaptureStderr();
         const int code = RunToEnd([&] { CheckDropFileExists(door, upper, droploc::kDoorSys); });
-        const std::string told = testing::internal::GetCapturedStderr();
-        std::ofstream(dir.PathOf("told"), std::ios::binary) << told << "|" << ConsoleRow(20);
+        std::ofstream(dir.PathOf("told"), std::ios::binary) << SysopNotes() << "|" << ConsoleRow(20);
         return code;
     }
 };
@@ -126,9 +125,10 @@ TEST_P(UnreadableDropFile, IsReportedWithTheSystemsReasonAndThePathOnDisk) {
     c.make(dir);
     if (c.unprivileged) {
         ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-        ASSERT_EQ(test::RunUnprivileged([&] { return CheckAndKeepReport(); }), 0);
+        ASSERT_EQ(test::RunUnprivileged([&] { return CheckAndKeepReport(); }),
+                  exitstatus::kDropFile);
     } else {
-        ASSERT_EQ(CheckAndKeepReport(), 0);
+        ASSERT_EQ(CheckAndKeepReport(), exitstatus::kDropFile);
     }
     const std::string told = dir.Read("told");
     EXPECT_NE(
@@ -169,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Reasons, UnreadableDropFile,
                          });
 
 TEST_F(DropFileReadingTest, AbsentFileIsStillFileNotFound) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), 30); }), 0);
-    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), 30); }),
+              exitstatus::kDropFile);
+    const std::string told = SysopNotes();
     EXPECT_NE(told.find("error 53 (File not found) at location 30: " + dir.PathOf("DOOR.SYS")),
               std::string::npos)
         << told;

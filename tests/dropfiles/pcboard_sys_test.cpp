@@ -11,6 +11,7 @@
 #include "dropfiles/pcboard_users_file.h"
 #include "pcboard_bbs.h"
 #include "support/scoped_env.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -200,7 +201,7 @@ TEST_F(PcboardSysTest, MissingPcboardSysIsReportedLocallyAtItsLocation) {
     std::filesystem::remove(bbs.dir.PathOf("PCBOARD.SYS"));
     std::string shown;  // the row while the door waits, before the fatal report's banner
     clock.ScheduleAt(clock.MonotonicMs() + 1000, [&] { shown = ConsoleRow(19); });
-    EXPECT_EQ(Read(), 0);
+    EXPECT_EQ(Read(), exitstatus::kDropFile);
     EXPECT_EQ(shown.substr(19, 27), "Error reading System File!!");
     const std::string log = ErrorLog();
     EXPECT_EQ(log.find("Varnel: ERROR #  53  in Line 50  ON "), 0u) << log;
@@ -274,7 +275,7 @@ TEST_F(PcboardSysTest, ARecordThatIsNotTheCallersIsNeverWrittenOver) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
     door.session.userName = "BOB TURNER";  // the record read is ALICE WEAVER's
-    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(Write(), exitstatus::kDropFile);
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  63  in Line 9921  ON "), 0u) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("main/USERS"), test::PcboardFixture("pcboard_sys/USERS"));
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
@@ -293,7 +294,7 @@ TEST_F(PcboardSysTest, ALevelThatDoesNotFitItsByteLeavesEveryFileAsItWas) {
     PlaySession();
     for (int level : {256, -1}) {
         door.session.securityLevel = level;
-        EXPECT_EQ(Write(), 0);
+        EXPECT_EQ(Write(), exitstatus::kDropFile);
         EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  5  in Line 9921  ON "), 0u) << ErrorLog();
         std::filesystem::remove(bbs.dir.PathOf("VARNEL.ERR"));
         EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
@@ -301,7 +302,7 @@ TEST_F(PcboardSysTest, ALevelThatDoesNotFitItsByteLeavesEveryFileAsItWas) {
     }
     door.session.securityLevel = 30;
     door.session.pageLength = 300;
-    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(Write(), exitstatus::kDropFile);
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  5  in Line 9921  ON "), 0u) << ErrorLog();
 }
 
@@ -310,7 +311,7 @@ TEST_F(PcboardSysTest, AUsersFileThatCannotBeWrittenLeavesPcboardSysWhole) {
     PlaySession();
     std::filesystem::remove_all(bbs.dir.PathOf("main"));
     bbs.dir.Write("main", "a file where the users' folder was");
-    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(Write(), exitstatus::kDropFile);
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  76  in Line 9921  ON "), 0u) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
 }

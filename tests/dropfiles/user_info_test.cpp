@@ -14,6 +14,7 @@
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(UserInfoTest, MissingFileIsReportedAsFileNotFoundAtSeventyFive) {
     door.session.dropFilePath = dir.PathOf("USERINFO.DAT");
     std::string shown;
     clock.ScheduleAt(1000, [&] { shown = ConsoleRow(19); });
-    EXPECT_EQ(RunToEnd([&] { ReadUserInfo(door); }), 0);
+    EXPECT_EQ(RunToEnd([&] { ReadUserInfo(door); }), exitstatus::kDropFile);
     EXPECT_EQ(shown.substr(19, 27), "Error reading System File!!");
     EXPECT_EQ(dir.Read("VARNEL.ERR"),
               "Varnel: ERROR #  53  in Line 75  ON 12-22-2026 AT 12:00:06\r\n");
@@ -156,10 +157,10 @@ TEST_F(UserInfoTest, WriteThatCannotFinishLeavesTheOldFileAndReportsNineNineTwoT
         test::ScopedFileSizeLimit fullDisk(80);  // the log line fits, the new file does not
         code = RunToEnd([&] { WriteDropFile(door); });
     }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, exitstatus::kDropFile);
     EXPECT_EQ(dir.Read("USERINFO.DAT"), original);
     EXPECT_NE(dir.Read("VARNEL.ERR").find(" in Line 9923  ON "), std::string::npos);
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"DOOR.SYS", "USERINFO.DAT", "VARNEL.ERR"}));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"DOOR.SYS", "USERINFO.DAT", "VARNEL.ERR", "zorvane.log"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/julian_date.h"
 #include "pcboard_bbs.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -212,7 +213,7 @@ TEST_F(UsersSysTest, ACallerLogOutOfReachFailsOnlyAfterTheAccountIsWritten) {
     door.session.logoffOnExit = 1;
     // PCBOARD.DAT's DOS path to a folder this system does not have.
     door.session.callerLogPath = bbs.dir.path() + "\\PCB\\MAIN\\CALLER";
-    EXPECT_EQ(Write(), 0) << "the fatal error report ends the program";
+    EXPECT_EQ(Write(), exitstatus::kDropFile) << "the fatal error report ends the program";
 
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  76  in Line 180  ON "), 0u) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("USERS.SYS"), LoggedOffAccount());
@@ -235,7 +236,7 @@ TEST_F(UsersSysTest, MissingUsersSysIsReportedLocallyAtItsLocation) {
     std::filesystem::remove(bbs.dir.PathOf("USERS.SYS"));
     std::string shown;
     clock.ScheduleAt(clock.MonotonicMs() + 1000, [&] { shown = ConsoleRow(19); });
-    EXPECT_EQ(Read(), 0);
+    EXPECT_EQ(Read(), exitstatus::kDropFile);
     EXPECT_EQ(shown.substr(19, 27), "Error reading System File!!");
     const std::string log = ErrorLog();
     EXPECT_EQ(log.find("Varnel: ERROR #  53  in Line 110  ON "), 0u) << log;
@@ -251,7 +252,7 @@ TEST_F(UsersSysTest, APcboardSysThatIsMissingOrShortEndsTheProgramWithItsMessage
         }
         console.Model().ClearWindow();
         const int64_t start = clock.MonotonicMs();
-        EXPECT_EQ(Read(), 0);
+        EXPECT_EQ(Read(), exitstatus::kDropFile);
         EXPECT_NE(console.Model().RowText(1).find("Error reading PCBOARD.SYS"), std::string::npos)
             << console.Model().RowText(1);
         EXPECT_EQ(clock.MonotonicMs() - start, WaitUnitsToMs(4));
@@ -289,7 +290,7 @@ TEST_F(UsersSysTest, AValueThatDoesNotFitLeavesEveryFileAsItWas) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
     door.session.securityLevel = 256;
-    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(Write(), exitstatus::kDropFile);
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  5  in Line 9924  ON "), 0u) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("USERS.SYS"), usersSys);
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
@@ -301,7 +302,7 @@ TEST_F(UsersSysTest, AUsersFileThatCannotBeWrittenLeavesTheDropFilesWhole) {
     PlaySession();
     std::filesystem::remove_all(bbs.dir.PathOf("main"));
     bbs.dir.Write("main", "a file where the users' folder was");
-    EXPECT_EQ(Write(), 0);
+    EXPECT_EQ(Write(), exitstatus::kDropFile);
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  76  in Line 9924  ON "), 0u) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("USERS.SYS"), usersSys);
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));

@@ -14,6 +14,7 @@
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane::test {
 
@@ -44,7 +45,7 @@ class DropFileTest : public DoorTest {
         clock.SetWallClock(WallTime{2026, 12, 22, 9, 30, 0});
         std::string shown;  // row 19 while the error screen waits, before the fatal banner
         clock.ScheduleAt(3900, [&] { shown = console.Model().RowText(19); });
-        EXPECT_EQ(RunToEnd(read), 0) << "the program ends";
+        EXPECT_EQ(RunToEnd(read), exitstatus::kDropFile) << "the program ends";
         EXPECT_EQ(shown.substr(19, 27), "Error reading System File!!") << shown;
         EXPECT_GE(clock.MonotonicMs(), 4000) << "the error screen stays 4 seconds";
         const std::string log = ErrorLog();
@@ -65,11 +66,11 @@ class DropFileTest : public DoorTest {
         ASSERT_GT(before.size(), kRoom) << "the fixture must not fit into the room left";
         {
             ScopedFileSizeLimit full(kRoom);
-            EXPECT_EQ(RunToEnd([&] { WriteDropFile(door); }), 0)
+            EXPECT_EQ(RunToEnd([&] { WriteDropFile(door); }), exitstatus::kDropFile)
                 << "the fatal error report ends the program";
         }
         EXPECT_EQ(dir.Read(name), before);
-        EXPECT_EQ(dir.List().size(), 2u) << "the drop file and the error log only";
+        EXPECT_EQ(dir.List().size(), 3u) << "the drop file and the two logs only";
         EXPECT_NE(ErrorLog().find(" in Line " + std::to_string(location) + "  ON "),
                   std::string::npos)
             << ErrorLog();

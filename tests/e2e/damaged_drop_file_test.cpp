@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_status.h"
 #include "platform/files.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
@@ -161,7 +162,7 @@ TEST_P(DamagedDropFile, EndsAtStartWithTheReadersLocationAndLeavesEveryFileAsItW
     ASSERT_TRUE(session.WaitForRowContaining(20, c.banner + "  Aborting.......", 10s))
         << session.Row(20);
     session.Type("x");  // a local key cuts the banner's wait short
-    EXPECT_EQ(session.WaitForExit(10s), 0);
+    EXPECT_EQ(session.WaitForExit(10s), exitstatus::kDropFile);
 
     const std::regex logged("Varnel: ERROR #  " + std::to_string(c.number) + "  in Line " +
                             std::to_string(c.location) +

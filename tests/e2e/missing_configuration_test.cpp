@@ -7,6 +7,7 @@
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -39,7 +40,7 @@ TEST(MissingConfiguration, ShowsBannerLogsOneLineAndRestoresTerminal) {
     }
     EXPECT_GT(bannerCells, 60) << "the ERROR! banner is drawn in # characters";
 
-    EXPECT_EQ(session.WaitForExit(10s), 0);
+    EXPECT_EQ(session.WaitForExit(10s), exitstatus::kConfiguration);
     EXPECT_TRUE(session.TerminalInNormalMode());
 
     const auto lines = LogLines(dir.Read("VARNEL.ERR"));
@@ -54,7 +55,7 @@ TEST(MissingConfiguration, SecondRunAppendsAfterTheFirst) {
     dir.Write("VARNEL.ERR", "Varnel: ERROR #  62  in Line 10  ON 12-21-2026 AT 01:52:07\r\n");
     test::PtySession session(ZORVANE_BINARY, {"missing.cfg"}, dir.path());
     session.Type("x");  // a local key cuts the banner's wait short
-    EXPECT_EQ(session.WaitForExit(10s), 0);
+    EXPECT_EQ(session.WaitForExit(10s), exitstatus::kConfiguration);
     const auto lines = LogLines(dir.Read("VARNEL.ERR"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("#  62 "), std::string::npos);

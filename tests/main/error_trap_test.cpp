@@ -15,12 +15,9 @@ namespace {
 class ErrorTrapTest : public test::MainScreenTest {
   protected:
     int Trap(i16 number) {
-        testing::internal::CaptureStderr();
-        const int code = RunToEnd([&] { ErrorTrap(door, number, 0, "badusers.lst: empty"); });
-        stderrText = testing::internal::GetCapturedStderr();
-        return code;
+        door.sysopNotes.clear();
+        return RunToEnd([&] { ErrorTrap(door, number, 0, "badusers.lst: empty"); });
     }
-    std::string stderrText;
 };
 
 TEST_F(ErrorTrapTest, CallerIsToldTheNumberAndMessageThenTheFailureIsLogged) {
@@ -47,7 +44,7 @@ TEST_F(ErrorTrapTest, CallerIsToldTheNumberAndMessageThenTheFailureIsLogged) {
         EXPECT_NE(
             dir.Read("VARNEL.ERR").find("ERROR # " + SignedLogNumber(c.number) + " in Line 0 "),
             std::string::npos);
-        EXPECT_NE(stderrText.find("badusers.lst: empty"), std::string::npos)
+        EXPECT_NE(SysopNotes().find("badusers.lst: empty"), std::string::npos)
             << "the SysOp's report keeps the detail";
         EXPECT_EQ(Sent().find("Thank you for using"), std::string::npos) << "no orderly exit";
     }

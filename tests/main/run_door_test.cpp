@@ -10,6 +10,7 @@
 #include "support/local_door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
+#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -55,7 +56,10 @@ TEST_F(RunDoorTest, CarrierLostBeforeTheFirstStepEndsTheCallAtTheNextStep) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
     door.commandLine = "zorvane.cfg";
     line->HangUp();
-    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), exitstatus::kCallerLine)
+        << "a serial line without carrier at start is the line's failure";
+    EXPECT_NE(SysopNotes().find("no carrier"), std::string::npos) << SysopNotes();
+    EXPECT_NE(SysopNotes().find("/FD"), std::string::npos) << "the hint for a stdio BBS";
     EXPECT_TRUE(port.LossReported());
     EXPECT_EQ(ConsoleRow(2).find("requires ANSI"), std::string::npos)
         << "the call ended before the terminal check";
@@ -78,10 +82,9 @@ TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n");
     door.commandLine = "zorvane.cfg";
     line->FailOpens("/dev/ttyS0: No such file or directory");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("/dev/ttyS0: No such file or directory"),
-              std::string::npos);
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), exitstatus::kCallerLine);
+    EXPECT_NE(SysopNotes().find("/dev/ttyS0: No such file or directory"), std::string::npos)
+        << SysopNotes();
     bool named = false;
     for (int row = 1; row <= 25; ++row) {
         named = named || ConsoleRow(row).find("/dev/ttyS0: No such file") != std::string::npos;
@@ -96,9 +99,8 @@ TEST_F(RunDoorTest, ConfigurationWithoutGameLinesReachesTheMainTrap) {
     door.commandLine = "zorvane.cfg /FD";
     door.session.ansiActive = -1;  // an ANSI caller: the session goes on to the game settings
     clock.ScheduleAt(60000, [&] { line->Feed("\r"); });  // ENTER at the caller's error screen
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), exitstatus::kConfiguration)
+        << "the game lines are the configuration's";
     EXPECT_NE(Sent().find("Error 62:Input past end of file in Line #0"), std::string::npos)
         << "the caller is told";
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 0  ON "), std::string::npos)
@@ -129,9 +131,8 @@ TEST_F(RunDoorTest, TitleQuestionUnansweredEndsTheCallWithoutGoodbye) {
 
 TEST_F(RunDoorTest, LocalSessionNeedsATerminal) {
     door.commandLine = "local";
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("needs a terminal"), std::string::npos);
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), exitstatus::kUsage);
+    EXPECT_NE(SysopNotes().find("needs a terminal"), std::string::npos) << SysopNotes();
 }
 
 // A local session on a SysOp terminal (one end of a pty).

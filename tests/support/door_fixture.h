@@ -38,6 +38,13 @@ class DoorTest : public ::testing::Test {
     int RunToEnd(const std::function<void()>& body) { return test::RunToEnd(body); }
     /// A row of the local console as text.
     std::string ConsoleRow(int row) const { return console.Model().RowText(row); }
+    /// What the door has told the SysOp so far (printed on standard error at the end), one
+    /// note a line.
+    std::string SysopNotes() const {
+        std::string text;
+        for (const std::string& note : door.sysopNotes) text += note + "\n";
+        return text;
+    }
 
     FakeClock clock;
     std::shared_ptr<MemoryLineState> line = std::make_shared<MemoryLineState>();
