@@ -77,6 +77,18 @@ long long NumberOnLine(const DropLines& line, int number, const char* what) {
     return *value;
 }
 
+// Names the line a field conversion failed on (a number too big for its field, say).
+template <typename Convert>
+auto OnLine(int number, const char* what, Convert&& convert) {
+    try {
+        return convert();
+    } catch (RuntimeFailure& failure) {
+        failure.detail =
+            "DOOR32.SYS line " + std::to_string(number) + " (" + what + ") " + failure.detail;
+        throw;
+    }
+}
+
 i16 HeldTo16Bits(long long value) {
     if (value > std::numeric_limits<i16>::max()) return std::numeric_limits<i16>::max();
     if (value < std::numeric_limits<i16>::min()) return std::numeric_limits<i16>::min();
@@ -125,13 +137,17 @@ void ApplyLines(Door& door, const DropLines& line) {
     RequireLine(line, kMinutesLine, "minutes left");
 
     s.systemName = line[kBbsNameLine];
-    s.userRecord = DropNumber16(line[kUserRecordLine]);
+    s.userRecord = OnLine(kUserRecordLine, "user record",
+                          [&] { return DropNumber16(line[kUserRecordLine]); });
     s.userName = line[kRealNameLine];
     s.aliasName = line[kAliasLine];
-    s.securityLevel = DropNumber32(line[kSecurityLine]);
+    s.securityLevel = OnLine(kSecurityLine, "security level",
+                             [&] { return DropNumber32(line[kSecurityLine]); });
     s.minutesAtEntry = HeldTo16Bits(NumberOnLine(line, kMinutesLine, "minutes left"));
-    s.graphicsAllowed = DropNumber16(line[kEmulationLine]) >= 1 ? -1 : 0;
-    s.nodeNumber = DropNumber16(line[kNodeLine]);
+    const i16 emulation =
+        OnLine(kEmulationLine, "emulation", [&] { return DropNumber16(line[kEmulationLine]); });
+    s.graphicsAllowed = emulation >= 1 ? -1 : 0;
+    s.nodeNumber = OnLine(kNodeLine, "node", [&] { return DropNumber16(line[kNodeLine]); });
     if (s.nodeNumber < 1) s.nodeNumber = 1;
 
     if (commType == kCommLocal) {
