@@ -2,6 +2,8 @@
 // is connected (0 local, 1 serial, 2 telnet) and line 2 where: a handle of 2 or less means the
 // door's standard input and output, a higher one a descriptor the BBS left open. The BBS never
 // reads the file back, so nothing is written and no number has to survive a round trip.
+#include <unistd.h>
+
 #include <cctype>
 #include <limits>
 #include <optional>
@@ -163,7 +165,7 @@ void ApplyLines(Door& door, const DropLines& line) {
     s.connectSpeed = line[kBaudLine];
     s.portSpeed = line[kBaudLine];
     door.io.port.UseInheritedDescriptor(handle > kHighestStandardHandle ? static_cast<int>(handle)
-                                                                         : -1);
+                                                                         : STDIN_FILENO);
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ struct PortRequest {
     int32_t speed = 0;        ///< 0 keeps the speed the BBS set
     int16_t flowControl = 0;  ///< 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
     bool fossil = false;      ///< true: the BBS's stream (standard I/O or ZORVANE_FD)
-    /// With `fossil`: a descriptor above 2 that the BBS left open for the caller (DOOR32.SYS
-    /// names it), used both ways in place of ZORVANE_FD or standard I/O; -1 for none.
+    /// With `fossil`, where the BBS said the caller is (DOOR32.SYS names it): above 2, a
+    /// descriptor it left open, used both ways; 0 to 2, standard input and output; -1, nowhere
+    /// in particular: ZORVANE_FD when set, else standard input and output.
     int inheritedDescriptor = -1;
 };
 
@@ -45,8 +46,8 @@ struct PortRequest {
 /// system's reason into `error`.
 using LineOpener = std::unique_ptr<LineBackend> (*)(const PortRequest& request, std::string& error);
 
-/// The product's opener: the BBS's stream for FOSSIL (the inherited descriptor when the request
-/// names one, else ZORVANE_FD when set, else standard input and output), else the serial device of the port (ZORVANE_COM<n>, else /dev/ttyS<n-1>).
+/// The product's opener: the BBS's stream for FOSSIL (the descriptor or the standard streams the
+/// request names, else ZORVANE_FD when set, else standard input and output), else the serial device of the port (ZORVANE_COM<n>, else /dev/ttyS<n-1>).
 std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::string& error);
 
 }  // namespace zorvane

@@ -8,6 +8,9 @@ std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::str
     if (request.fossil && request.inheritedDescriptor > 2) {
         return StreamLine::OpenInherited(request.inheritedDescriptor, error);
     }
+    if (request.fossil && request.inheritedDescriptor >= 0) {
+        return StreamLine::OpenStandardStreams(error);
+    }
     if (request.fossil) return StreamLine::OpenFromEnvironment(error);
     return SerialLine::Open(request, error);
 }

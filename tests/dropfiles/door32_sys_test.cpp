@@ -80,7 +80,7 @@ TEST_F(Door32SysTest, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     EXPECT_EQ(s.useFossil, 1) << "the stream without /FD";
     EXPECT_EQ(line->Opens(), 1);
     EXPECT_TRUE(line->LastRequest().fossil);
-    EXPECT_EQ(line->LastRequest().inheritedDescriptor, -1) << "standard input and output";
+    EXPECT_EQ(line->LastRequest().inheritedDescriptor, 0) << "standard input and output";
 }
 
 struct CommCase {
@@ -88,7 +88,7 @@ struct CommCase {
     std::string handle;
     i16 localMode;
     int opens;                ///< lines opened by start-up
-    int inheritedDescriptor;  ///< in the request of the open
+    int inheritedDescriptor;  ///< in the request of the open: 0 for standard I/O
     std::string connectSpeed;
 };
 
@@ -110,9 +110,9 @@ TEST_P(Door32SysCommTable, CommTypeAndHandleSayWhereTheCallerIs) {
 INSTANTIATE_TEST_SUITE_P(Lines, Door32SysCommTable,
                          testing::Values(CommCase{"0", "0", 1, 0, -1, "LOCAL"},
                                          CommCase{"0", "9", 1, 0, -1, "LOCAL"},
-                                         CommCase{"2", "-1", 0, 1, -1, "38400"},
-                                         CommCase{"1", "0", 0, 1, -1, "38400"},
-                                         CommCase{"2", "2", 0, 1, -1, "38400"},
+                                         CommCase{"2", "-1", 0, 1, 0, "38400"},
+                                         CommCase{"1", "0", 0, 1, 0, "38400"},
+                                         CommCase{"2", "2", 0, 1, 0, "38400"},
                                          CommCase{"2", "3", 0, 1, 3, "38400"},
                                          CommCase{" 1 ", "7 ", 0, 1, 7, "38400"},
                                          CommCase{"+2", "1023", 0, 1, 1023, "38400"}));

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -78,6 +79,29 @@ TEST(InheritedLine, SocketCarriesTheCallerInPlaceOfTheEnvironmentsStream) {
     EXPECT_NE(fcntl(ends[0], F_GETFD), -1) << "the BBS's descriptor stays open for a reopen";
     close(ends[0]);
     close(ends[1]);
+}
+
+TEST(InheritedLine, StandardStreamsAskedForAreUsedWhateverZorvaneFdSays) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The caller on standard input and output, and a ZORVANE_FD that names nothing usable.
+        if (dup2(ends[1], 0) < 0 || dup2(ends[1], 1) < 0) _exit(10);
+        setenv("ZORVANE_FD", "x1", 1);
+        std::string error;
+        std::unique_ptr<LineBackend> line = OpenSystemLine(InheritedRequest(0), error);
+        if (line == nullptr) _exit(11);
+        if (line->Describe() != "standard input") _exit(12);
+        _exit(line->Send("ok") ? 0 : 13);
+    }
+    close(ends[1]);
+    EXPECT_EQ(test::ReadCount(ends[0], 2), "ok");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(ends[0]);
 }
 
 TEST(InheritedLine, ClosedDescriptorIsAnUnopenedPortThatRaisesTheCarrierEvent) {
