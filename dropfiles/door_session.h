@@ -26,6 +26,7 @@ inline constexpr i16 kSfDoors = 7;
 inline constexpr i16 kUserInfo = 8;
 inline constexpr i16 kGtUser = 9;  ///< read only
 inline constexpr i16 kTriBbs = 10;
+inline constexpr i16 kDoor32Sys = 11;  ///< read only: BBSes do not read it back
 }  // namespace dropkind
 
 struct DoorSession {

@@ -74,6 +74,7 @@ i16 DropFileKindOf(std::string_view path) {
     if (EndsWith(path, kUserInfoName)) return dropkind::kUserInfo;
     if (EndsWith(path, "GTUSER.BBS")) return dropkind::kGtUser;
     if (EndsWith(path, "TRIBBS.SYS")) return dropkind::kTriBbs;
+    if (EndsWith(path, "DOOR32.SYS")) return dropkind::kDoor32Sys;
     return dropkind::kNone;
 }
 
@@ -105,6 +106,9 @@ void ReadDropFile(Door& door) {
             break;
         case dropkind::kTriBbs:
             ReadTriBbs(door);
+            break;
+        case dropkind::kDoor32Sys:
+            ReadDoor32Sys(door);
             break;
         default:
             ConfigurationError(door);

@@ -24,5 +24,6 @@ void ReadPcboardSys(Door& door);  ///< PCBOARD.SYS with PCBOARD.DAT and the user
 void WritePcboardSys(Door& door);
 void ReadUsersSys(Door& door);  ///< USERS.SYS with PCBOARD.SYS, PCBOARD.DAT and the users file
 void WriteUsersSys(Door& door);
+void ReadDoor32Sys(Door& door);  ///< DOOR32.SYS, 11 lines; read only
 
 }  // namespace zorvane

@@ -17,6 +17,7 @@ namespace zorvane {
 namespace droploc {
 inline constexpr i16 kCallInfo = 20;
 inline constexpr i16 kDoorSys = 30;
+inline constexpr i16 kDoor32Sys = 32;
 inline constexpr i16 kDorInfo = 40;
 inline constexpr i16 kGtUser = 45;
 inline constexpr i16 kPcboardSys = 50;

@@ -34,7 +34,8 @@ bool WriteDropFile(Door& door) {
                 WriteTriBbs(door);
                 return true;
             case 5:
-            case dropkind::kGtUser:  // read only: the BBS keeps its own copy
+            case dropkind::kGtUser:     // read only: the BBS keeps its own copy
+            case dropkind::kDoor32Sys:  // read only: BBSes do not read it back
                 return true;
             default:
                 return false;

@@ -26,6 +26,10 @@ class CommPort {
     /// so the new line finds the device as the BBS left it.
     void PortOpen(int16_t port, int16_t& irqOrAnswer, int16_t parity, int16_t stopBits,
                   int32_t speed, int16_t flowControl, int16_t fossil);
+    /// From now on every open of the BBS's stream (`fossil` 1) asks for `fd` as where the caller
+    /// is (PortRequest::inheritedDescriptor): above 2 a descriptor the BBS left open, 0 to 2
+    /// standard input and output; -1 goes back to ZORVANE_FD, else standard input and output.
+    void UseInheritedDescriptor(int fd) { inheritedDescriptor_ = fd; }
     /// Releases the line (the backend restores any terminal modes it changed) and forgets the
     /// bytes received.
     void PortClose();
@@ -71,6 +75,7 @@ class CommPort {
     /// True while a port is open and neither the line, its carrier nor the BBS says hang-up.
     bool LineUp();
     Opener opener_;
+    int inheritedDescriptor_ = -1;
     std::unique_ptr<LineBackend> backend_;
     std::deque<uint8_t> received_;
     std::string openError_;

@@ -36,14 +36,18 @@ struct PortRequest {
     int32_t speed = 0;        ///< 0 keeps the speed the BBS set
     int16_t flowControl = 0;  ///< 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
     bool fossil = false;      ///< true: the BBS's stream (standard I/O or ZORVANE_FD)
+    /// With `fossil`, where the BBS said the caller is (DOOR32.SYS names it): above 2, a
+    /// descriptor it left open, used both ways; 0 to 2, standard input and output; -1, nowhere
+    /// in particular: ZORVANE_FD when set, else standard input and output.
+    int inheritedDescriptor = -1;
 };
 
 /// Opens the backend for `request`; on failure returns null and puts the device's name and the
 /// system's reason into `error`.
 using LineOpener = std::unique_ptr<LineBackend> (*)(const PortRequest& request, std::string& error);
 
-/// The product's opener: the BBS's stream for FOSSIL (ZORVANE_FD when set, else standard
-/// input and output), else the serial device of the port (ZORVANE_COM<n>, else /dev/ttyS<n-1>).
+/// The product's opener: the BBS's stream for FOSSIL (the descriptor or the standard streams the
+/// request names, else ZORVANE_FD when set, else standard input and output), else the serial device of the port (ZORVANE_COM<n>, else /dev/ttyS<n-1>).
 std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::string& error);
 
 }  // namespace zorvane

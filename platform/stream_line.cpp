@@ -234,7 +234,27 @@ bool DescriptorOpen(int fd, const std::string& name, std::string& error) {
     return false;
 }
 
+// A caller's stream is a socket, a terminal or a pipe; anything else only looks open.
+bool DescriptorCarriesBytes(int fd, const std::string& name, std::string& error) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = name + ": " + strerror(errno);
+        return false;
+    }
+    if (S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
+    error = name + ": not a socket, terminal or pipe";
+    return false;
+}
+
 }  // namespace
+
+std::unique_ptr<StreamLine> StreamLine::OpenInherited(int fd, std::string& error,
+                                                      int stallLimitMs) {
+    const std::string name = "inherited descriptor " + std::to_string(fd);
+    if (!DescriptorOpen(fd, name, error)) return nullptr;
+    if (!DescriptorCarriesBytes(fd, name, error)) return nullptr;
+    return std::make_unique<StreamLine>(fd, fd, "descriptor " + std::to_string(fd), stallLimitMs);
+}
 
 std::unique_ptr<StreamLine> StreamLine::OpenFromEnvironment(std::string& error, int stallLimitMs) {
     const char* named = getenv("ZORVANE_FD");
@@ -249,6 +269,11 @@ std::unique_ptr<StreamLine> StreamLine::OpenFromEnvironment(std::string& error, 
         return std::make_unique<StreamLine>(fd, fd, "descriptor " + std::to_string(fd),
                                             stallLimitMs);
     }
+    return OpenStandardStreams(error, stallLimitMs);
+}
+
+std::unique_ptr<StreamLine> StreamLine::OpenStandardStreams(std::string& error,
+                                                            int stallLimitMs) {
     if (!DescriptorOpen(STDIN_FILENO, "standard input", error)) return nullptr;
     if (!DescriptorOpen(STDOUT_FILENO, "standard output", error)) return nullptr;
     return std::make_unique<StreamLine>(STDIN_FILENO, STDOUT_FILENO, "standard input",

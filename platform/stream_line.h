@@ -54,6 +54,16 @@ class StreamLine final : public LineBackend {
     static std::unique_ptr<StreamLine> OpenFromEnvironment(std::string& error,
                                                            int stallLimitMs = kStalledOutputMs);
 
+    /// Standard input and output, whatever ZORVANE_FD says. Null with `error` set when either is
+    /// closed.
+    static std::unique_ptr<StreamLine> OpenStandardStreams(std::string& error,
+                                                           int stallLimitMs = kStalledOutputMs);
+    /// The descriptor `fd` the BBS left open for the caller, used both ways. Null with `error`
+    /// naming it when it is not open, or is neither a socket, a terminal nor a pipe (a file or a
+    /// directory cannot carry a caller).
+    static std::unique_ptr<StreamLine> OpenInherited(int fd, std::string& error,
+                                                     int stallLimitMs = kStalledOutputMs);
+
     bool Receive(std::string& out) override;
     bool Send(std::string_view bytes) override;
     bool CarrierDetected() override;

@@ -258,12 +258,32 @@ void SysopTerminal::Bell() {
     if (!impl_->broken && !impl_->suspended) WriteAll("\a");
 }
 
+bool SysopTerminal::ReleaseIfOn(const std::vector<int>& callerFds) {
+    struct stat tty {};
+    if (impl_->broken || fstat(fd_, &tty) != 0) return false;
+    bool callers = false;
+    for (int caller : callerFds) {
+        struct stat line {};
+        callers = callers || (fstat(caller, &line) == 0 && SameDevice(tty, line)) ||
+                  IsControllingTerminal(caller);
+    }
+    if (!callers) return false;
+    if (impl_->isTty) {
+        tcsetattr(fd_, TCSANOW, &impl_->saved);
+        UnregisterTerminalRestore(fd_);
+        impl_->isTty = false;  // its modes now belong to the caller's line
+    }
+    impl_->broken = true;
+    return true;
+}
+
 bool SysopTerminal::Broken() const {
     return impl_->broken;
 }
 
 std::string SysopTerminal::ReadAvailable() {
     std::string bytes;
+    if (impl_->broken) return bytes;
     char buffer[256];
     while (bytes.size() < kReadLimit) {
         pollfd ready{fd_, POLLIN, 0};

@@ -50,7 +50,11 @@ class SysopTerminal {
     /// Reads the bytes that have arrived, without waiting. A terminal found hung up or closed
     /// is marked broken: nothing more is drawn on it or read from it.
     std::string ReadAvailable();
-    /// True once the terminal has gone away.
+    /// When this terminal is the device of one of `callerFds` (a BBS that handed over the
+    /// caller's pty as the door's standard streams and its controlling terminal), puts its modes
+    /// back and never draws on it or reads from it again. True when it let go.
+    bool ReleaseIfOn(const std::vector<int>& callerFds);
+    /// True once the terminal has gone away or been let go.
     bool Broken() const;
     /// Leaves raw mode for the SysOp's shell (normal modes, cleared screen) and comes back
     /// (raw mode again; the next Draw redraws everything).

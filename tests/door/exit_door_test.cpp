@@ -112,7 +112,7 @@ TEST_F(ExitDoorTest, WithoutLogOffTheCallerStaysConnected) {
 }
 
 TEST_F(ExitDoorTest, KindWithoutAWriterShowsTheWriteErrorAndExitsAsADropFileFailure) {
-    door.session.dropFileKind = 11;
+    door.session.dropFileKind = 99;
     EXPECT_EQ(Exit("N"), exitstatus::kDropFile);
     EXPECT_EQ(ConsoleRow(20).substr(19, 27), "Error writing System File!!");
     EXPECT_NE(ConsoleRow(8).find('#'), std::string::npos) << "the ERROR! banner";
@@ -122,7 +122,7 @@ TEST_F(ExitDoorTest, KindWithoutAWriterShowsTheWriteErrorAndExitsAsADropFileFail
 TEST_F(ExitDoorTest, CommandLineLocalRunOnlySaysReturningToDos) {
     door.commandLine = "local";
     door.session.localMode = 1;
-    door.session.dropFileKind = 11;  // would show the write error if a drop file were written
+    door.session.dropFileKind = 99;  // would show the write error if a drop file were written
     EXPECT_EQ(Exit("Y"), 0);
     EXPECT_EQ(ConsoleRow(1), std::string(80, ' '));
     EXPECT_EQ(ConsoleRow(2).substr(0, 20), "Returning you to DOS");
@@ -131,7 +131,7 @@ TEST_F(ExitDoorTest, CommandLineLocalRunOnlySaysReturningToDos) {
 
 TEST_F(ExitDoorTest, LocalAfterTheConfigurationPathStillWritesTheDropFileBack) {
     door.commandLine = "door.cfg LOCAL";  // start-up reads the drop file: not a local run
-    door.session.dropFileKind = 11;
+    door.session.dropFileKind = 99;
     EXPECT_EQ(Exit("N"), exitstatus::kDropFile);
     EXPECT_EQ(ConsoleRow(20).substr(19, 27), "Error writing System File!!")
         << "the write-back was attempted";

@@ -17,7 +17,7 @@ namespace zorvane::test {
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& args,
                        const std::string& workDir, const std::map<std::string, std::string>& env,
-                       int rows)
+                       int rows, const std::map<int, int>& childDescriptors)
     : screen_(rows, 80) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -29,6 +29,13 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
         setenv("LANG", "C.UTF-8", 1);
         setenv("TERM", "xterm", 1);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [number, ours] : childDescriptors) {
+            if (number == ours) {
+                fcntl(number, F_SETFD, 0);  // kept across exec
+            } else if (dup2(ours, number) < 0) {
+                _exit(125);
+            }
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -18,10 +18,12 @@ class PtySession {
   public:
     /// Starts `binary` with `args` in directory `workDir` on a new pty of 80 columns and `rows`
     /// rows that becomes its controlling terminal; `env` entries are added to the environment
-    /// (LANG=C.UTF-8 is set).
+    /// (LANG=C.UTF-8 is set). Each entry of `childDescriptors` puts a descriptor of ours (the
+    /// value) into the process under the number of its key, as a BBS hands a door its caller on
+    /// standard input and output or on a descriptor it names.
     PtySession(const std::string& binary, const std::vector<std::string>& args,
                const std::string& workDir, const std::map<std::string, std::string>& env = {},
-               int rows = 25);
+               int rows = 25, const std::map<int, int>& childDescriptors = {});
     ~PtySession();
 
     /// Reads output into the emulator until `text` is on `row` (1-based) or the time is up.

@@ -33,7 +33,7 @@ using namespace std::chrono;
 // brings the shell prompt back below its screen, then scrolls nothing away.
 constexpr int kSysopRows = 26;
 
-RemoteSession::RemoteSession(const TempDir& dir, CallerLine line) {
+RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover handover) {
     int ends[2] = {-1, -1};  // the caller's end, the door's end
     if (line == CallerLine::kSocket) {
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
@@ -52,11 +52,26 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line) {
     // after the caller hangs up.
     fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
     fcntl(callerFd_, F_SETFL, fcntl(callerFd_, F_GETFL) | O_NONBLOCK);
+    std::vector<std::string> args{"zorvane.cfg"};
+    std::map<std::string, std::string> env;
+    std::map<int, int> childDescriptors;
+    switch (handover) {
+        case CallerHandover::kZorvaneFd:
+            args.push_back("/FD");
+            env["ZORVANE_FD"] = std::to_string(ends[1]);
+            break;
+        case CallerHandover::kStandardStreams:
+            childDescriptors = {{0, ends[1]}, {1, ends[1]}};
+            break;
+        case CallerHandover::kInheritedDescriptor:
+            childDescriptors = {{kInheritedCallerFd, ends[1]}};
+            break;
+    }
+    // Handed over under another number, the line's own number closes on exec.
+    if (!childDescriptors.empty()) fcntl(ends[1], F_SETFD, FD_CLOEXEC);
     try {
-        sysop_ = std::make_unique<PtySession>(
-            ZORVANE_BINARY, std::vector<std::string>{"zorvane.cfg", "/FD"}, dir.path(),
-            std::map<std::string, std::string>{{"ZORVANE_FD", std::to_string(ends[1])}},
-            kSysopRows);
+        sysop_ = std::make_unique<PtySession>(ZORVANE_BINARY, args, dir.path(), env, kSysopRows,
+                                              childDescriptors);
     } catch (...) {
         close(ends[1]);
         close(callerFd_);

@@ -39,11 +39,23 @@ enum class CallerLine {
     kPty,     ///< the slave of an 80 x 25 pty, as some BBS packages hand native doors
 };
 
+/// How the door is told where the caller is.
+enum class CallerHandover {
+    kZorvaneFd,        ///< "/FD" on the command line, the line's descriptor in ZORVANE_FD
+    kStandardStreams,  ///< no "/FD": the line is the door's standard input and output
+    kInheritedDescriptor,  ///< no "/FD": the line is descriptor kInheritedCallerFd in the door
+};
+
+/// The descriptor number the caller's line has in the door with kInheritedDescriptor.
+inline constexpr int kInheritedCallerFd = 7;
+
 class RemoteSession {
   public:
     /// Starts the binary in `dir` (which holds the configuration zorvane.cfg and everything it
-    /// names) with "zorvane.cfg /FD", the caller on a new line of kind `line`.
-    RemoteSession(const TempDir& dir, CallerLine line);
+    /// names) with "zorvane.cfg" and, for kZorvaneFd, "/FD", the caller on a new line of kind
+    /// `line` handed over as `handover` says (a DOOR32.SYS names the last two itself).
+    RemoteSession(const TempDir& dir, CallerLine line,
+                  CallerHandover handover = CallerHandover::kZorvaneFd);
     ~RemoteSession();
     RemoteSession(const RemoteSession&) = delete;
     RemoteSession& operator=(const RemoteSession&) = delete;
