@@ -29,6 +29,7 @@ void CommPort::PortOpen(int16_t port, int16_t& irqOrAnswer, int16_t /*parity*/,
     request.speed = speed;
     request.flowControl = flowControl;
     request.fossil = fossil != 0;
+    request.utf8 = utf8Line_;
 
     std::string error;
     backend_ = opener_(request, error);

@@ -36,6 +36,7 @@ struct PortRequest {
     int32_t speed = 0;        ///< 0 keeps the speed the BBS set
     int16_t flowControl = 0;  ///< 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
     bool fossil = false;      ///< true: the BBS's stream (standard I/O or ZORVANE_FD)
+    bool utf8 = false;        ///< "/UTF8": the caller's terminal reads and types UTF-8
 };
 
 /// Opens the backend for `request`; on failure returns null and puts the device's name and the
@@ -44,6 +45,13 @@ using LineOpener = std::unique_ptr<LineBackend> (*)(const PortRequest& request, 
 
 /// The product's opener: the BBS's stream for FOSSIL (ZORVANE_FD when set, else standard
 /// input and output), else the serial device of the port (ZORVANE_COM<n>, else /dev/ttyS<n-1>).
+/// A TCP socket speaks telnet (telnet_line.h); a UTF-8 line (`utf8`, or ZORVANE_CHARSET
+/// naming UTF-8) is translated from and to CP437 (utf8_line.h).
 std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::string& error);
+
+/// True when `fd` is a TCP socket (IPv4 or IPv6), whose caller speaks telnet.
+bool IsInternetSocket(int fd);
+/// True when a ZORVANE_CHARSET value names UTF-8: "utf-8" or "utf8", in any case.
+bool NamesUtf8(const char* charset);
 
 }  // namespace zorvane
