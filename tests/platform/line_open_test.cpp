@@ -94,6 +94,29 @@ TEST_F(OpenedLine, TcpSocketNegotiatesCharacterModeWhenAsked) {
     EXPECT_TRUE(Quiet(ends[0]));
 }
 
+TEST_F(OpenedLine, StandardInputOnATcpSocketSpeaksTelnet) {
+    UseTcp();
+    // Only standard input is swapped: standard output stays the test's own.
+    const int savedInput = dup(STDIN_FILENO);
+    ASSERT_GE(savedInput, 0);
+    ASSERT_EQ(dup2(ends[1], STDIN_FILENO), STDIN_FILENO);
+    std::string got;
+    {
+        ScopedEnv fd("ZORVANE_FD", nullptr);
+        PortRequest request;
+        request.fossil = true;
+        std::string error;
+        std::unique_ptr<LineBackend> line = OpenSystemLine(request, error);
+        if (line != nullptr) {
+            Write(ends[0], "\xFF\xFB\x1Fq\r\n");
+            got = ReceiveCount(*line, 2);
+        }
+    }
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
+    EXPECT_EQ(got, "q\r");
+}
+
 TEST_F(OpenedLine, UnixSocketStaysByteTransparent) {
     ScopedEnv negotiate("ZORVANE_TELNET_NEGOTIATE", "1");
     UseUnixSocket();
