@@ -56,6 +56,7 @@ CommandLineRequest ReadCommandLine(std::string_view commandLine) {
     CommandLineRequest request;
     request.irqNumber = CommandLineIrq(commandLine);
     request.fossil = HasCommandWord(commandLine, "/FD");
+    request.utf8 = HasCommandWord(commandLine, "/UTF8");
     const std::string_view firstWord = CutAfterFirstBlank(SkipBlanks(commandLine));
     request.local = HasCommandWord(firstWord, "LOCAL");
     request.configPath = FirstCommandWord(firstWord);

@@ -136,6 +136,7 @@ void StartDoor(Door& door) {
         const CommandLineRequest request = ReadCommandLine(door.commandLine);
         if (request.irqNumber) s.irqNumber = *request.irqNumber;
         if (request.fossil) s.useFossil = 1;
+        door.io.port.SetUtf8Line(request.utf8);
 
         if (request.local) {
             if (door.io.console.Headless()) {

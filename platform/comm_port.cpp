@@ -30,6 +30,7 @@ void CommPort::PortOpen(int16_t port, int16_t& irqOrAnswer, int16_t /*parity*/,
     request.flowControl = flowControl;
     request.fossil = fossil != 0;
     request.inheritedDescriptor = inheritedDescriptor_;
+    request.utf8 = utf8Line_;
 
     std::string error;
     backend_ = opener_(request, error);

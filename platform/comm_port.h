@@ -48,6 +48,10 @@ class CommPort {
     /// stops and the event is raised.
     void SendString(std::string_view text);
 
+    /// Every line opened from now on is a UTF-8 line ("/UTF8"): the caller's terminal reads and
+    /// types UTF-8, the door goes on speaking CP437.
+    void SetUtf8Line(bool on) { utf8Line_ = on; }
+
     bool IsOpen() const { return backend_ != nullptr; }
     /// Which device or stream the open line is ("/dev/ttyS0"); empty when no port is open.
     std::string Describe() const;
@@ -80,6 +84,7 @@ class CommPort {
     std::deque<uint8_t> received_;
     std::string openError_;
     bool lineDown_ = false;  ///< the open backend has reported a hang-up
+    bool utf8Line_ = false;
     bool eventEnabled_ = false;
     bool lossReported_ = false;
     bool lossServed_ = false;

@@ -40,6 +40,7 @@ struct PortRequest {
     /// descriptor it left open, used both ways; 0 to 2, standard input and output; -1, nowhere
     /// in particular: ZORVANE_FD when set, else standard input and output.
     int inheritedDescriptor = -1;
+    bool utf8 = false;        ///< "/UTF8": the caller's terminal reads and types UTF-8
 };
 
 /// Opens the backend for `request`; on failure returns null and puts the device's name and the
@@ -47,7 +48,15 @@ struct PortRequest {
 using LineOpener = std::unique_ptr<LineBackend> (*)(const PortRequest& request, std::string& error);
 
 /// The product's opener: the BBS's stream for FOSSIL (the descriptor or the standard streams the
-/// request names, else ZORVANE_FD when set, else standard input and output), else the serial device of the port (ZORVANE_COM<n>, else /dev/ttyS<n-1>).
+/// request names, else ZORVANE_FD when set, else standard input and output), else the serial
+/// device of the port (ZORVANE_COM<n>, else /dev/ttyS<n-1>). A TCP socket speaks telnet
+/// (telnet_line.h); a UTF-8 line (`utf8`, or ZORVANE_CHARSET naming UTF-8) is translated from
+/// and to CP437 (utf8_line.h).
 std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::string& error);
+
+/// True when `fd` is a TCP socket (IPv4 or IPv6), whose caller speaks telnet.
+bool IsInternetSocket(int fd);
+/// True when a ZORVANE_CHARSET value names UTF-8: "utf-8" or "utf8", in any case.
+bool NamesUtf8(const char* charset);
 
 }  // namespace zorvane

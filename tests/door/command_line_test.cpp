@@ -1,4 +1,4 @@
-// The command line's rules: the configuration path, LOCAL, /FD and the IRQ.
+// The command line's rules: the configuration path, LOCAL, /FD, /UTF8 and the IRQ.
 #include "door/command_line.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +75,25 @@ INSTANTIATE_TEST_SUITE_P(
                         "C:\\Door\\door.cfg"},
         CommandLineCase{"Empty", "", nullptr, false, false, {}, ""}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+TEST(CommandLineUtf8, AsksForAUtf8LineAsAWordOfItsOwn) {
+    struct Case {
+        const char* line;
+        bool utf8;
+        bool fossil;
+    };
+    const Case cases[] = {
+        {"door.cfg /FD /UTF8", true, true}, {"door.cfg /utf8 /fd", true, true},
+        {"door.cfg /Utf8", true, false},    {"/srv/utf8/door.cfg /FD", false, true},
+        {"/srv/UTF8 /FD", false, true},  // the configuration's path, not the switch
+        {"door.cfg /UTF-8", false, false},  {"door.cfg /FD", false, true},
+    };
+    for (const Case& c : cases) {
+        const CommandLineRequest request = ReadCommandLine(c.line);
+        EXPECT_EQ(request.utf8, c.utf8) << c.line;
+        EXPECT_EQ(request.fossil, c.fossil) << c.line;
+    }
+}
 
 TEST(CommandWord, CountsOnlyWordsOfTheirOwnInAnyCase) {
     EXPECT_TRUE(HasCommandWord("door.cfg /fd", "/FD"));

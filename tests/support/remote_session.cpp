@@ -14,6 +14,7 @@
 
 #include "support/drop_file_samples.h"
 #include "support/samples_dir.h"
+#include "support/tcp_pair.h"
 
 namespace zorvane::test {
 
@@ -33,9 +34,15 @@ using namespace std::chrono;
 // brings the shell prompt back below its screen, then scrolls nothing away.
 constexpr int kSysopRows = 26;
 
-RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover handover) {
+RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover handover,
+                             const DoorStart& start)
+    : telnetLine_(line == CallerLine::kTcp) {
     int ends[2] = {-1, -1};  // the caller's end, the door's end
-    if (line == CallerLine::kSocket) {
+    if (line == CallerLine::kTcp) {
+        const TcpPair pair = ConnectedTcpPair();
+        ends[0] = pair.caller;
+        ends[1] = pair.door;
+    } else if (line == CallerLine::kSocket) {
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
             throw std::runtime_error("socketpair failed");
         }
@@ -53,7 +60,7 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover
     fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
     fcntl(callerFd_, F_SETFL, fcntl(callerFd_, F_GETFL) | O_NONBLOCK);
     std::vector<std::string> args{"zorvane.cfg"};
-    std::map<std::string, std::string> env;
+    std::map<std::string, std::string> env = start.environment;
     std::map<int, int> childDescriptors;
     switch (handover) {
         case CallerHandover::kZorvaneFd:
@@ -67,6 +74,7 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover
             childDescriptors = {{kInheritedCallerFd, ends[1]}};
             break;
     }
+    args.insert(args.end(), start.extraArguments.begin(), start.extraArguments.end());
     // Handed over under another number, the line's own number closes on exec.
     if (!childDescriptors.empty()) fcntl(ends[1], F_SETFD, FD_CLOEXEC);
     try {
@@ -91,8 +99,16 @@ void RemoteSession::ServeCaller() {
     const ssize_t n = read(callerFd_, buffer, sizeof buffer);
     if (n > 0) {
         const std::string_view bytes(buffer, static_cast<size_t>(n));
-        received_.append(bytes);
-        callerScreen_.Feed(bytes);
+        wire_.append(bytes);
+        std::string data(bytes);
+        if (telnetLine_) {
+            data.clear();
+            std::string answers;
+            telnet_.Receive(bytes, data, answers);
+            if (!answers.empty()) CallerTypes(answers);
+        }
+        received_.append(data);
+        callerScreen_.Feed(data);
         // The caller's terminal answers what the door asks it, as a real one does.
         const std::string replies = callerScreen_.TakeReplies();
         if (!replies.empty()) CallerTypes(replies);

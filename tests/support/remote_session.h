@@ -1,11 +1,11 @@
 #pragma once
 // Runs the real zorvane binary as a BBS runs it for a remote caller: "/FD" on the command line
 // and ZORVANE_FD naming the caller's line, a descriptor the door inherits (one end of a socket
-// pair, or the slave of a pty of its own). The SysOp's terminal is another pty, the door's
-// controlling terminal, with a row below the door's 25 for the shell prompt that comes back at
-// the end, so the SysOp's screen stays as the door left it. Both screens are read back through
-// libvterm, and the caller's terminal answers the door's cursor position request, so the caller is
-// taken for an ANSI terminal.
+// pair, a TCP socket on loopback, or the slave of a pty of its own). The SysOp's terminal is
+// another pty, the door's controlling terminal, with a row below the door's 25 for the shell prompt
+// that comes back at the end, so the SysOp's screen stays as the door left it. Both screens are
+// read back through libvterm, and the caller's terminal answers the door's cursor position request,
+// so the caller is taken for an ANSI terminal.
 //
 //     TempDir dir;
 //     test::PlaceSamples(dir, "door.sys");
@@ -16,10 +16,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/pty_session.h"
+#include "support/telnet_client.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
@@ -37,6 +40,13 @@ void PlaceRemoteCaller(const TempDir& dir);
 enum class CallerLine {
     kSocket,  ///< one end of a Unix socket pair (a BBS's telnet bridge)
     kPty,     ///< the slave of an 80 x 25 pty, as some BBS packages hand native doors
+    kTcp,     ///< the accepted end of a TCP connection on loopback; the caller speaks telnet
+};
+
+/// What the BBS adds to the door's start.
+struct DoorStart {
+    std::vector<std::string> extraArguments;  ///< after "zorvane.cfg /FD"
+    std::map<std::string, std::string> environment;
 };
 
 /// How the door is told where the caller is.
@@ -53,9 +63,13 @@ class RemoteSession {
   public:
     /// Starts the binary in `dir` (which holds the configuration zorvane.cfg and everything it
     /// names) with "zorvane.cfg" and, for kZorvaneFd, "/FD", the caller on a new line of kind
-    /// `line` handed over as `handover` says (a DOOR32.SYS names the last two itself).
+    /// `line` handed over as `handover` says (a DOOR32.SYS names the last two itself), and what
+    /// `start` adds.
     RemoteSession(const TempDir& dir, CallerLine line,
-                  CallerHandover handover = CallerHandover::kZorvaneFd);
+                  CallerHandover handover = CallerHandover::kZorvaneFd,
+                  const DoorStart& start = {});
+    RemoteSession(const TempDir& dir, CallerLine line, const DoorStart& start)
+        : RemoteSession(dir, line, CallerHandover::kZorvaneFd, start) {}
     ~RemoteSession();
     RemoteSession(const RemoteSession&) = delete;
     RemoteSession& operator=(const RemoteSession&) = delete;
@@ -68,8 +82,13 @@ class RemoteSession {
     /// The caller's whole screen, one row per line, for failure messages.
     std::string CallerScreenText() const;
     const VtermScreen& CallerScreen() const { return callerScreen_; }
-    /// Every byte the door has sent the caller so far.
+    /// Every byte the door has sent the caller so far (on TCP: its data, the telnet commands
+    /// taken out and 0xFF undoubled).
     const std::string& CallerReceived() const { return received_; }
+    /// Every byte that came over the line, as it came.
+    const std::string& CallerWire() const { return wire_; }
+    /// On TCP: the telnet commands the door sent, in order.
+    const std::vector<std::string>& TelnetCommands() const { return telnet_.Commands(); }
     /// The caller stops reading: the door's output piles up in the line from now on.
     void CallerStopsReading();
     /// After CallerStopsReading: waits until the line holds output that has not grown for a
@@ -108,8 +127,11 @@ class RemoteSession {
     size_t BytesWaitingInLine() const;
 
     int callerFd_ = -1;  ///< the caller's end, ours
+    bool telnetLine_ = false;
+    TelnetClient telnet_;
     VtermScreen callerScreen_;
     std::string received_;
+    std::string wire_;
     std::chrono::steady_clock::time_point hungUpAt_{};
     std::unique_ptr<PtySession> sysop_;
 };

@@ -1,0 +1,31 @@
+#pragma once
+// A caller's line that is a TCP socket: the telnet protocol (telnet_filter.h) between the
+// socket and the door, which goes on seeing the caller's keys alone and sending plain bytes.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/line.h"
+#include "platform/telnet_filter.h"
+
+namespace zorvane {
+
+class TelnetLine final : public LineBackend {
+  public:
+    /// Wraps `inner`, the socket's line. Negotiating, the door's requests go out at once.
+    TelnetLine(std::unique_ptr<LineBackend> inner, TelnetFilter::Mode mode);
+
+    bool Receive(std::string& out) override;
+    bool Send(std::string_view bytes) override;
+    bool CarrierDetected() override { return inner_->CarrierDetected(); }
+    void SetDtr(bool on) override { inner_->SetDtr(on); }
+    int InputDescriptor() const override { return inner_->InputDescriptor(); }
+    std::string Describe() const override { return inner_->Describe(); }
+
+  private:
+    std::unique_ptr<LineBackend> inner_;
+    TelnetFilter filter_;
+    bool up_ = true;  ///< false once a negotiation could not be sent
+};
+
+}  // namespace zorvane

@@ -1,0 +1,30 @@
+#pragma once
+// A caller's line to a UTF-8 terminal: the door keeps speaking CP437 to it, and this layer
+// turns the output into UTF-8 and the caller's typing back into CP437 (utf8_codec.h).
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/line.h"
+#include "platform/utf8_codec.h"
+
+namespace zorvane {
+
+class Utf8Line final : public LineBackend {
+  public:
+    explicit Utf8Line(std::unique_ptr<LineBackend> inner) : inner_(std::move(inner)) {}
+
+    bool Receive(std::string& out) override;
+    bool Send(std::string_view bytes) override;
+    bool CarrierDetected() override { return inner_->CarrierDetected(); }
+    void SetDtr(bool on) override { inner_->SetDtr(on); }
+    int InputDescriptor() const override { return inner_->InputDescriptor(); }
+    std::string Describe() const override { return inner_->Describe(); }
+
+  private:
+    std::unique_ptr<LineBackend> inner_;
+    Cp437ToUtf8Encoder encoder_;
+    Utf8ToCp437Decoder decoder_;
+};
+
+}  // namespace zorvane
