@@ -176,7 +176,7 @@ TEST_F(ClaimJackpotTest, RecordThatCannotBeWrittenRaisesTheFailureBeforeTheClaim
     }
 }
 
-TEST_F(ClaimJackpotTest, PrizeStatusThatCannotBeReplacedRaisesAfterTheNotice) {
+TEST_F(ClaimJackpotTest, PrizeStatusThatCannotBeLockedRaisesBeforeTheNotice) {
     ASSERT_EQ(mkdir(dir.PathOf("big-5.dat").c_str(), 0755), 0);
     line->Feed("\r");
     int number = 0;
@@ -186,8 +186,7 @@ TEST_F(ClaimJackpotTest, PrizeStatusThatCannotBeReplacedRaisesAfterTheNotice) {
         number = failure.number;
     }
     EXPECT_EQ(number, 75);
-    EXPECT_NE(dir.Read("winners.txt").find("Playing Big-5"), std::string::npos)
-        << "the SysOp has the record";
+    EXPECT_FALSE(dir.Exists("winners.txt")) << "no notice for a game that cannot be closed";
 }
 
 }  // namespace

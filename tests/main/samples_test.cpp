@@ -10,6 +10,7 @@
 
 #include "game/game_settings.h"
 #include "main/main_screen_fixture.h"
+#include "game/play_game.h"
 #include "main/screens.h"
 #include "platform/console_model.h"
 #include "platform/files.h"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "main/main_screen_fixture.h"
+#include "game/play_game.h"
 #include "main/screens.h"
 #include "platform/keyboard.h"
 
