@@ -130,16 +130,17 @@ TEST_F(ScreenFilesTest, ScreenFileKeepsOffTheSysopsStatusRows) {
     }
     ASSERT_NE(ConsoleRow(24).find("Ann Lindqvist"), std::string::npos);
     // Absolute moves to both status rows, text there, erasing and scrolling at the bottom.
-    const std::string screen = ESC + "[24;1HOn row 24" + ESC + "[25;1HOn row 25" + ESC +
-                               "[25;70H" + ESC + "[K" + ESC + "[44m\r\nscrolled" + ESC + "[J" +
-                               ESC + "[25;10f!";
+    const std::string screen = ESC + "[24;1HOn row 24" + ESC + "[25;1HOn row 25" + ESC + "[25;70H" +
+                               ESC + "[K" + ESC + "[44m\r\nscrolled" + ESC + "[J" + ESC +
+                               "[25;10f!";
     dir.Write("title.ans", screen);
     ShowScreenFile(door, "title.ans", 0, 0);
 
     EXPECT_EQ(Sent(), screen) << "the caller gets the file as it is";
     std::vector<Cell> after;
     for (int row = 24; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) after.push_back(console.Model().At(row, column));
+        for (int column = 1; column <= 80; ++column)
+            after.push_back(console.Model().At(row, column));
     }
     EXPECT_EQ(after, statusCells) << ConsoleRow(24) << "\n" << ConsoleRow(25);
     // What the file put on the status rows landed on row 23, and the line end scrolled rows

@@ -207,7 +207,7 @@ TEST_F(ClaimJackpotTest, BlankOrOpenPrizeStatusStillLetsTheClaimThrough) {
     };
     const Case kCases[] = {
         {nullptr, "A Mug"},
-        {"\r\n  \r\n", "A Mug"},         // blank lines hold no status
+        {"\r\n  \r\n", "A Mug"},                   // blank lines hold no status
         {"\"A Silver Cup\"\r\n", "A Silver Cup"},  // the SysOp's prize as it stands now
     };
     for (const Case& c : kCases) {

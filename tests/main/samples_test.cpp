@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/game_settings.h"
-#include "main/main_screen_fixture.h"
 #include "game/play_game.h"
+#include "main/main_screen_fixture.h"
 #include "main/screens.h"
 #include "platform/console_model.h"
 #include "platform/files.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "main/main_screen_fixture.h"
 #include "game/play_game.h"
+#include "main/main_screen_fixture.h"
 #include "main/screens.h"
 #include "platform/keyboard.h"
 

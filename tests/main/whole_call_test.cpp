@@ -121,10 +121,10 @@ ssize_t NoGetrandom(void*, size_t, unsigned) {
 TEST_F(WholeCall, DrawingWithoutAnyRandomSourceEndsOnTheErrorScreenAndIsLogged) {
     OsRandom noSource(&NoGetrandom, dir.PathOf("no-urandom"));
     door = std::make_unique<Door>(Platform{clock, port, *console, keyboard, noSource}, "LOCAL");
-    TypeAt(10, "n");    // no instructions
-    TypeAt(15, "3");    // Big-3
+    TypeAt(10, "n");     // no instructions
+    TypeAt(15, "3");     // Big-3
     TypeAt(20, "123y");  // the picks, confirmed
-    TypeAt(25, "\r");   // the drawing's ENTER prompt
+    TypeAt(25, "\r");    // the drawing's ENTER prompt
     std::string rows[4];
     for (int row = 1; row <= 3; ++row) SnapshotAt(40, row, rows[row]);
     TypeAt(45, "\r");

@@ -324,9 +324,9 @@ TEST(UpdateFileLocked, ReplacesWhatTheUpdateGivesAndLeavesNoFileItDidNotFill) {
     EXPECT_EQ(seen, "") << "a missing file reads as empty";
     EXPECT_EQ(tmp.List(), Names{"Big-3.dat"});
     EXPECT_EQ(FailureNumber([&] {
-                  UpdateFileLocked(tmp.PathOf("big-4.dat"), [](const std::string&) -> std::optional<std::string> {
-                      RaiseFailure(61);
-                  });
+                  UpdateFileLocked(
+                      tmp.PathOf("big-4.dat"),
+                      [](const std::string&) -> std::optional<std::string> { RaiseFailure(61); });
               }),
               61);
     EXPECT_EQ(tmp.List(), Names{"Big-3.dat"}) << "nor after a failing update";
