@@ -33,7 +33,10 @@ using namespace std::chrono;
 // brings the shell prompt back below its screen, then scrolls nothing away.
 constexpr int kSysopRows = 26;
 
-RemoteSession::RemoteSession(const TempDir& dir, CallerLine line) {
+RemoteSession::RemoteSession(const TempDir& dir, CallerLine line)
+    : RemoteSession(dir, line, RemoteStart{}) {}
+
+RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, const RemoteStart& start) {
     int ends[2] = {-1, -1};  // the caller's end, the door's end
     if (line == CallerLine::kSocket) {
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
@@ -53,10 +56,11 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line) {
     fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
     fcntl(callerFd_, F_SETFL, fcntl(callerFd_, F_GETFL) | O_NONBLOCK);
     try {
-        sysop_ = std::make_unique<PtySession>(
-            ZORVANE_BINARY, std::vector<std::string>{"zorvane.cfg", "/FD"}, dir.path(),
-            std::map<std::string, std::string>{{"ZORVANE_FD", std::to_string(ends[1])}},
-            kSysopRows);
+        std::map<std::string, std::string> env = start.env;
+        env["ZORVANE_FD"] = std::to_string(ends[1]);
+        sysop_ = std::make_unique<PtySession>(start.binary,
+                                              std::vector<std::string>{start.configuration, "/FD"},
+                                              dir.path(), env, kSysopRows);
     } catch (...) {
         close(ends[1]);
         close(callerFd_);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -39,11 +40,20 @@ enum class CallerLine {
     kPty,     ///< the slave of an 80 x 25 pty, as some BBS packages hand native doors
 };
 
+/// What a session starts, where the BBS of a test needs something else than the defaults.
+struct RemoteStart {
+    std::string binary = ZORVANE_BINARY;
+    std::string configuration = "zorvane.cfg";  ///< in the session's directory
+    std::map<std::string, std::string> env;     ///< added to the door's environment
+};
+
 class RemoteSession {
   public:
     /// Starts the binary in `dir` (which holds the configuration zorvane.cfg and everything it
     /// names) with "zorvane.cfg /FD", the caller on a new line of kind `line`.
     RemoteSession(const TempDir& dir, CallerLine line);
+    /// The same with the binary, the configuration and the environment of `start`.
+    RemoteSession(const TempDir& dir, CallerLine line, const RemoteStart& start);
     ~RemoteSession();
     RemoteSession(const RemoteSession&) = delete;
     RemoteSession& operator=(const RemoteSession&) = delete;
