@@ -22,9 +22,9 @@ inline constexpr std::string_view kWonByAnotherCaller =
 /// "Won by |name|"), so a caller who hangs up at the claim screen keeps the win; then shows
 /// the prize, the code and how to claim it, and waits for ENTER. When another node's caller
 /// has claimed the jackpot first, nothing is recorded: the drawing stays on the screen with
-/// kWonByAnotherCaller below it on row 18 (the last row the drawing clears), and an ENTER pause. A
-/// file that cannot be written raises RuntimeFailure (location 0) before anything of the claim
-/// screen is shown.
+/// kWonByAnotherCaller below it on row 18 (the last row the drawing clears), then an ENTER
+/// pause. A file that cannot be written raises RuntimeFailure (location 0) before anything of
+/// the claim screen is shown.
 void ClaimJackpot(Door& door, i16 gameIndex);
 
 /// The prize box of the claim screen for prize text `prize` (with its colour codes), as shown

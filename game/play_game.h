@@ -14,9 +14,9 @@ bool GamePlayable(std::string_view prizeText);
 /// Plays game `n` (3, 4 or 5) with the caller and returns when the play is over. The prize
 /// status is read again first: a game another node's caller has won since the selection
 /// screen was drawn returns at once, nothing charged. A caller short of time gets the
-/// not-enough-time screen instead. A pick or confirmation prompt that
-/// times out ends the program through ExitDoor("N"). Failures (the winner file or a
-/// prize-status file that cannot be written) raise RuntimeFailure for the main module's trap.
+/// not-enough-time screen instead. A pick or confirmation prompt that times out ends the
+/// program through ExitDoor("N"). Failures (the winner file or a prize-status file that cannot
+/// be read or written) raise RuntimeFailure for the main module's trap.
 void PlayGame(Door& door, i16 n);
 
 /// The not-enough-time screen ("Notime.Asc" or "NoTime.Ans") and an ENTER pause.
