@@ -40,21 +40,6 @@ std::string ReadScreen(Door& door, std::string_view name) {
     return content;
 }
 
-// Lets the screen file use all 25 rows of the local console, and gives rows 24 and 25 back to
-// the status line however the display ends (a hang-up in the middle included).
-class FullScreenWindow {
-  public:
-    explicit FullScreenWindow(ConsoleModel& model) : model_(model) {
-        model_.SetWindow(1, ConsoleModel::kRows);
-    }
-    ~FullScreenWindow() { model_.SetWindow(1, kLastDoorRow); }
-    FullScreenWindow(const FullScreenWindow&) = delete;
-    FullScreenWindow& operator=(const FullScreenWindow&) = delete;
-
-  private:
-    ConsoleModel& model_;
-};
-
 // True when the caller asks to break off the display with Q, X or a blank.
 bool CallerBreaksOff(Door& door) {
     const int16_t ch = door.io.port.ReadChar();
@@ -119,18 +104,19 @@ void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 no
         return;
     }
     DoorSession& s = door.session;
-    {
-        FullScreenWindow window(door.io.console.Model());
-        std::string content = ReadScreen(door, name);
-        content.resize(std::min(content.size(), content.find(kEndOfFileMark)));
-        for (size_t p = 0; p < content.size(); p += kBlockSize) {
-            ServeEvents(door);
-            if (s.localMode == 0 && noAbort == 0 && CallerBreaksOff(door)) break;
-            if (TakeWholeLocalKey(door) && noAbort == 0) break;
-            const std::string_view block = std::string_view(content).substr(p, kBlockSize);
-            if (s.displayOn == -1) door.io.console.Write(block);
-            if (s.localMode == 0) door.io.port.SendString(block);
-        }
+    // Rows 24 and 25 of the local console are the SysOp's: the console's window keeps the
+    // file to rows 1-23 (a move to row 24 or 25 lands on row 23, and the bottom line scrolls
+    // the window only). The caller gets the file as it is.
+    door.io.console.Model().SetWindow(1, kLastDoorRow);
+    std::string content = ReadScreen(door, name);
+    content.resize(std::min(content.size(), content.find(kEndOfFileMark)));
+    for (size_t p = 0; p < content.size(); p += kBlockSize) {
+        ServeEvents(door);
+        if (s.localMode == 0 && noAbort == 0 && CallerBreaksOff(door)) break;
+        if (TakeWholeLocalKey(door) && noAbort == 0) break;
+        const std::string_view block = std::string_view(content).substr(p, kBlockSize);
+        if (s.displayOn == -1) door.io.console.Write(block);
+        if (s.localMode == 0) door.io.port.SendString(block);
     }
     if (afterMode == 1) PressEnter(door);
 }

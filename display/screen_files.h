@@ -11,6 +11,8 @@ namespace zorvane {
 /// `noAbort` is non-zero, the caller's Q, X or blank, or any local key, stops it before the
 /// next block. `afterMode` 1 waits for ENTER afterwards. A missing file is reported to the
 /// caller ("File not found!") for about 2 seconds instead. Events are served between blocks.
+/// The local console keeps the file to rows 1-23, the SysOp's status rows untouched, whatever
+/// moves it makes; the caller gets every byte.
 void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 noAbort);
 
 /// Sends a text file (lines ended by CR LF or LF, up to a DOS end-of-file mark) line by line,

@@ -28,13 +28,18 @@ PrizeBox PrizeBoxRows(std::string_view prize) {
 
 void ClaimJackpot(Door& door, i16 gameIndex) {
     const i16 game = static_cast<i16>(gameIndex + 2);
-    const std::string prize = door.PrizeText.at(static_cast<size_t>(gameIndex - 1));
-    ClearScreen(door, 0);
-
     const uint32_t claimCode = door.io.random.Below(kClaimCodeBound);
     // Recorded before the caller sees the code: a line that drops at the ENTER pause below
     // must not lose the win, and a code is never shown for a win that was not recorded.
-    RecordJackpot(door, game, claimCode);
+    if (!RecordJackpot(door, game, claimCode)) {
+        // Another node's caller claimed this jackpot while this one's digits were drawn.
+        ShowText(door, kWonByAnotherCaller, 14, 0, 0, 0, 18, 0, 1, 1, 0, 0);
+        PressEnter(door);
+        return;
+    }
+    // The prize as the record has it: read again under the claim's lock.
+    const std::string prize = door.PrizeText.at(static_cast<size_t>(gameIndex - 1));
+    ClearScreen(door, 0);
 
     ShowText(door, "Congratulations, |" + door.session.firstName + "|%{!{!%{!{", 14, 0, 0, 0, 1, 0,
              1, 1, 0, 1);

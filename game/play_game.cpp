@@ -9,6 +9,7 @@
 #include "door/input.h"
 #include "door/time_accounting.h"
 #include "game/drawing.h"
+#include "game/game_settings.h"
 #include "game/near_match.h"
 
 namespace zorvane {
@@ -89,7 +90,15 @@ void ShowNoTime(Door& door) {
     PressEnter(door);
 }
 
+bool GamePlayable(std::string_view prizeText) {
+    return !prizeText.starts_with("Won by") && prizeText != "^No Prize^";
+}
+
 void PlayGame(Door& door, i16 n) {
+    // The selection screen read the prize status when it was drawn; another node may have
+    // closed the game since.
+    LoadPrizeStatus(door);
+    if (!GamePlayable(door.PrizeText.at(static_cast<size_t>(n - 3)))) return;
     // Otherwise the minutes left are recomputed only when a local screen is cleared or at the
     // input routine's half-minute beat; with the local display off the test would count
     // without the last play's charge or award.

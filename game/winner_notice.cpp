@@ -1,9 +1,12 @@
 #include "game/winner_notice.h"
 
+#include <optional>
 #include <vector>
 
 #include "display/output_engine.h"
+#include "game/game_settings.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace zorvane {
 namespace {
@@ -12,6 +15,15 @@ constexpr size_t kRuleWidth = 79;
 
 std::string PrizeStatusName(i16 game) {
     return "big-" + std::to_string(game) + ".dat";
+}
+
+// A prize-status file of blank lines only (or the empty one just created to hold the lock)
+// holds no prize status.
+bool HoldsNoStatus(std::string_view status) {
+    for (const std::string& line : SplitTextLines(status)) {
+        if (!TrimBlanks(line).empty()) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -30,12 +42,21 @@ std::string WinnerNoticeBlock(std::string_view userName, std::string_view prize,
     });
 }
 
-void RecordJackpot(Door& door, i16 game, uint32_t claimCode) {
-    const std::string& prize = door.PrizeText.at(static_cast<size_t>(game - 3));
-    const WallTime now = door.io.clock.Now();
-    AppendBlock(door.WinnerLogPath,
-                WinnerNoticeBlock(door.session.userName, prize, game, now, claimCode));
-    ReplaceFile(PrizeStatusName(game), JoinTextLines({"Won by |" + door.session.userName + "|"}));
+bool RecordJackpot(Door& door, i16 game, uint32_t claimCode) {
+    std::string& prize = door.PrizeText.at(static_cast<size_t>(game - 3));
+    bool recorded = false;
+    const auto claim = [&](const std::string& status) -> std::optional<std::string> {
+        // Another node may have closed the game since this caller chose it.
+        if (!HoldsNoStatus(status)) LoadPrizeStatus(door);
+        if (prize.starts_with("Won by")) return std::nullopt;
+        const WallTime now = door.io.clock.Now();
+        AppendBlock(door.WinnerLogPath,
+                    WinnerNoticeBlock(door.session.userName, prize, game, now, claimCode));
+        recorded = true;
+        return JoinTextLines({"Won by |" + door.session.userName + "|"});
+    };
+    UpdateFileLocked(PrizeStatusName(game), claim);
+    return recorded;
 }
 
 }  // namespace zorvane

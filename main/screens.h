@@ -32,10 +32,6 @@ inline constexpr std::string_view kPlainInstructionsName = "Instruct.Asc";
 /// has read it.
 void ShowInstructions(Door& door);
 
-/// Whether a game with this prize text can be played: not won ("Won by" at the front, exact
-/// case) and not without prize (exactly "^No Prize^").
-bool GamePlayable(std::string_view prizeText);
-
 /// The selection prompt for the minutes left: "(^n^ minutes left) Your Selection:", with
 /// "minute" for 1 and fewer.
 std::string SelectionPrompt(i16 minutesLeft);

@@ -69,10 +69,6 @@ void ServeOneScreen(Door& door) {
 
 }  // namespace
 
-bool GamePlayable(std::string_view prizeText) {
-    return !prizeText.starts_with("Won by") && prizeText != "^No Prize^";
-}
-
 std::string SelectionPrompt(i16 minutesLeft) {
     return "(^" + std::to_string(minutesLeft) + (minutesLeft > 1 ? "^ minutes" : "^ minute") +
            " left) Your Selection:";

@@ -185,7 +185,8 @@ void ConsoleModel::SaveCursor(bool withAttribute) {
 }
 
 void ConsoleModel::RestoreCursor() {
-    MoveCursor(savedRow_, savedColumn_);
+    // An absolute move like any other: it stays inside the window.
+    MoveCursor(std::clamp(savedRow_, windowTop_, windowBottom_), savedColumn_);
     if (savedWithPen_) {
         pen_ = savedPen_;
         reverse_ = savedReverse_;

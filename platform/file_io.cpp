@@ -164,6 +164,35 @@ void WriteTemporary(int fd, std::string_view content, const struct stat* old,
     if (fsync(fd) != 0) RaiseFileFailure(errno, target);
 }
 
+// Opens the file at `path` for locking, creating it when missing (`created` tells which); a file
+// removed between the two opens is looked for again.
+int OpenForLocking(const std::string& path, bool& created) {
+    for (int attempt = 0;; ++attempt) {
+        int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        created = fd >= 0;
+        if (created) return fd;
+        if (errno == EINTR) continue;
+        if (errno == ENOENT) RaiseFailure(76, 0, path + ": directory not found");
+        if (errno != EEXIST) RaiseFileFailure(errno, path);
+        // Not blocking: a FIFO must not hold the door here; it is refused below.
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) return fd;
+        // Gone again, or a link to nothing (which would be found existing for ever).
+        if ((errno == ENOENT && attempt < 100) || errno == EINTR) continue;
+        RaiseFileFailure(errno, path);
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when `path` still names the file `held` is the status of.
+bool StillNamed(const std::string& path, const struct stat& held) {
+    struct stat now {};
+    return stat(path.c_str(), &now) == 0 && SameFile(now, held);
+}
+
 }  // namespace
 
 std::string ReadWholeFile(std::string_view dosPath) {
@@ -223,6 +252,38 @@ void AppendBlock(std::string_view dosPath, std::string_view block) {
     // Unlocked explicitly: a copy of the descriptor left in a forked child would keep it held.
     flock(file.fd(), LOCK_UN);
     if (int err = file.Close()) RaiseFileFailure(err, path);
+}
+
+void UpdateFileLocked(std::string_view dosPath,
+                      const std::function<std::optional<std::string>(const std::string&)>& update) {
+    for (;;) {
+        const std::string path = PathForWriting(dosPath);
+        bool created = false;
+        FileHandle file(OpenForLocking(path, created));
+        struct stat held {};
+        if (fstat(file.fd(), &held) != 0) RaiseFileFailure(errno, path);
+        if (S_ISDIR(held.st_mode)) RaiseFileFailure(EISDIR, path);
+        if (!S_ISREG(held.st_mode)) RaiseFailure(75, 0, path + ": not a regular file");
+        LockExclusive(file.fd(), path);
+        // The process before this one may have replaced the file (a new one at the name) or
+        // removed the one it created; only the file at the name counts.
+        if (!StillNamed(path, held)) continue;
+        bool replaced = false;
+        try {
+            const std::string content = ReadUpTo(file.fd(), SIZE_MAX, 0, path);
+            if (const std::optional<std::string> replacement = update(content)) {
+                ReplaceFile(path, *replacement);
+                replaced = true;
+            }
+        } catch (...) {
+            if (created && StillNamed(path, held)) unlink(path.c_str());
+            flock(file.fd(), LOCK_UN);
+            throw;
+        }
+        if (created && !replaced && StillNamed(path, held)) unlink(path.c_str());
+        flock(file.fd(), LOCK_UN);
+        return;
+    }
 }
 
 void AppendRecords(std::string_view dosPath, std::string_view records, int64_t recordLength) {

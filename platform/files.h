@@ -66,6 +66,17 @@ std::string JoinTextLines(const std::vector<std::string>& lines);
 void ReplaceFile(std::string_view dosPath, std::string_view content,
                  const std::function<void()>& beforeRename = {});
 
+/// Reads and rewrites the file at `dosPath` (found regardless of case) under an exclusive lock
+/// on it, held from the reading to the replacement, so processes updating the same file take
+/// turns and each sees what the one before wrote. `update` gets the file's content and gives
+/// the new content, which replaces the file as ReplaceFile does, or nothing to leave it as it
+/// is. A missing file is created empty to be locked and removed again unless it is replaced. A
+/// file replaced or removed while this one waited for the lock is opened and locked afresh.
+/// Raises what ReplaceFile raises (75 for a directory or a device), and passes on what
+/// `update` raises, the file left as it was.
+void UpdateFileLocked(std::string_view dosPath,
+                      const std::function<std::optional<std::string>(const std::string&)>& update);
+
 /// Appends `block` under an exclusive lock (the file is created when missing), so processes
 /// sharing the file never interleave. Waits for a lock held by another process.
 void AppendBlock(std::string_view dosPath, std::string_view block);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "door/events.h"
+#include "door/status_line.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "support/door_fixture.h"
@@ -119,12 +120,36 @@ TEST_F(ScreenFilesTest, ScreenFileNameIsTrimmedAndFoundRegardlessOfCase) {
     EXPECT_EQ(Sent(), "picture");
 }
 
-TEST_F(ScreenFilesTest, ScreenFileMayUseTheWholeLocalScreenWhileItIsShown) {
-    dir.Write("title.ans", ESC + "[25;1fBottom row");
+TEST_F(ScreenFilesTest, ScreenFileKeepsOffTheSysopsStatusRows) {
+    door.session.userName = "Ann Lindqvist";
+    UpdateStatusLine(door);
+    std::vector<Cell> statusCells;
+    for (int row = 24; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            statusCells.push_back(console.Model().At(row, column));
+        }
+    }
+    ASSERT_NE(ConsoleRow(24).find("Ann Lindqvist"), std::string::npos);
+    // Absolute moves to both status rows, text there, erasing and scrolling at the bottom.
+    const std::string screen = ESC + "[24;1HOn row 24" + ESC + "[25;1HOn row 25" + ESC + "[25;70H" +
+                               ESC + "[K" + ESC + "[44m\r\nscrolled" + ESC + "[J" + ESC +
+                               "[25;10f!";
+    dir.Write("title.ans", screen);
     ShowScreenFile(door, "title.ans", 0, 0);
-    EXPECT_EQ(ConsoleRow(25).substr(0, 10), "Bottom row");
-    EXPECT_EQ(console.Model().WindowTop(), 1);
-    EXPECT_EQ(console.Model().WindowBottom(), 23) << "rows 24 and 25 go back to the status line";
+
+    EXPECT_EQ(Sent(), screen) << "the caller gets the file as it is";
+    std::vector<Cell> after;
+    for (int row = 24; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column)
+            after.push_back(console.Model().At(row, column));
+    }
+    EXPECT_EQ(after, statusCells) << ConsoleRow(24) << "\n" << ConsoleRow(25);
+    // What the file put on the status rows landed on row 23, and the line end scrolled rows
+    // 1-23 only.
+    EXPECT_EQ(ConsoleRow(22), "On row 25" + std::string(71, ' '));
+    EXPECT_EQ(ConsoleRow(23), "scrolled !" + std::string(70, ' '));
+    EXPECT_EQ(console.Model().At(23, 80).attr, 0x1F) << "erased in the file's blue";
+    EXPECT_EQ(console.Model().WindowBottom(), 23);
 }
 
 struct BreakOffCase {
@@ -223,7 +248,6 @@ TEST_F(ScreenFilesTest, ScreenFileThatFailsWhileBeingReadIsAFatalError) {
               exitstatus::kRunTimeFailure);
     EXPECT_EQ(Sent(), "");
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  57 "), std::string::npos);
-    EXPECT_EQ(console.Model().WindowBottom(), 23);
 }
 
 // ---- Missing files ----

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "display/output_engine.h"
@@ -176,7 +177,56 @@ TEST_F(ClaimJackpotTest, RecordThatCannotBeWrittenRaisesTheFailureBeforeTheClaim
     }
 }
 
-TEST_F(ClaimJackpotTest, PrizeStatusThatCannotBeReplacedRaisesAfterTheNotice) {
+TEST_F(ClaimJackpotTest, JackpotAnotherNodeClaimedFirstIsNotRecordedAgain) {
+    // The other node's claim landed while this caller's digits were drawn.
+    const std::string otherWin = "Won by |Bob Smith|\r\n";
+    dir.Write("big-3.dat", otherWin);
+    dir.Write("winners.txt", "Bob's block\r\n");
+    PushDigits("123");
+    line->Feed("\r\r");  // the drawing's ENTER prompt, then the one after the line
+    DrawWinningNumbers(door, 3, "123", "1 2 3");
+
+    EXPECT_EQ(dir.Read("big-3.dat"), otherWin);
+    EXPECT_EQ(dir.Read("winners.txt"), "Bob's block\r\n");
+    EXPECT_EQ(door.PrizeText[0], "Won by |Bob Smith|") << "the selection screen shows it won";
+    const std::string told(kWonByAnotherCaller);
+    EXPECT_EQ(told, "Sorry, the jackpot was won by another caller moments ago.");
+    EXPECT_EQ(SentCount(told), 1u);
+    EXPECT_NE(ConsoleRow(18).find(told), std::string::npos) << ConsoleRow(18);
+    EXPECT_EQ(Chars(15, 37, 6), " 1 2 3") << "the drawing stays on the screen";
+    EXPECT_EQ(Sent().find("Congratulations"), std::string::npos);
+    EXPECT_EQ(Sent().find("Prize Claim Code"), std::string::npos);
+    EXPECT_GT(Sent().rfind("Press ("), Sent().find(told)) << "then the ENTER prompt";
+    EXPECT_EQ(line->Unread(), "") << "the ENTER prompt took its key";
+}
+
+TEST_F(ClaimJackpotTest, BlankOrOpenPrizeStatusStillLetsTheClaimThrough) {
+    struct Case {
+        const char* status;  // nullptr: no file
+        std::string prizeRecorded;
+    };
+    const Case kCases[] = {
+        {nullptr, "A Mug"},
+        {"\r\n  \r\n", "A Mug"},                   // blank lines hold no status
+        {"\"A Silver Cup\"\r\n", "A Silver Cup"},  // the SysOp's prize as it stands now
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.status ? c.status : "no file");
+        std::remove(dir.PathOf("big-3.dat").c_str());
+        std::remove(dir.PathOf("winners.txt").c_str());
+        if (c.status) dir.Write("big-3.dat", c.status);
+        door.PrizeText[0] = "A Mug";
+        line->Feed("\r");
+        ClaimJackpot(door, 1);
+        EXPECT_EQ(dir.Read("big-3.dat"), "Won by |Jane Doe|\r\n");
+        EXPECT_NE(dir.Read("winners.txt").find("has won prize:" + c.prizeRecorded + "\r\n"),
+                  std::string::npos);
+        EXPECT_NE(ConsoleRow(6).find("\xB3 " + c.prizeRecorded + " \xB3"), std::string::npos)
+            << "the claim screen shows the prize recorded";
+    }
+}
+
+TEST_F(ClaimJackpotTest, PrizeStatusThatCannotBeLockedRaisesBeforeTheNotice) {
     ASSERT_EQ(mkdir(dir.PathOf("big-5.dat").c_str(), 0755), 0);
     line->Feed("\r");
     int number = 0;
@@ -186,8 +236,7 @@ TEST_F(ClaimJackpotTest, PrizeStatusThatCannotBeReplacedRaisesAfterTheNotice) {
         number = failure.number;
     }
     EXPECT_EQ(number, 75);
-    EXPECT_NE(dir.Read("winners.txt").find("Playing Big-5"), std::string::npos)
-        << "the SysOp has the record";
+    EXPECT_FALSE(dir.Exists("winners.txt")) << "no notice for a game that cannot be closed";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "game/game_fixture.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/text.h"
 #include "support/drop_file_samples.h"
@@ -15,6 +16,20 @@ namespace zorvane {
 namespace {
 
 using PlayGameTest = test::GameTest;
+
+TEST_F(PlayGameTest, GameClosedByAnotherNodeSinceTheSelectionScreenIsNotPlayed) {
+    // The selection screen showed "A Mug"; the other node's win came after it was drawn.
+    for (const char* status : {"Won by |Bob Smith|\r\n", "^No Prize^\r\n"}) {
+        SCOPED_TRACE(status);
+        door.PrizeText[0] = "A Mug";
+        dir.Write("BIG-3.DAT", status);
+        line->ClearSent();
+        EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), -1) << "back to the selection loop";
+        EXPECT_EQ(door.session.gameMinutes, 0) << "nothing charged";
+        EXPECT_EQ(Sent(), "");
+        EXPECT_EQ(door.PrizeText[0], std::string(TrimBlanks(SplitTextLines(status)[0])));
+    }
+}
 
 TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_settings.h"
+#include "game/play_game.h"
 #include "main/main_screen_fixture.h"
 #include "main/screens.h"
 #include "platform/console_model.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "game/play_game.h"
 #include "main/main_screen_fixture.h"
 #include "main/screens.h"
 #include "platform/keyboard.h"

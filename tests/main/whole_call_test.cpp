@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "main/run_door.h"
@@ -109,6 +110,32 @@ TEST_F(WholeCall, EmptyPrizeStatusFileEndsTheCallOnTheErrorScreenBeforeTheSelect
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(Trimmed(row2), "Error 62:Input past end of file in Line #0");
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  62  in Line 0  ON "), std::string::npos);
+}
+
+// A kernel without getrandom() (or a sandbox that forbids it).
+ssize_t NoGetrandom(void*, size_t, unsigned) {
+    errno = ENOSYS;
+    return -1;
+}
+
+TEST_F(WholeCall, DrawingWithoutAnyRandomSourceEndsOnTheErrorScreenAndIsLogged) {
+    OsRandom noSource(&NoGetrandom, dir.PathOf("no-urandom"));
+    door = std::make_unique<Door>(Platform{clock, port, *console, keyboard, noSource}, "LOCAL");
+    TypeAt(10, "n");     // no instructions
+    TypeAt(15, "3");     // Big-3
+    TypeAt(20, "123y");  // the picks, confirmed
+    TypeAt(25, "\r");    // the drawing's ENTER prompt
+    std::string rows[4];
+    for (int row = 1; row <= 3; ++row) SnapshotAt(40, row, rows[row]);
+    TypeAt(45, "\r");
+    Run();
+    std::string report;
+    for (const std::string& note : door->sysopNotes) report += note + "\n";
+    EXPECT_EQ(Trimmed(rows[1]), "An error has occurred within the Zorvane program.");
+    EXPECT_EQ(Trimmed(rows[2]), "Error 57:Device I/O error in Line #0");
+    EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  57  in Line 0  ON "), std::string::npos);
+    EXPECT_NE(report.find("getrandom: "), std::string::npos) << report;
+    EXPECT_FALSE(dir.Exists("winners.txt"));
 }
 
 TEST_F(WholeCall, ListedSysopIsTurnedAwayBeforeTheTitle) {

@@ -264,6 +264,21 @@ TEST(ConsoleModelTest, WindowKeepsOutputAboveTheStatusLines) {
     EXPECT_EQ(model.WindowBottom(), 23);
 }
 
+TEST(ConsoleModelTest, RestoredCursorStaysInTheWindow) {
+    // A position saved while the window covered all 25 rows comes back inside rows 1-23.
+    for (const std::string& save : {ESC + "7", ESC + "[s"}) {
+        for (const std::string& restore : {ESC + "8", ESC + "[u"}) {
+            ConsoleModel model;
+            model.SetWindow(1, 25);
+            model.Write(ESC + "[25;5H" + save);
+            model.SetWindow(1, 23);
+            model.Write(restore + "X");
+            EXPECT_EQ(model.At(23, 5).ch, 'X') << save.substr(1) << " " << restore.substr(1);
+            EXPECT_EQ(model.RowText(25), std::string(80, ' '));
+        }
+    }
+}
+
 TEST(ConsoleModelTest, SetWindowMovesTheCursorInside) {
     ConsoleModel model;
     model.SetCursor(25, 10);

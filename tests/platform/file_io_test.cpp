@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -297,6 +298,74 @@ TEST(AppendRecords, MeasuresTheFileOnlyOnceItHoldsTheLock) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(tmp.Read("CALLER2"), "abcdefghwxyz") << "the other node's records are kept";
+}
+
+// A locked update that adds `text` to what the file holds.
+std::function<std::optional<std::string>(const std::string&)> Adding(std::string text) {
+    return [text](const std::string& content) { return content + text; };
+}
+
+TEST(UpdateFileLocked, ReplacesWhatTheUpdateGivesAndLeavesNoFileItDidNotFill) {
+    TempDir tmp;
+    tmp.Write("Big-3.dat", "old\r\n");
+    UpdateFileLocked(tmp.PathOf("BIG-3.DAT"), Adding("new\r\n"));
+    EXPECT_EQ(tmp.List(), Names{"Big-3.dat"});
+    EXPECT_EQ(tmp.Read("Big-3.dat"), "old\r\nnew\r\n");
+
+    // Left alone: an existing file stays as it was, a missing one is not left behind.
+    const auto keep = [](const std::string&) { return std::optional<std::string>(); };
+    UpdateFileLocked(tmp.PathOf("Big-3.dat"), keep);
+    EXPECT_EQ(tmp.Read("Big-3.dat"), "old\r\nnew\r\n");
+    std::string seen = "unread";
+    UpdateFileLocked(tmp.PathOf("big-4.dat"), [&](const std::string& content) {
+        seen = content;
+        return std::optional<std::string>();
+    });
+    EXPECT_EQ(seen, "") << "a missing file reads as empty";
+    EXPECT_EQ(tmp.List(), Names{"Big-3.dat"});
+    EXPECT_EQ(FailureNumber([&] {
+                  UpdateFileLocked(
+                      tmp.PathOf("big-4.dat"),
+                      [](const std::string&) -> std::optional<std::string> { RaiseFailure(61); });
+              }),
+              61);
+    EXPECT_EQ(tmp.List(), Names{"Big-3.dat"}) << "nor after a failing update";
+    UpdateFileLocked(tmp.PathOf("big-4.dat"), Adding("x"));
+    EXPECT_EQ(tmp.Read("big-4.dat"), "x");
+
+    ASSERT_EQ(mkdir(tmp.PathOf("big-5.dat").c_str(), 0755), 0);
+    EXPECT_EQ(FailureNumber([&] { UpdateFileLocked(tmp.PathOf("big-5.dat"), Adding("x")); }), 75);
+    ASSERT_EQ(mkfifo(tmp.PathOf("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(FailureNumber([&] { UpdateFileLocked(tmp.PathOf("fifo"), Adding("x")); }), 75);
+    EXPECT_EQ(FailureNumber([&] { UpdateFileLocked(tmp.PathOf("none/big-3.dat"), Adding("x")); }),
+              76);
+}
+
+TEST(UpdateFileLocked, WaiterReadsWhatTheHolderReplacedTheFileWith) {
+    TempDir tmp;
+    tmp.Write("big-3.dat", "open\r\n");
+    int holder = open(tmp.PathOf("big-3.dat").c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        try {
+            UpdateFileLocked(tmp.PathOf("big-3.dat"), Adding("second\r\n"));
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    usleep(200000);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "updated without waiting for the lock";
+    // The holder replaces the file (a new one under the name) and lets go of the old one.
+    ReplaceFile(tmp.PathOf("big-3.dat"), "first\r\n");
+    ASSERT_EQ(flock(holder, LOCK_UN), 0);
+    close(holder);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(tmp.Read("big-3.dat"), "first\r\nsecond\r\n") << "not built on the stale file";
 }
 
 TEST(Record, WriteAtChangesOnlyTheBytesNamed) {

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/random.h"
+#include "support/temp_dir.h"
 
 namespace zorvane {
 namespace {
@@ -97,6 +102,80 @@ TEST(RandomOs, DigitsAreEvenlySpread) {
     }
     // Nine degrees of freedom: a fair source goes over 50 about once in ten million runs.
     EXPECT_LT(chiSquare, 50.0);
+}
+
+// Kernel calls standing in for getrandom(): each counts how often it is asked.
+int kernelCalls = 0;
+ssize_t FailingWith(int err) {
+    ++kernelCalls;
+    errno = err;
+    return -1;
+}
+ssize_t KernelEio(void*, size_t, unsigned) {
+    return FailingWith(EIO);
+}
+ssize_t KernelNosys(void*, size_t, unsigned) {
+    return FailingWith(ENOSYS);
+}
+// Interrupted once, then one byte a call, each 0x05.
+ssize_t KernelInterruptedThenByteByByte(void* out, size_t, unsigned) {
+    if (++kernelCalls == 1) {
+        errno = EINTR;
+        return -1;
+    }
+    std::memset(out, 5, 1);
+    return 1;
+}
+
+class RandomFallbackTest : public ::testing::Test {
+  protected:
+    void SetUp() override { kernelCalls = 0; }
+    TempDir dir;
+};
+
+TEST_F(RandomFallbackTest, FailingKernelCallTurnsToTheDeviceForGood) {
+    // The "device" holds one 32-bit value, 7, and is read from its start for every draw.
+    dir.Write("urandom", std::string("\x07\x00\x00\x00", 4));
+    for (GetrandomCall call : {&KernelEio, &KernelNosys}) {
+        kernelCalls = 0;
+        OsRandom random(call, dir.PathOf("urandom"));
+        EXPECT_EQ(RandomDigit(random), 7);
+        EXPECT_EQ(random.Below(1000), 7u);
+        EXPECT_EQ(kernelCalls, 1) << "a failed kernel call is not asked again";
+    }
+}
+
+TEST_F(RandomFallbackTest, InterruptedAndPiecemealKernelCallsNeedNoDevice) {
+    OsRandom random(&KernelInterruptedThenByteByByte, dir.PathOf("no-such-device"));
+    EXPECT_EQ(random.Below(0xFFFFFFFFu), 0x05050505u);
+    EXPECT_EQ(kernelCalls, 5);
+}
+
+TEST_F(RandomFallbackTest, NeitherSourceRaisesDeviceIoErrorNamingBoth) {
+    struct Case {
+        std::string device;
+        std::string says;
+    };
+    dir.Write("short", "ab");  // fewer bytes than a draw takes
+    const Case kCases[] = {
+        {dir.PathOf("missing"), dir.PathOf("missing") + ": " + std::strerror(ENOENT)},
+        {dir.PathOf("short"), dir.PathOf("short") + ": " + std::strerror(EIO)},
+        {dir.path(), dir.path() + ": " + std::strerror(EISDIR)},
+    };
+    for (const Case& c : kCases) {
+        OsRandom random(&KernelNosys, c.device);
+        try {
+            random.Below(10);
+            ADD_FAILURE() << c.device << ": a value without a source";
+        } catch (const RuntimeFailure& failure) {
+            EXPECT_EQ(failure.number, 57);
+            EXPECT_EQ(failure.location, 0);
+            EXPECT_NE(failure.detail.find(std::string("getrandom: ") + std::strerror(ENOSYS)),
+                      std::string::npos)
+                << failure.detail;
+            EXPECT_NE(failure.detail.find(c.says), std::string::npos) << failure.detail;
+        }
+    }
 }
 
 TEST(RandomScripted, HandsOutItsValuesModuloTheBoundThenZeros) {

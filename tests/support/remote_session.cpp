@@ -59,7 +59,7 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover
     // after the caller hangs up.
     fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
     fcntl(callerFd_, F_SETFL, fcntl(callerFd_, F_GETFL) | O_NONBLOCK);
-    std::vector<std::string> args{"zorvane.cfg"};
+    std::vector<std::string> args{start.configuration};
     std::map<std::string, std::string> env = start.environment;
     std::map<int, int> childDescriptors;
     switch (handover) {
@@ -78,7 +78,7 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover
     // Handed over under another number, the line's own number closes on exec.
     if (!childDescriptors.empty()) fcntl(ends[1], F_SETFD, FD_CLOEXEC);
     try {
-        sysop_ = std::make_unique<PtySession>(ZORVANE_BINARY, args, dir.path(), env, kSysopRows,
+        sysop_ = std::make_unique<PtySession>(start.binary, args, dir.path(), env, kSysopRows,
                                               childDescriptors);
     } catch (...) {
         close(ends[1]);

@@ -45,8 +45,10 @@ enum class CallerLine {
 
 /// What the BBS adds to the door's start.
 struct DoorStart {
-    std::vector<std::string> extraArguments;  ///< after "zorvane.cfg /FD"
-    std::map<std::string, std::string> environment;
+    std::vector<std::string> extraArguments;         ///< after the configuration and "/FD"
+    std::map<std::string, std::string> environment;  ///< added to the door's environment
+    std::string binary = ZORVANE_BINARY;
+    std::string configuration = "zorvane.cfg";  ///< in the session's directory
 };
 
 /// How the door is told where the caller is.
@@ -62,7 +64,7 @@ inline constexpr int kInheritedCallerFd = 7;
 class RemoteSession {
   public:
     /// Starts the binary in `dir` (which holds the configuration zorvane.cfg and everything it
-    /// names) with "zorvane.cfg" and, for kZorvaneFd, "/FD", the caller on a new line of kind
+    /// names) with its configuration (zorvane.cfg) and, for kZorvaneFd, "/FD", the caller on a new line of kind
     /// `line` handed over as `handover` says (a DOOR32.SYS names the last two itself), and what
     /// `start` adds.
     RemoteSession(const TempDir& dir, CallerLine line,
