@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -39,11 +41,18 @@ enum class CallerLine {
     kPty,     ///< the slave of an 80 x 25 pty, as some BBS packages hand native doors
 };
 
+/// How the caller's terminal answers the door's queries, in the order they came.
+struct CallerAnswers {
+    bool cursorReport = true;  ///< answers the cursor position request (and any other query)
+    std::string ripAnswer;     ///< sent for every RIP query ESC [ !; empty: none
+};
+
 class RemoteSession {
   public:
+    using TimePoint = std::chrono::steady_clock::time_point;
     /// Starts the binary in `dir` (which holds the configuration zorvane.cfg and everything it
     /// names) with "zorvane.cfg /FD", the caller on a new line of kind `line`.
-    RemoteSession(const TempDir& dir, CallerLine line);
+    RemoteSession(const TempDir& dir, CallerLine line, CallerAnswers answers = {});
     ~RemoteSession();
     RemoteSession(const RemoteSession&) = delete;
     RemoteSession& operator=(const RemoteSession&) = delete;
@@ -58,6 +67,10 @@ class RemoteSession {
     const VtermScreen& CallerScreen() const { return callerScreen_; }
     /// Every byte the door has sent the caller so far.
     const std::string& CallerReceived() const { return received_; }
+    /// When the byte at `offset` of CallerReceived arrived (the far future when it has not).
+    TimePoint ReceivedAt(size_t offset) const;
+    /// When the caller's terminal last answered a query (the epoch when it never did).
+    TimePoint LastAnsweredAt() const { return answeredAt_; }
     /// The caller stops reading: the door's output piles up in the line from now on.
     void CallerStopsReading();
     /// After CallerStopsReading: waits until the line holds output that has not grown for a
@@ -96,6 +109,11 @@ class RemoteSession {
     size_t BytesWaitingInLine() const;
 
     int callerFd_ = -1;  ///< the caller's end, ours
+    CallerAnswers answers_;
+    size_t ripQueriesSeen_ = 0;  ///< where the search for the next RIP query starts
+    /// Where each read of the caller's line began in received_, and when it came.
+    std::vector<std::pair<size_t, TimePoint>> arrivals_;
+    TimePoint answeredAt_{};
     VtermScreen callerScreen_;
     std::string received_;
     std::chrono::steady_clock::time_point hungUpAt_{};
