@@ -7,6 +7,7 @@
 #include "display/fatal_error.h"
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
+#include "door/caller_keys.h"
 #include "door/continue_prompts.h"
 #include "door/events.h"
 #include "platform/files.h"
@@ -51,7 +52,7 @@ class FullScreenWindow {
 
 // True when the caller asks to break off the display with Q, X or a blank.
 bool CallerBreaksOff(Door& door) {
-    const int16_t ch = door.io.port.ReadChar();
+    const int ch = TakeCallerKey(door);
     return ch == 'Q' || ch == 'q' || ch == 'X' || ch == 'x' || ch == ' ';
 }
 
