@@ -80,7 +80,7 @@ void ShowMovingPicture(Door& door, const std::vector<std::string>& lines) {
     DoorSession& s = door.session;
     std::string joined;
     for (const std::string& line : lines) joined += line;
-    if (s.displayOn == -1) door.io.console.Write(joined + "\r\n");
+    door.io.console.Write(joined + "\r\n");
     if (s.localMode == 0) door.io.port.SendString(joined + '\0');
     s.cursorRow = static_cast<i16>(std::min<size_t>(lines.size(), 32767));
 }
@@ -91,7 +91,7 @@ void ShowPagedText(Door& door, const std::vector<std::string>& lines) {
     i16 onPage = 1;
     for (const std::string& line : lines) {
         ServeEvents(door);
-        if (s.displayOn == -1) door.io.console.Write(line + "\r\n");
+        door.io.console.Write(line + "\r\n");
         if (s.localMode == 0) door.io.port.SendString(line + '\0' + s.lineEndText);
         ++s.cursorRow;
         s.cursorColumn = 1;
@@ -123,7 +123,7 @@ void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 no
             if (s.localMode == 0 && noAbort == 0 && CallerBreaksOff(door)) break;
             if (TakeWholeLocalKey(door) && noAbort == 0) break;
             const std::string_view block = std::string_view(content).substr(p, kBlockSize);
-            if (s.displayOn == -1) door.io.console.Write(block);
+            door.io.console.Write(block);
             if (s.localMode == 0) door.io.port.SendString(block);
         }
     }

@@ -85,18 +85,9 @@ void NoteKeystroke(Door& door) {
 void BackspaceStep(Door& door, Entry& entry) {
     DoorSession& s = door.session;
     if (!s.lastKeys.empty()) {
-        if (s.displayOn == -1) {
-            const CellPosition blanked = LocalBackspace(door);
-            s.cursorRow = blanked.row;
-            s.cursorColumn = blanked.column;
-        } else if (s.cursorColumn > 1) {
-            // The caller's cursor moves back even while the SysOp's display is off, so the
-            // tracked position follows it; the next echo lands where the caller expects.
-            --s.cursorColumn;
-        } else if (s.cursorRow > 1) {
-            --s.cursorRow;
-            s.cursorColumn = kScreenColumns;
-        }
+        const CellPosition blanked = LocalBackspace(door);
+        s.cursorRow = blanked.row;
+        s.cursorColumn = blanked.column;
         if (s.localMode == 0) {
             door.io.port.SendString(s.backspaceText + s.spaceText + s.backspaceText);
         }
@@ -176,8 +167,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
               i16 col, i16 echo) {
     DoorSession& s = door.session;
     Clock& clock = door.io.clock;
-    // With the local display switched off the console stays blank, cursor included.
-    if (s.displayOn == -1) door.io.console.Model().SetCursorVisible(true);
+    door.io.console.Model().SetCursorVisible(true);
     s.lastKeys.clear();
     NoteKeystroke(door);
     int64_t startMs = clock.MonotonicMs();
