@@ -84,6 +84,7 @@ void ReportUnopenedLine(Door& door) {
     const std::string& reason = door.io.port.OpenError();
     if (reason.empty()) return;
     std::cerr << "zorvane: cannot open the caller's line: " << reason << std::endl;
+    door.io.console.SetShown(true);  // the SysOp's to read, with the local display off too
     door.io.console.Write("\r\nCannot open the caller's line: " + reason + "\r\n");
 }
 
