@@ -34,6 +34,8 @@ constexpr int kNotesRow = 22;  // below the banner's message, above the status r
 constexpr uint8_t kBannerAttribute = 207;  // blinking bright white on red
 
 void ShowBanner(Door& door, std::string_view message) {
+    // The banner is the SysOp's, shown with the local display off too.
+    door.io.console.SetShown(true);
     ConsoleModel& model = door.io.console.Model();
     model.SetAttribute(0x07);
     model.SetWindow(1, ConsoleModel::kRows);

@@ -125,9 +125,6 @@ std::string CursorPosition(i16 row, i16 col) {
 bool AnsiCaller(const DoorSession& session) {
     return session.ansiActive == -1;
 }
-bool Mirrored(const DoorSession& session) {
-    return session.displayOn == -1;
-}
 bool Remote(const DoorSession& session) {
     return session.localMode == 0;
 }
@@ -207,10 +204,10 @@ void ShowText(Door& door, std::string_view text, i16 fg, i16 bg, i16 blink, i16 
         output = shown.visible;
     }
 
-    if (Mirrored(s)) {
-        door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
-        door.io.console.Write(output);
-    }
+    // The console model always mirrors what the caller was sent; the local display switch
+    // only decides whether the SysOp's terminal shows it.
+    door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
+    door.io.console.Write(output);
     if (Remote(s)) {
         if (beep) output += '\a';
         door.io.port.SendString(output);
@@ -234,16 +231,14 @@ void ClearScreen(Door& door, i16 bg) {
     }
     const std::string seq = ColourPieces(s, 15, bg) + "\x1b[2J";
     if (Remote(s)) door.io.port.SendString(AnsiCaller(s) ? seq : std::string("\f"));
-    if (Mirrored(s)) {
-        ConsoleModel& model = door.io.console.Model();
-        model.SetCursor(1, 1);
-        if (AnsiCaller(s)) {
-            door.io.console.Write(seq + "\r\n");
-        } else {
-            model.ClearWindow();
-        }
-        UpdateStatusLine(door);
+    ConsoleModel& model = door.io.console.Model();
+    model.SetCursor(1, 1);
+    if (AnsiCaller(s)) {
+        door.io.console.Write(seq + "\r\n");
+    } else {
+        model.ClearWindow();
     }
+    if (s.displayOn == -1) UpdateStatusLine(door);
 }
 
 void NewLines(Door& door, i16 n) {
@@ -251,7 +246,7 @@ void NewLines(Door& door, i16 n) {
     DoorSession& s = door.session;
     for (i16 i = 0; i < n; ++i) {
         if (Remote(s)) door.io.port.SendString(s.lineEndText);
-        if (Mirrored(s)) door.io.console.Write("\r\n");
+        door.io.console.Write("\r\n");
         ++s.cursorRow;
         if (s.cursorRow > kLastDoorRow) {
             if (s.lastKeys != "\r" && Remote(s)) door.io.port.SendString(s.lineEndText);

@@ -8,6 +8,7 @@
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
+#include "door/caller_keys.h"
 #include "door/continue_prompts.h"
 #include "door/events.h"
 #include "platform/files.h"
@@ -42,7 +43,7 @@ std::string ReadScreen(Door& door, std::string_view name) {
 
 // True when the caller asks to break off the display with Q, X or a blank.
 bool CallerBreaksOff(Door& door) {
-    const int16_t ch = door.io.port.ReadChar();
+    const int ch = TakeCallerKey(door);
     return ch == 'Q' || ch == 'q' || ch == 'X' || ch == 'x' || ch == ' ';
 }
 
@@ -70,7 +71,7 @@ void ShowMovingPicture(Door& door, const std::vector<std::string>& lines) {
     DoorSession& s = door.session;
     std::string joined;
     for (const std::string& line : lines) joined += line;
-    if (s.displayOn == -1) door.io.console.Write(joined + "\r\n");
+    door.io.console.Write(joined + "\r\n");
     if (s.localMode == 0) door.io.port.SendString(joined + '\0');
     s.cursorRow = static_cast<i16>(std::min<size_t>(lines.size(), 32767));
 }
@@ -81,7 +82,7 @@ void ShowPagedText(Door& door, const std::vector<std::string>& lines) {
     i16 onPage = 1;
     for (const std::string& line : lines) {
         ServeEvents(door);
-        if (s.displayOn == -1) door.io.console.Write(line + "\r\n");
+        door.io.console.Write(line + "\r\n");
         if (s.localMode == 0) door.io.port.SendString(line + '\0' + s.lineEndText);
         ++s.cursorRow;
         s.cursorColumn = 1;
@@ -115,7 +116,7 @@ void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 no
         if (s.localMode == 0 && noAbort == 0 && CallerBreaksOff(door)) break;
         if (TakeWholeLocalKey(door) && noAbort == 0) break;
         const std::string_view block = std::string_view(content).substr(p, kBlockSize);
-        if (s.displayOn == -1) door.io.console.Write(block);
+        door.io.console.Write(block);
         if (s.localMode == 0) door.io.port.SendString(block);
     }
     if (afterMode == 1) PressEnter(door);

@@ -18,12 +18,10 @@ void ClearToEndOfLine(Door& door, i16 row, i16 col, i16 bg) {
     DoorSession& s = door.session;
     auto [fore, back] = AnsiColour(s, 15, bg);
     const std::string seq = fore + back + "\x1b[0K";
-    if (s.displayOn == -1) {
-        // No line end after the erase: the cursor is put back below anyway, and on row 23 a
-        // line end would scroll the SysOp's copy of the screen away from the caller's.
-        door.io.console.Model().SetCursor(row, col);
-        door.io.console.Write(seq);
-    }
+    // No line end after the erase: the cursor is put back below anyway, and on row 23 a line
+    // end would scroll the SysOp's copy of the screen away from the caller's.
+    door.io.console.Model().SetCursor(row, col);
+    door.io.console.Write(seq);
     if (s.localMode == 0) {
         ShowText(door, "", 0, 0, 0, 0, row, col, 0, 0, 0, 0);
         door.io.port.SendString(seq);

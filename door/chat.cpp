@@ -13,7 +13,6 @@
 namespace zorvane {
 namespace {
 
-constexpr uint8_t kPlainColour = 0x07;
 constexpr i16 kChatFirstRow = 3;
 
 /// chatActive is 1 while the chat runs, and the chat's clock runs with it; however the chat is
@@ -68,11 +67,10 @@ void ChatLines(Door& door) {
 
 void RunChat(Door& door) {
     DoorSession& s = door.session;
-    ConsoleModel& model = door.io.console.Model();
     const i16 displayBefore = s.displayOn;
-    // Chat is always shown on the SysOp's screen; rows 24 and 25 go back to the status line.
+    // Chat is always shown on the SysOp's screen, with the status line.
     s.displayOn = -1;
-    if (displayBefore != -1) model.SetWindow(1, kLastDoorRow);
+    FollowDisplaySwitch(door);
 
     SavedScreen screen;
     SaveLocalScreen(door, screen, 0, 1);
@@ -93,12 +91,7 @@ void RunChat(Door& door) {
 
     active.End();
     s.displayOn = displayBefore;
-    if (displayBefore == 0) {
-        model.SetAttribute(kPlainColour);
-        model.SetWindow(1, ConsoleModel::kRows);
-        model.ClearWindow();
-        model.SetCursorVisible(false);
-    }
+    FollowDisplaySwitch(door);
 
     PressEnter(door);
     ReplayScreen(door, screen);

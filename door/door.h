@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dropfiles/door_session.h"
+#include "platform/caller_key_filter.h"
 #include "platform/clock.h"
 #include "platform/comm_port.h"
 #include "platform/keyboard.h"
@@ -85,6 +86,7 @@ struct Door {
     bool recallArmed = false;       ///< F8 is bound to the recall handler
     bool recallPending = false;     ///< F8 was pressed and waits to be served
     std::deque<uint8_t> localKeys;  ///< local key bytes read but not yet taken
+    CallerKeyFilter callerKeys;     ///< the caller's bytes on their way to becoming keys
     bool hangupServed = false;      ///< SIGHUP/SIGTERM without an open line was served
 
     /// The exit status the process reports; set only through SetExitCode.

@@ -16,9 +16,8 @@ void ShellOnConsole(Door& door) {
     model.ClearWindow();
     if (SysopTerminal* terminal = door.io.console.Terminal()) RunSysopShell(*terminal);
     model.ClearWindow();
-    // Rows 24 and 25 belong to the status line again while the SysOp's display is on; with the
-    // display off the local screen stays blank and whole.
-    if (door.session.displayOn == -1) model.SetWindow(1, kLastDoorRow);
+    // Rows 24 and 25 belong to the status line again; door output stays above them.
+    model.SetWindow(1, kLastDoorRow);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "door/caller_keys.h"
 #include "door/session_checks.h"
 #include "main/error_trap.h"
 #include "platform/keyboard.h"
@@ -54,6 +55,7 @@ void WaitForInput(Door& door, int timeoutMs) {
     if (door.io.keyboard.Pending()) {
         timeoutMs = std::min<int>(timeoutMs, static_cast<int>(KeyDecoder::kEscapePauseMs));
     }
+    timeoutMs = CallerWaitLimitMs(door, timeoutMs);
     const int fds[] = {door.io.port.InputDescriptor(), door.io.keyboard.InputDescriptor()};
     door.io.clock.WaitReadable(fds, timeoutMs);
 }

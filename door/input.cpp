@@ -7,6 +7,7 @@
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
+#include "door/caller_keys.h"
 #include "door/events.h"
 #include "door/session_checks.h"
 #include "door/status_line.h"
@@ -52,14 +53,14 @@ struct Entry {
     }
 };
 
-/// The poll's remote character: what arrived on the caller's line, "" when nothing did (and a
-/// FOSSIL session's "*", which the caller cannot type into an answer).
+/// The poll's remote character: the caller's next key, "" when there is none (an escape
+/// sequence gives none, and a FOSSIL session's "*" cannot be typed into an answer).
 std::string ReadRemoteCharacter(Door& door) {
     DoorSession& s = door.session;
     if (s.localMode != 0) return {};
-    if (door.io.port.CharsWaiting() == 0) return {};
-    const auto code = static_cast<uint8_t>(door.io.port.ReadChar());
-    if (code == 0) return {};
+    const int key = TakeCallerKey(door);
+    if (key <= 0) return {};
+    const auto code = static_cast<uint8_t>(key);
     if (s.useFossil == 1 && code == '*') return {};
     return std::string(1, static_cast<char>(code));
 }
@@ -84,18 +85,9 @@ void NoteKeystroke(Door& door) {
 void BackspaceStep(Door& door, Entry& entry) {
     DoorSession& s = door.session;
     if (!s.lastKeys.empty()) {
-        if (s.displayOn == -1) {
-            const CellPosition blanked = LocalBackspace(door);
-            s.cursorRow = blanked.row;
-            s.cursorColumn = blanked.column;
-        } else if (s.cursorColumn > 1) {
-            // The caller's cursor moves back even while the SysOp's display is off, so the
-            // tracked position follows it; the next echo lands where the caller expects.
-            --s.cursorColumn;
-        } else if (s.cursorRow > 1) {
-            --s.cursorRow;
-            s.cursorColumn = kScreenColumns;
-        }
+        const CellPosition blanked = LocalBackspace(door);
+        s.cursorRow = blanked.row;
+        s.cursorColumn = blanked.column;
         if (s.localMode == 0) {
             door.io.port.SendString(s.backspaceText + s.spaceText + s.backspaceText);
         }
@@ -175,8 +167,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
               i16 col, i16 echo) {
     DoorSession& s = door.session;
     Clock& clock = door.io.clock;
-    // With the local display switched off the console stays blank, cursor included.
-    if (s.displayOn == -1) door.io.console.Model().SetCursorVisible(true);
+    door.io.console.Model().SetCursorVisible(true);
     s.lastKeys.clear();
     NoteKeystroke(door);
     int64_t startMs = clock.MonotonicMs();
@@ -244,7 +235,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
 
         // Sleep only when nothing is left to take; bytes already received are handled at once,
         // and so is a hang-up the line has just reported.
-        if (door.localKeys.empty() && (s.localMode != 0 || door.io.port.CharsWaiting() == 0) &&
+        if (door.localKeys.empty() && (s.localMode != 0 || !CallerInputWaiting(door)) &&
             !door.io.port.CarrierLossPending()) {
             WaitForInput(door, kPollWaitMs);
         }

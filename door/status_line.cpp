@@ -74,8 +74,13 @@ void EndStatusRows(Door& door) {
     model.SetCursorVisible(true);
 }
 
+void FollowDisplaySwitch(Door& door) {
+    door.io.console.SetShown(door.session.displayOn == -1);
+}
+
 void UpdateStatusLine(Door& door) {
     AccountTime(door);
+    FollowDisplaySwitch(door);
     DoorSession& s = door.session;
     if (s.displayOn != -1) return;
 

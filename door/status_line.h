@@ -62,6 +62,11 @@ std::string RightAligned(long long value, int width);
 /// the SysOp-next mark (PCBOARD.SYS and USERS.SYS sessions), logon time, terminal, last call,
 /// security level, times on, uploads and downloads, minutes left and the time now. Drawing puts
 /// the help legend away (helpLineShown 0).
+/// Before anything else it has the SysOp's terminal follow the local display switch.
 void UpdateStatusLine(Door& door);
+
+/// The SysOp's terminal shows the console model while displayOn is -1 and a blank screen
+/// otherwise; the model mirrors the caller's screen either way.
+void FollowDisplaySwitch(Door& door);
 
 }  // namespace zorvane

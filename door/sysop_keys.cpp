@@ -48,28 +48,14 @@ void ToggleSysopNext(Door& door, const char* mark) {
     if (s.displayOn == -1) UpdateStatusLine(door);
 }
 
-/// Turns the local mirror of the session on (status rows back, door output in rows 1-23) or
-/// off (the whole console cleared, the cursor hidden, nothing mirrored until it is on again).
+/// Switches the SysOp's display off (a blank screen) or on again (the caller's screen as the
+/// console model has kept mirroring it, drawn whole, and the status rows). The model itself is
+/// left alone, so it never goes stale for the chat, the shell or the boxes and lines.
 void SwitchLocalDisplay(Door& door) {
     DoorSession& s = door.session;
-    ConsoleModel& model = door.io.console.Model();
-    model.SetWindow(1, ConsoleModel::kRows);
-    if (s.displayOn == 0) {
-        s.displayOn = -1;
-        StatusPen pen(model);
-        BlankStatusRows(pen);
-        model.SetAttribute(status_colour::kPlainText);
-        model.SetWindow(1, 23);
-        model.SetCursor(1, 1);
-        model.SetCursorVisible(true);
-        UpdateStatusLine(door);
-    } else {
-        s.displayOn = 0;
-        model.SetAttribute(status_colour::kPlainText);
-        model.SetCursor(1, 1);
-        model.SetCursorVisible(false);
-        model.ClearWindow();
-    }
+    s.displayOn = s.displayOn == 0 ? i16{-1} : i16{0};
+    FollowDisplaySwitch(door);
+    if (s.displayOn == -1) UpdateStatusLine(door);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "door/terminal_detect.h"
 
+#include <string>
+#include <string_view>
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
@@ -13,6 +15,69 @@ namespace {
 
 constexpr int16_t kBothFlowControls = 3;
 constexpr int kAnsiAttempts = 2;
+constexpr int kRipWaitUnits = 1;
+constexpr int kAnsiWaitUnits = 2;
+constexpr char kEscape = '\x1b';
+
+bool IsReportParameter(char c) {
+    return (c >= '0' && c <= '9') || c == ';';
+}
+
+/// Where the first whole cursor report (ESC "[" row ";" column "R") starts in `reply`, or npos.
+size_t CursorReportAt(std::string_view reply) {
+    for (size_t at = reply.find(kEscape); at != std::string_view::npos;
+         at = reply.find(kEscape, at + 1)) {
+        if (at + 1 >= reply.size() || reply[at + 1] != '[') continue;
+        size_t end = at + 2;
+        bool digit = false;
+        while (end < reply.size() && IsReportParameter(reply[end])) {
+            digit = digit || reply[end] != ';';
+            ++end;
+        }
+        if (digit && end < reply.size() && reply[end] == 'R') return at;
+    }
+    return std::string_view::npos;
+}
+
+/// Where a cursor report that has begun but not ended stands at the end of `reply`, or the
+/// end of `reply` when none has begun.
+size_t UnfinishedReportStart(std::string_view reply) {
+    const size_t at = reply.rfind(kEscape);
+    if (at == std::string_view::npos) return reply.size();
+    for (size_t i = at + 1; i < reply.size(); ++i) {
+        const bool introducer = i == at + 1 && reply[i] == '[';
+        if (!introducer && (i == at + 1 || !IsReportParameter(reply[i]))) return reply.size();
+    }
+    return at;
+}
+
+/// Collects the caller's answers into `reply` until a whole cursor report is in or the
+/// time reaches `untilMs`, sleeping on the line meanwhile; where the report starts, or npos.
+/// A hang-up ends the wait at once.
+size_t AwaitCursorReport(Door& door, std::string& reply, int64_t untilMs) {
+    CommPort& port = door.io.port;
+    Clock& clock = door.io.clock;
+    for (;;) {
+        while (port.CharsWaiting() != 0) reply += static_cast<char>(port.ReadChar());
+        const size_t report = CursorReportAt(reply);
+        if (report != std::string::npos) return report;
+        const int64_t now = clock.MonotonicMs();
+        if (now >= untilMs || port.CarrierLost() != 0) return std::string::npos;
+        const int fds[] = {port.InputDescriptor()};
+        clock.WaitReadable(fds, static_cast<int>(untilMs - now));
+    }
+}
+
+/// A RIP terminal's answer names RIP in some case.
+void NoteRipAnswer(DoorSession& s, std::string_view answer) {
+    if (ApplyCaseMode(answer, 1).find("RIP") != std::string::npos) s.ripActive = 1;
+}
+
+/// The caller's terminal is ANSI; what else it sent is not the caller's typing.
+void TakeAnsiAnswer(Door& door) {
+    door.session.ansiActive = -1;
+    door.io.port.PurgeInput();
+}
 
 // A line that cannot be opened is told to the SysOp on the console, in the log and on standard
 // error; the carrier-loss event it raised then ends the session, with the line's exit status.
@@ -20,6 +85,7 @@ void ReportUnopenedLine(Door& door) {
     const std::string& reason = door.io.port.OpenError();
     if (reason.empty()) return;
     TellSysop(door, "cannot open the caller's line: " + reason);
+    door.io.console.SetShown(true);  // the SysOp's to read, with the local display off too
     door.io.console.Write("\r\nCannot open the caller's line: " + reason + "\r\n");
     SetExitCode(door, exitstatus::kCallerLine);
 }
@@ -70,26 +136,53 @@ void DetectTerminal(Door& door) {
         return;
     }
     CommPort& port = door.io.port;
-    // A RIP terminal answers its query with a text that names RIP in some case.
+    Clock& clock = door.io.clock;
+    const std::string ripQuery = s.escapeText + "[!";
+    const std::string cursorRequest = s.escapeText + "[6n";
+    door.io.console.Present();
+    port.PurgeInput();
+    std::string reply;
+    // Where the answer to the cursor request can start in `reply`: after the RIP answer.
+    size_t ansiFrom = 0;
+    // The RIP query and the first cursor request go out together. A terminal answers in the
+    // order it is asked, so a whole cursor report means any RIP answer is in as well, and the
+    // waiting ends there; a terminal that answers nothing still gets the full waits.
+    int64_t windowEnd = clock.MonotonicMs();
     if (s.ripProbeWanted != 0) {
-        port.PurgeInput();
-        std::string reply;
-        port.SendString(s.escapeText + "[!");
-        WaitSeconds(door, 1);
-        while (port.CharsWaiting() != 0) reply += static_cast<char>(port.ReadChar());
-        if (ApplyCaseMode(reply, 1).find("RIP") != std::string::npos) s.ripActive = 1;
+        port.SendString(ripQuery);
+        port.SendString(cursorRequest);
+        windowEnd += WaitUnitsToMs(kRipWaitUnits);
+        const size_t report = AwaitCursorReport(door, reply, windowEnd);
+        NoteRipAnswer(s, std::string_view(reply).substr(0, report));
+        if (report != std::string::npos) {
+            TakeAnsiAnswer(door);
+            return;
+        }
+        ansiFrom = UnfinishedReportStart(reply);
     }
-    // An ANSI terminal answers the cursor-position request with ESC "[" row ";" column "R".
     for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
-        port.PurgeInput();
-        port.SendString(s.escapeText + "[6n");
-        WaitSeconds(door, 2);
-        while (port.CharsWaiting() != 0) {
-            if (port.ReadChar() == '[') {
-                s.ansiActive = -1;
-                port.PurgeInput();
-                return;
+        if (port.CarrierLost() != 0) return;  // the hang-up is served by the caller's next step
+        if (attempt > 0 || s.ripProbeWanted == 0) {
+            port.PurgeInput();
+            reply.clear();
+            ansiFrom = 0;
+            windowEnd = clock.MonotonicMs();
+            port.SendString(cursorRequest);
+        }
+        windowEnd += WaitUnitsToMs(kAnsiWaitUnits);
+        const size_t report = AwaitCursorReport(door, reply, windowEnd);
+        if (report != std::string::npos) {
+            // A RIP answer that came after the first second is still the terminal's answer.
+            if (attempt == 0 && s.ripProbeWanted != 0) {
+                NoteRipAnswer(s, std::string_view(reply).substr(0, report));
             }
+            TakeAnsiAnswer(door);
+            return;
+        }
+        // An answer that is not a whole report still names ANSI by its "[".
+        if (reply.find('[', ansiFrom) != std::string::npos) {
+            TakeAnsiAnswer(door);
+            return;
         }
     }
 }

@@ -20,10 +20,11 @@ void OpenCallerLine(Door& door, bool goneCallerIsCarrierLoss = false);
 void OpenCallerPort(Door& door);
 
 /// Probes the caller's terminal: a local session counts as ANSI; a remote one is asked for RIP
-/// (when ripProbeWanted is set, 1 second for the answer) and then for ANSI (at most two
-/// cursor-position requests, 2 seconds each). An answer sets ripActive or ansiActive; no
-/// answer leaves both as they were. A hang-up meanwhile stays pending for the caller's next
-/// serving of events.
+/// (when ripProbeWanted is set) and for ANSI (at most two cursor-position requests). The RIP
+/// query and the first request go out together; the waiting ends as soon as a whole cursor
+/// report is in, and a terminal that answers nothing gets 1 second for RIP and 2 seconds for
+/// each request. An answer sets ripActive or ansiActive; no answer leaves both as they were. A
+/// hang-up ends the probes and stays pending for the caller's next serving of events.
 void DetectTerminal(Door& door);
 
 }  // namespace zorvane

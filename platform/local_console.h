@@ -23,7 +23,12 @@ class LocalConsole {
     void Write(std::string_view bytes) { model_.Write(bytes); }
     /// Draws what changed since the last drawing onto the terminal; sounds the SysOp's bell.
     /// Called before every wait and at the end, so the SysOp always sees the current screen.
+    /// While the display is switched off the terminal shows a blank screen instead.
     void Present();
+    /// Switches the drawing on the SysOp's terminal; the model goes on mirroring either way,
+    /// and switched on again the terminal gets the whole model at the next Present.
+    void SetShown(bool shown);
+    bool Shown() const { return shown_; }
     /// Redraws every cell (after the SysOp's shell, or a resize).
     void Redraw();
     bool Headless() const { return terminal_ == nullptr; }
@@ -32,6 +37,8 @@ class LocalConsole {
   private:
     ConsoleModel model_;
     SysopTerminal* terminal_ = nullptr;
+    bool shown_ = true;
+    ConsoleModel blank_;  ///< what the terminal shows while the display is off
 };
 
 }  // namespace zorvane

@@ -69,6 +69,14 @@ TEST_F(ReportFatalErrorTest, BannerMessageLogAndEndWithoutTellingTheCaller) {
               "Varnel: ERROR #  53  in Line 10  ON 12-22-2026 AT 09:30:07\r\n");
 }
 
+TEST_F(ReportFatalErrorTest, BannerIsShownWithTheLocalDisplayOff) {
+    door.session.displayOn = 0;
+    console.SetShown(false);
+    EXPECT_EQ(RunToEnd([&] { ReportFatalError(door, 53, 10); }), exitstatus::kRunTimeFailure);
+    EXPECT_TRUE(console.Shown());
+    EXPECT_NE(ConsoleRow(20).find("File not found"), std::string::npos);
+}
+
 TEST_F(ReportFatalErrorTest, LocalKeyCutsTheWaitShortAndLinesAccumulate) {
     keyboard.Type("q");
     EXPECT_EQ(RunToEnd([&] { ReportFatalError(door, 8, 0); }), exitstatus::kRunTimeFailure);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "display/output_engine.h"
 #include "support/door_fixture.h"
 
 namespace zorvane {
@@ -151,6 +152,17 @@ TEST_F(LinesTest, CursorGoesBackWhereItWas) {
         const std::string home = "\x1b[7;33f\x1b[1;37;40m\x1b[0m";
         EXPECT_EQ(Sent().substr(Sent().size() - home.size()), home) << direction;
     }
+}
+
+TEST_F(LinesTest, JunctionsComeFromTheCallersScreenWithTheDisplayOff) {
+    door.session.displayOn = 0;
+    // A frame the caller was sent with the SysOp's display off, then a line across it.
+    ShowText(door, std::string(1, kVV), 7, 0, 0, 0, 8, 40, 0, 0, 0, 0);
+    line->ClearSent();
+    DrawLine(door, 8, 30, 20, "H", 0, 1, 0, 0, 11, 0);
+    EXPECT_EQ(console.Model().At(8, 40).ch, 0xD7) << "single line across a double vertical";
+    EXPECT_NE(Sent().find(std::string(10, kH) + '\xD7' + std::string(9, kH)), std::string::npos)
+        << "the caller gets the junction too: " << testing::PrintToString(Sent());
 }
 
 }  // namespace

@@ -176,10 +176,10 @@ TEST_F(OutputEngineTest, LocalSessionSendsNothingButMirrorsInColour) {
     EXPECT_EQ(model.At(5, 32).attr, 0x07);
 }
 
-TEST_F(OutputEngineTest, HiddenConsoleGetsNothing) {
+TEST_F(OutputEngineTest, ConsoleModelMirrorsWithTheDisplayOff) {
     door.session.displayOn = 0;
     Show("secret", 7, 5, 1);
-    EXPECT_EQ(ConsoleRow(5).find("secret"), std::string::npos);
+    EXPECT_EQ(ConsoleRow(5).find("secret"), 0u) << "the model keeps the caller's screen";
     EXPECT_NE(Sent().find("secret"), std::string::npos);
 }
 

@@ -162,7 +162,8 @@ TEST_F(ScreenFilesTest, CallerBreaksOffBeforeTheNextBlockWithQXOrBlank) {
     const BreakOffCase cases[] = {{"q", "q", true},      {"Q", "Q", true},
                                   {"x", "x", true},      {"X", "X", true},
                                   {"blank", " ", true},  {"another letter", "a", false},
-                                  {"ENTER", "\r", false}};
+                                  {"ENTER", "\r", false},
+                                  {"F2, a sequence that ends in Q", "\x1bOQ", false}};
     const std::string content = Letters(600);
     dir.Write("title.ans", content);
     for (const BreakOffCase& c : cases) {

@@ -9,6 +9,7 @@
 #include "display/output_engine.h"
 #include "door/continue_prompts.h"
 #include "door/input.h"
+#include "door/status_line.h"
 #include "door/time_accounting.h"
 #include "platform/keyboard.h"
 #include "support/caller_screen.h"
@@ -145,21 +146,25 @@ TEST_F(ChatTest, F10DuringChatDoesNothing) {
 
 TEST_F(ChatTest, ChatShowsLocallyWithTheDisplayOffAndLeavesItOff) {
     door.session.displayOn = 0;
-    console.Model().SetWindow(1, 25);
+    FollowDisplaySwitch(door);
+    // The game screen went out while the SysOp's display was off.
+    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    const ConsoleModel before = Caller();
     std::string localHeader;
+    bool shownInChat = false;
     clock.ScheduleAt(1000, [&] {
         localHeader = ConsoleRow(1);
+        shownInChat = console.Shown();
         keyboard.Type(kEsc);
     });
     clock.ScheduleAt(2000, [&] { line->Feed("\r"); });
     EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1);
     EXPECT_EQ(localHeader.substr(0, 20), "Sysop CHAT active at");
+    EXPECT_TRUE(shownInChat) << "the chat is always on the SysOp's screen";
     EXPECT_EQ(door.session.displayOn, 0);
-    for (int row = 1; row <= 25; ++row) {
-        EXPECT_EQ(ConsoleRow(row), std::string(80, ' ')) << "row " << row;
-    }
-    EXPECT_EQ(Caller().RowText(1), std::string(80, ' ')) << "the caller's screen is replayed";
-    EXPECT_FALSE(console.Model().CursorVisible()) << "the blank console keeps its cursor hidden";
+    EXPECT_FALSE(console.Shown()) << "and the display is off again after it";
+    EXPECT_EQ(DoorRows(Caller()), DoorRows(before)) << "the caller's screen is replayed whole";
+    EXPECT_EQ(DoorRows(console.Model()), DoorRows(before)) << "and mirrored";
 }
 
 TEST_F(ChatTest, MinutesInChatDoNotCountAgainstTheInterruptedPromptsTimeOut) {

@@ -70,18 +70,18 @@ TEST_F(DosShellTest, ContinuePromptInterruptedByTheShellStillEndsWithoutALineEnd
     EXPECT_EQ(Sent().find("\r\n", sentBeforeEnter), std::string::npos);
 }
 
-TEST_F(DosShellTest, WithTheDisplayOffTheLocalScreenStaysBlank) {
+TEST_F(DosShellTest, WithTheDisplayOffTheCallersScreenStillComesBack) {
     door.session.displayOn = 0;
-    ConsoleModel& model = console.Model();
-    model.SetWindow(1, 25);
-    model.Put(24, 1, {'S', 0x70});  // left from before the display went off
+    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    const ConsoleModel before = Caller();
     line->Feed("\r");
     RunDosShell(door);
-    for (int row = 1; row <= 25; ++row) {
-        EXPECT_EQ(ConsoleRow(row), std::string(80, ' ')) << "row " << row;
-    }
-    EXPECT_EQ(model.WindowBottom(), 25);
+    EXPECT_EQ(DoorRows(Caller()), DoorRows(before)) << "replayed from the model, not blank";
+    EXPECT_EQ(DoorRows(console.Model()), DoorRows(before)) << "the model mirrors the replay";
+    EXPECT_EQ(console.Model().WindowBottom(), 23);
+    EXPECT_EQ(ConsoleRow(24), std::string(80, ' ')) << "no status rows drawn";
     EXPECT_EQ(door.session.displayOn, 0);
+    EXPECT_FALSE(console.Shown());
     EXPECT_NE(Sent().find("I'm back. Thanks for waiting!"), std::string::npos)
         << "the caller is told as ever";
 }

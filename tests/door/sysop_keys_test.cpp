@@ -30,12 +30,6 @@ class SysopKeysTest : public test::StatusRowsTest {
     bool Press(uint8_t scanCode) { return HandleSysopKey(door, Extended(scanCode)); }
     /// An entry at the caller's prompt that waits for ENTER.
     void Entry() { GetInput(door, 0, 0, 15, 0, 0, "", 15, 0, 0, 0, 1); }
-    bool ConsoleBlank() const {
-        for (int row = 1; row <= 25; ++row) {
-            if (Text(row) != std::string(80, ' ')) return false;
-        }
-        return true;
-    }
 };
 
 TEST_F(SysopKeysTest, ArrowsGiveAndTakeTimeAndLevelOnTheRowsAtOnce) {
@@ -157,38 +151,42 @@ TEST_F(SysopKeysTest, AltXInADoorSysSessionOnlyRedraws) {
     EXPECT_EQ(s.helpLineShown, 0);
 }
 
-TEST_F(SysopKeysTest, DisplaySwitchOffClearsAndStopsMirroringOnBringsTheRowsBack) {
+TEST_F(SysopKeysTest, DisplaySwitchHidesTheMirrorWhichGoesOnAndComesBackWhole) {
     UseDoorSysCaller();
     DoorSession& s = door.session;
     UpdateStatusLine(door);
     ShowText(door, "Pick three digits", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+    const std::string statusBefore = Text(24);
 
     Press(scan::F9);
     EXPECT_EQ(s.displayOn, 0);
-    EXPECT_TRUE(ConsoleBlank());
-    EXPECT_EQ(Colours(24), std::string(80, '.'));
-    EXPECT_FALSE(console.Model().CursorVisible());
+    EXPECT_FALSE(console.Shown());
+    EXPECT_EQ(TextAt(5, 1, 17), "Pick three digits") << "the model is left as it was";
     ShowText(door, "Your picks: 4 5 6", 14, 0, 0, 0, 6, 1, 0, 0, 0, 0);
     Press(scan::Up);
     Press(scan::Home);
-    keyboard.Type("\r");
+    keyboard.Type("x\b\r");
     Entry();
-    EXPECT_TRUE(ConsoleBlank()) << "nothing mirrored, no status rows drawn";
-    EXPECT_FALSE(console.Model().CursorVisible());
+    EXPECT_EQ(TextAt(6, 1, 17), "Your picks: 4 5 6") << "mirrored while off";
+    EXPECT_EQ(Text(6).substr(17), std::string(63, ' ')) << "the echo and its backspace too";
+    EXPECT_EQ(Text(24), statusBefore) << "no status rows drawn while off";
     EXPECT_NE(Sent().find("Your picks: 4 5 6"), std::string::npos) << "the caller still sees it";
     EXPECT_EQ(s.sysopTimeAdjust, -5) << "the keys keep working";
     EXPECT_EQ(s.helpLineShown, 1);
 
     Press(scan::F9);
     EXPECT_EQ(s.displayOn, -1);
+    EXPECT_TRUE(console.Shown());
+    EXPECT_EQ(TextAt(5, 1, 17), "Pick three digits");
+    EXPECT_EQ(TextAt(6, 1, 17), "Your picks: 4 5 6");
     EXPECT_EQ(TextAt(24, 1, 24), "7 (28800E) Ann Lindqvist");
     EXPECT_EQ(TextAt(25, 71, 3), " 50");
     EXPECT_EQ(Colours(25), std::string(80, 'w'));
     EXPECT_EQ(s.helpLineShown, 0) << "the redraw puts the legend away";
     EXPECT_TRUE(console.Model().CursorVisible());
+    EXPECT_EQ(console.Model().CursorRow(), s.cursorRow) << "the cursor where the caller's is";
+    EXPECT_EQ(console.Model().CursorColumn(), s.cursorColumn);
     EXPECT_EQ(console.Model().WindowBottom(), 23);
-    ShowText(door, "Back again", 14, 0, 0, 0, 7, 1, 0, 0, 0, 0);
-    EXPECT_EQ(TextAt(7, 1, 10), "Back again") << "mirrored again";
 }
 
 TEST_F(SysopKeysTest, RowsAfterTheKeysCellForCell) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/door_fixture.h"
 
@@ -28,7 +30,7 @@ TEST_F(TerminalDetectTest, CursorReportToTheFirstRequestIsAnsiAndTheRestIsPurged
     DetectTerminal(door);
     EXPECT_EQ(door.session.ansiActive, -1);
     EXPECT_EQ(Sent(), kAnsiProbe) << "one request, and no RIP probe unless wanted";
-    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(2));
+    EXPECT_EQ(clock.MonotonicMs(), 300) << "the wait ends with the report";
     EXPECT_EQ(port.CharsWaiting(), 0) << "the rest of the answer was purged";
 }
 
@@ -37,7 +39,7 @@ TEST_F(TerminalDetectTest, CursorReportToTheSecondRequestIsAnsi) {
     DetectTerminal(door);
     EXPECT_EQ(door.session.ansiActive, -1);
     EXPECT_EQ(Sent(), std::string(kAnsiProbe) + kAnsiProbe);
-    EXPECT_EQ(clock.MonotonicMs(), 2 * WaitUnitsToMs(2));
+    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(2) + 100);
 }
 
 TEST_F(TerminalDetectTest, NoAnswerAsksTwiceAndLeavesAnsiUnchanged) {
@@ -53,12 +55,71 @@ TEST_F(TerminalDetectTest, ProbesWithoutAnswerClearNoFlag) {
     s.ripProbeWanted = 1;
     s.ripActive = 1;
     s.ansiActive = -1;  // as a drop file can set it
+    // The RIP query and the first request leave together; the second request only once the
+    // first has had its full wait.
+    std::string sentEarly;
+    std::string sentBeforeSecond;
+    clock.ScheduleAt(1, [&] { sentEarly = Sent(); });
+    clock.ScheduleAt(3 * WaitUnitsToMs(1) - 1, [&] { sentBeforeSecond = Sent(); });
     DetectTerminal(door);
     EXPECT_EQ(s.ripActive, 1);
     EXPECT_EQ(s.ansiActive, -1);
+    EXPECT_EQ(sentEarly, std::string(kRipProbe) + kAnsiProbe);
+    EXPECT_EQ(sentBeforeSecond, sentEarly);
     EXPECT_EQ(Sent(), std::string(kRipProbe) + kAnsiProbe + kAnsiProbe);
     EXPECT_EQ(clock.MonotonicMs(), 5 * WaitUnitsToMs(1)) << "the longest detection";
 }
+
+/// Answers arriving at given times after the probes went out, and what they lead to.
+struct AnswerCase {
+    const char* what;
+    std::vector<std::pair<int64_t, std::string>> answers;
+    i16 ripActive;
+    i16 ansiActive;
+    int64_t endsAtMs;
+    std::string sent;
+};
+
+class AnswerTable : public TerminalDetectTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerTable, WaitEndsWithTheWholeReport) {
+    const AnswerCase& c = GetParam();
+    door.session.ripProbeWanted = 1;
+    for (const auto& [atMs, bytes] : c.answers) {
+        clock.ScheduleAt(atMs, [this, text = bytes] { line->Feed(text); });
+    }
+    DetectTerminal(door);
+    EXPECT_EQ(door.session.ripActive, c.ripActive) << c.what;
+    EXPECT_EQ(door.session.ansiActive, c.ansiActive) << c.what;
+    EXPECT_EQ(clock.MonotonicMs(), c.endsAtMs) << c.what;
+    EXPECT_EQ(Sent(), c.sent) << c.what;
+    EXPECT_EQ(port.CharsWaiting(), 0) << c.what;
+}
+
+const std::string kBoth = std::string(kRipProbe) + kAnsiProbe;
+const std::string kBothAndAgain = kBoth + kAnsiProbe;
+const int64_t kFirstTryOver = WaitUnitsToMs(1) + WaitUnitsToMs(2);
+const int64_t kBothTriesOver = kFirstTryOver + WaitUnitsToMs(2);
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerTable,
+    testing::Values(
+        AnswerCase{"RIP and report at once", {{40, "RIPSCRIP015400\x1b[24;80R"}}, 1, -1, 40, kBoth},
+        AnswerCase{"report only", {{25, "\x1b[1;1R"}}, 0, -1, 25, kBoth},
+        AnswerCase{"report split over the first second",
+                   {{10, "RIPSCRIP"}, {WaitUnitsToMs(1) - 10, "\x1b[12;"},
+                    {WaitUnitsToMs(1) + 30, "1R"}},
+                   1, -1, WaitUnitsToMs(1) + 30, kBoth},
+        AnswerCase{"RIP answer late but before the report",
+                   {{WaitUnitsToMs(1) + 50, "ripscrip\x1b[5;5R"}}, 1, -1, WaitUnitsToMs(1) + 50,
+                   kBoth},
+        AnswerCase{"a RIP answer with a [ is no ANSI answer", {{200, "\x1b[?1;0c"}}, 0, 0, kBothTriesOver,
+                   kBothAndAgain},
+        AnswerCase{"a [ that never becomes a report still names ANSI",
+                   {{WaitUnitsToMs(1) + 200, "\x1b["}}, 0, -1, kFirstTryOver, kBoth},
+        AnswerCase{"report to the second request",
+                   {{kFirstTryOver + 70, "\x1b[3;3R"}}, 0, -1, kFirstTryOver + 70,
+                   kBothAndAgain}));
 
 struct RipReplyCase {
     std::string reply;

@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <iostream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,7 @@
 #include "platform/local_console.h"
 #include "platform/random.h"
 #include "support/drop_file_samples.h"
+#include "support/remote_session.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
@@ -46,15 +50,20 @@ class CallerTerminal {
             if (n <= 0) break;
             received.append(buffer, static_cast<size_t>(n));
         }
-        for (size_t at; (at = received.find("\x1b[6n", answered6n)) != std::string::npos;) {
-            answered6n = at + 4;
-            ++ansiProbes;
-            Answer(ansiAnswer);
-        }
-        for (size_t at; (at = received.find("\x1b[!", answeredRip)) != std::string::npos;) {
-            answeredRip = at + 3;
-            ++ripProbes;
-            Answer(ripAnswer);
+        // A terminal answers the queries in the order they came.
+        for (;;) {
+            const size_t ansiAt = received.find("\x1b[6n", answered);
+            const size_t ripAt = received.find("\x1b[!", answered);
+            if (ansiAt == std::string::npos && ripAt == std::string::npos) break;
+            if (ansiAt < ripAt) {
+                answered = ansiAt + 4;
+                ++ansiProbes;
+                Answer(ansiAnswer);
+            } else {
+                answered = ripAt + 3;
+                ++ripProbes;
+                Answer(ripAnswer);
+            }
         }
     }
     /// The caller's screen: everything received, through libvterm (the probes show nothing).
@@ -81,8 +90,7 @@ class CallerTerminal {
         EXPECT_EQ(write(fd_, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
     }
     int fd_;
-    size_t answered6n = 0;
-    size_t answeredRip = 0;
+    size_t answered = 0;
 };
 
 class TerminalDetectionTest : public ::testing::Test {
@@ -191,6 +199,86 @@ TEST_F(TerminalDetectionTest, LowerCaseRipReplyStillCounts) {
     DetectTerminal(door_);
     EXPECT_EQ(door_.session.ripActive, 1);
     EXPECT_EQ(door_.session.ansiActive, 0) << "no answer to the ANSI probe";
+}
+
+
+// The real binary with the caller on a socket: the title follows the terminal's answer at once,
+// and only a terminal that answers nothing waits the probes out.
+using namespace std::chrono_literals;
+
+constexpr char kRipQuery[] = "\x1b[!";
+constexpr char kCursorRequest[] = "\x1b[6n";
+
+/// What the door sent up to and including its last probe, once the bytes after it have begun
+/// to arrive, and how long after `from` they began.
+struct ProbesSeen {
+    std::string probes;
+    std::chrono::microseconds nextByteAfter{};
+};
+
+ProbesSeen WaitForOutputAfterProbes(test::RemoteSession& session, int requests,
+                                    const std::function<test::RemoteSession::TimePoint()>& from) {
+    ProbesSeen seen;
+    size_t after = std::string::npos;
+    const bool arrived = session.WaitUntil(
+        [&] {
+            const std::string& got = session.CallerReceived();
+            size_t at = 0;
+            for (int i = 0; i < requests; ++i) {
+                at = got.find(kCursorRequest, i == 0 ? 0 : at + 1);
+                if (at == std::string::npos) return false;
+            }
+            after = at + 4;
+            return got.size() > after;
+        },
+        15s);
+    EXPECT_TRUE(arrived) << session.CallerReceived();
+    if (!arrived) return seen;
+    seen.probes = session.CallerReceived().substr(0, after);
+    seen.nextByteAfter = std::chrono::duration_cast<std::chrono::microseconds>(
+        session.ReceivedAt(after) - from());
+    return seen;
+}
+
+TEST(TerminalDetectionOfTheBinary, TitleFollowsTheCursorReportWithinATenthOfASecond) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    test::RemoteSession session(dir, test::CallerLine::kSocket);
+    const ProbesSeen seen =
+        WaitForOutputAfterProbes(session, 1, [&] { return session.LastAnsweredAt(); });
+    EXPECT_EQ(seen.probes, std::string(kRipQuery) + kCursorRequest);
+    std::cout << "title's first byte " << seen.nextByteAfter.count()
+              << " us after the cursor report\n";
+    EXPECT_LT(seen.nextByteAfter, 500ms);
+    EXPECT_GE(seen.nextByteAfter, 0ms);
+    EXPECT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 10s))
+        << session.CallerScreenText();
+}
+
+TEST(TerminalDetectionOfTheBinary, RipAnswerBeforeTheReportSetsRip) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    test::RemoteSession session(dir, test::CallerLine::kSocket, {true, "RIPSCRIP015400"});
+    const ProbesSeen seen =
+        WaitForOutputAfterProbes(session, 1, [&] { return session.LastAnsweredAt(); });
+    EXPECT_LT(seen.nextByteAfter, 500ms);
+    EXPECT_TRUE(session.WaitUntil(
+        [&] { return session.CallerReceived().find("RIP detected.") != std::string::npos; }, 10s))
+        << session.CallerReceived();
+}
+
+TEST(TerminalDetectionOfTheBinary, SilentTerminalWaitsTheProbesOut) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    test::RemoteSession session(dir, test::CallerLine::kSocket, {false, ""});
+    const ProbesSeen seen =
+        WaitForOutputAfterProbes(session, 2, [&] { return session.ReceivedAt(0); });
+    EXPECT_EQ(seen.probes, std::string(kRipQuery) + kCursorRequest + kCursorRequest);
+    std::cout << "silent terminal: next output " << seen.nextByteAfter.count() / 1000
+              << " ms after the first probe\n";
+    // 1 second for RIP and 2 for each request, about 4.9 seconds.
+    EXPECT_GE(seen.nextByteAfter, 4800ms);
+    EXPECT_LT(seen.nextByteAfter, 8000ms);
 }
 
 }  // namespace

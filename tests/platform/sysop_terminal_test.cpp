@@ -384,6 +384,36 @@ TEST_F(SysopTerminalTest, ConsolePresentDrawsAndRingsOnce) {
     EXPECT_EQ(Count(again, "\a"), 0u);
 }
 
+TEST_F(SysopTerminalTest, SwitchedOffConsoleShowsBlankAndComesBackWhole) {
+    Pty pty;
+    SysopTerminal terminal(pty.slave, false);
+    pty.Take();
+    LocalConsole console(&terminal);
+    console.Write(ESC + "[1;33mBefore" + ESC + "[5;1H");
+    console.Present();
+    const std::string shown = pty.Take();
+
+    console.SetShown(false);
+    console.Present();
+    const std::string blanked = pty.Take();
+    ConsoleModel blank;
+    blank.SetAttribute(0x07);
+    blank.ClearWindow();
+    blank.SetCursorVisible(false);
+    EXPECT_EQ(DescribeVtermDifferences(shown + blanked, blank, 25, 80), "");
+    console.Write(ESC + "[1;36mWhile off\a");
+    console.Present();
+    EXPECT_EQ(pty.Take(), "") << "nothing drawn, no bell";
+    EXPECT_EQ(console.Model().RowText(5).substr(0, 9), "While off") << "the model mirrors on";
+
+    console.SetShown(true);
+    console.Present();
+    const std::string back = pty.Take();
+    EXPECT_EQ(DescribeVtermDifferences(back, console.Model(), 25, 80), "")
+        << "drawn whole, from nothing";
+    EXPECT_EQ(Count(back, "\a"), 0u);
+}
+
 TEST_F(SysopTerminalTest, HeadlessConsoleKeepsTheModel) {
     LocalConsole console;
     EXPECT_TRUE(console.Headless());

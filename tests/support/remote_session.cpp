@@ -36,7 +36,7 @@ constexpr int kSysopRows = 26;
 
 RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover handover,
                              const DoorStart& start)
-    : telnetLine_(line == CallerLine::kTcp) {
+    : telnetLine_(line == CallerLine::kTcp), answers_(start.answers) {
     int ends[2] = {-1, -1};  // the caller's end, the door's end
     if (line == CallerLine::kTcp) {
         const TcpPair pair = ConnectedTcpPair();
@@ -107,11 +107,22 @@ void RemoteSession::ServeCaller() {
             telnet_.Receive(bytes, data, answers);
             if (!answers.empty()) CallerTypes(answers);
         }
+        arrivals_.emplace_back(received_.size(), steady_clock::now());
         received_.append(data);
         callerScreen_.Feed(data);
-        // The caller's terminal answers what the door asks it, as a real one does.
-        const std::string replies = callerScreen_.TakeReplies();
-        if (!replies.empty()) CallerTypes(replies);
+        // The caller's terminal answers what the door asks it, as a real one does: the RIP
+        // query comes before the cursor request, and so does its answer.
+        std::string replies;
+        for (size_t at; (at = received_.find("\x1b[!", ripQueriesSeen_)) != std::string::npos;) {
+            ripQueriesSeen_ = at + 3;
+            replies += answers_.ripAnswer;
+        }
+        const std::string emulatorReplies = callerScreen_.TakeReplies();
+        if (answers_.cursorReport) replies += emulatorReplies;
+        if (!replies.empty()) {
+            CallerTypes(replies);
+            answeredAt_ = steady_clock::now();
+        }
         return;
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
@@ -133,6 +144,13 @@ void RemoteSession::CallerTypes(const std::string& bytes) {
             return;  // the door has gone
         }
     }
+}
+
+RemoteSession::TimePoint RemoteSession::ReceivedAt(size_t offset) const {
+    for (auto it = arrivals_.rbegin(); it != arrivals_.rend(); ++it) {
+        if (it->first <= offset) return offset < received_.size() ? it->second : TimePoint::max();
+    }
+    return TimePoint::max();
 }
 
 std::string RemoteSession::CallerRow(int row) const {

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/pty_session.h"
@@ -43,12 +44,19 @@ enum class CallerLine {
     kTcp,     ///< the accepted end of a TCP connection on loopback; the caller speaks telnet
 };
 
+/// How the caller's terminal answers the door's queries, in the order they came.
+struct CallerAnswers {
+    bool cursorReport = true;  ///< answers the cursor position request (and any other query)
+    std::string ripAnswer;     ///< sent for every RIP query ESC [ !; empty: none
+};
+
 /// What the BBS adds to the door's start.
 struct DoorStart {
     std::vector<std::string> extraArguments;         ///< after the configuration and "/FD"
     std::map<std::string, std::string> environment;  ///< added to the door's environment
     std::string binary = ZORVANE_BINARY;
     std::string configuration = "zorvane.cfg";  ///< in the session's directory
+    CallerAnswers answers = {};                 ///< how the caller's terminal answers
 };
 
 /// How the door is told where the caller is.
@@ -63,15 +71,19 @@ inline constexpr int kInheritedCallerFd = 7;
 
 class RemoteSession {
   public:
+    using TimePoint = std::chrono::steady_clock::time_point;
     /// Starts the binary in `dir` (which holds the configuration zorvane.cfg and everything it
-    /// names) with its configuration (zorvane.cfg) and, for kZorvaneFd, "/FD", the caller on a new line of kind
-    /// `line` handed over as `handover` says (a DOOR32.SYS names the last two itself), and what
+    /// names) with its configuration (zorvane.cfg) and, for kZorvaneFd, "/FD", the caller on a
+    /// new line of kind `line` handed over as `handover` says (a DOOR32.SYS names the last two itself), and what
     /// `start` adds.
     RemoteSession(const TempDir& dir, CallerLine line,
                   CallerHandover handover = CallerHandover::kZorvaneFd,
                   const DoorStart& start = {});
     RemoteSession(const TempDir& dir, CallerLine line, const DoorStart& start)
         : RemoteSession(dir, line, CallerHandover::kZorvaneFd, start) {}
+    RemoteSession(const TempDir& dir, CallerLine line, CallerAnswers answers)
+        : RemoteSession(dir, line, CallerHandover::kZorvaneFd, DoorStart{{}, {}, ZORVANE_BINARY,
+                                                                         "zorvane.cfg", answers}) {}
     ~RemoteSession();
     RemoteSession(const RemoteSession&) = delete;
     RemoteSession& operator=(const RemoteSession&) = delete;
@@ -91,6 +103,10 @@ class RemoteSession {
     const std::string& CallerWire() const { return wire_; }
     /// On TCP: the telnet commands the door sent, in order.
     const std::vector<std::string>& TelnetCommands() const { return telnet_.Commands(); }
+    /// When the byte at `offset` of CallerReceived arrived (the far future when it has not).
+    TimePoint ReceivedAt(size_t offset) const;
+    /// When the caller's terminal last answered a query (the epoch when it never did).
+    TimePoint LastAnsweredAt() const { return answeredAt_; }
     /// The caller stops reading: the door's output piles up in the line from now on.
     void CallerStopsReading();
     /// After CallerStopsReading: waits until the line holds output that has not grown for a
@@ -131,6 +147,11 @@ class RemoteSession {
     int callerFd_ = -1;  ///< the caller's end, ours
     bool telnetLine_ = false;
     TelnetClient telnet_;
+    CallerAnswers answers_;
+    size_t ripQueriesSeen_ = 0;  ///< where the search for the next RIP query starts
+    /// Where each read of the caller's line began in received_, and when it came.
+    std::vector<std::pair<size_t, TimePoint>> arrivals_;
+    TimePoint answeredAt_{};
     VtermScreen callerScreen_;
     std::string received_;
     std::string wire_;

@@ -1,0 +1,48 @@
+// The caller's keys through the door's filter: the wait settles half a sequence in time, and a
+// key the filter holds keeps the door from sleeping.
+#include "door/caller_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "door/events.h"
+#include "support/door_fixture.h"
+
+namespace zorvane {
+namespace {
+
+class CallerKeysTest : public test::DoorTest {
+  protected:
+    void SetUp() override { UseRemoteAnsiCaller(); }
+};
+
+TEST_F(CallerKeysTest, WaitWakesWhenHalfASequenceRunsOut) {
+    line->Feed("\x1b[");
+    EXPECT_EQ(TakeCallerKey(door), -1);
+    WaitForInput(door, 250);
+    EXPECT_EQ(clock.MonotonicMs(), CallerKeyFilter::kPartialPauseMs);
+    EXPECT_EQ(TakeCallerKey(door), -1) << "dropped, not typed";
+    EXPECT_FALSE(door.callerKeys.Pending());
+    WaitForInput(door, 250);
+    EXPECT_EQ(clock.MonotonicMs(), CallerKeyFilter::kPartialPauseMs + 250) << "a plain wait again";
+}
+
+TEST_F(CallerKeysTest, LoneEscapeIsTakenOnceItsPauseRanOut) {
+    line->Feed("\x1b");
+    EXPECT_EQ(TakeCallerKey(door), -1);
+    WaitForInput(door, 250);
+    EXPECT_EQ(TakeCallerKey(door), 0x1b);
+}
+
+TEST_F(CallerKeysTest, KeysAreTakenFromTheLineOnlyAsNeededAndInOrder) {
+    line->Feed("\x1bx\x1b[3~yz");
+    EXPECT_EQ(TakeCallerKey(door), 0x1b);
+    EXPECT_TRUE(CallerInputWaiting(door)) << "the x the filter holds";
+    EXPECT_EQ(TakeCallerKey(door), 'x');
+    EXPECT_EQ(TakeCallerKey(door), 'y');
+    EXPECT_TRUE(CallerInputWaiting(door)) << "z is still on the line";
+    EXPECT_EQ(TakeCallerKey(door), 'z');
+    EXPECT_FALSE(CallerInputWaiting(door));
+}
+
+}  // namespace
+}  // namespace zorvane
