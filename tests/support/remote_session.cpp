@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -33,7 +34,7 @@ using namespace std::chrono;
 // brings the shell prompt back below its screen, then scrolls nothing away.
 constexpr int kSysopRows = 26;
 
-RemoteSession::RemoteSession(const TempDir& dir, CallerLine line) {
+RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, const std::vector<int>& closed) {
     int ends[2] = {-1, -1};  // the caller's end, the door's end
     if (line == CallerLine::kSocket) {
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
@@ -56,7 +57,7 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line) {
         sysop_ = std::make_unique<PtySession>(
             ZORVANE_BINARY, std::vector<std::string>{"zorvane.cfg", "/FD"}, dir.path(),
             std::map<std::string, std::string>{{"ZORVANE_FD", std::to_string(ends[1])}},
-            kSysopRows);
+            kSysopRows, closed);
     } catch (...) {
         close(ends[1]);
         close(callerFd_);
@@ -144,6 +145,29 @@ void RemoteSession::CallerHangsUp() {
     close(callerFd_);
     callerFd_ = -1;
     hungUpAt_ = steady_clock::now();
+}
+
+size_t RemoteSession::CallerFloods(char byte, milliseconds duration) {
+    const std::string chunk(65536, byte);
+    size_t sent = 0;
+    const auto until = steady_clock::now() + duration;
+    while (steady_clock::now() < until) {
+        const ssize_t n = write(callerFd_, chunk.data(), chunk.size());
+        if (n > 0) sent += static_cast<size_t>(n);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;  // the door has gone
+        // The door's output to both sides is taken as it comes, so it never waits on us.
+        ServeCaller();
+        sysop_->Serve(0ms);
+        if (n <= 0) {
+            pollfd ready{callerFd_, POLLOUT | POLLIN, 0};
+            poll(&ready, 1, 5);
+        }
+    }
+    return sent;
+}
+
+bool RemoteSession::CallerLineModes(termios& modes) const {
+    return callerFd_ >= 0 && tcgetattr(callerFd_, &modes) == 0;
 }
 
 void RemoteSession::SysopTypes(const std::string& bytes) {

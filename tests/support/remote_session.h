@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -42,8 +43,9 @@ enum class CallerLine {
 class RemoteSession {
   public:
     /// Starts the binary in `dir` (which holds the configuration zorvane.cfg and everything it
-    /// names) with "zorvane.cfg /FD", the caller on a new line of kind `line`.
-    RemoteSession(const TempDir& dir, CallerLine line);
+    /// names) with "zorvane.cfg /FD", the caller on a new line of kind `line`; the descriptors
+    /// in `closed` are closed in the door's process before it starts.
+    RemoteSession(const TempDir& dir, CallerLine line, const std::vector<int>& closed = {});
     ~RemoteSession();
     RemoteSession(const RemoteSession&) = delete;
     RemoteSession& operator=(const RemoteSession&) = delete;
@@ -65,6 +67,11 @@ class RemoteSession {
     bool WaitForLineFull(std::chrono::milliseconds limit);
     /// The caller hangs up: their end of the line is closed. The time is noted.
     void CallerHangsUp();
+    /// The caller sends `byte` over and over, as fast as the line takes it, for `duration`,
+    /// reading the door's output meanwhile; the number of bytes sent.
+    size_t CallerFloods(char byte, std::chrono::milliseconds duration);
+    /// The modes of the caller's pty as the door left them (kPty only); false when unreadable.
+    bool CallerLineModes(struct termios& modes) const;
 
     // The SysOp's side.
     /// Keys the SysOp types (terminal sequences: "\x1b[21~" is F10).
