@@ -236,7 +236,8 @@ bool ParseDescriptor(const char* text, int& fd) {
 }
 
 bool IsNullDevice(int fd) {
-    struct stat st {}, null{};
+    struct stat st = {};
+    struct stat null = {};
     return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 &&
            st.st_rdev == null.st_rdev;
 }

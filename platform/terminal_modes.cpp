@@ -16,9 +16,21 @@ struct Record {
 };
 Record records[4];
 
+// A record whose descriptor was closed or reused without the door putting the modes back
+// belongs to no terminal any more; a new terminal may get the same device number.
+bool Stale(const Record& r) {
+    if (r.fd < 0) return false;  // left with its device, to be opened again
+    struct stat now = {};
+    return ::fstat(r.fd, &now) != 0 || now.st_dev != r.device || now.st_ino != r.inode;
+}
+
 Record* Find(int fd, struct stat& st) {
     if (::fstat(fd, &st) != 0) return nullptr;
     for (Record& r : records) {
+        if (r.used && Stale(r)) {
+            UnregisterTerminalRestore(r.fd);
+            r = Record{};
+        }
         if (r.used && r.device == st.st_dev && r.inode == st.st_ino) return &r;
     }
     return nullptr;
@@ -44,7 +56,7 @@ termios OriginalModes(int fd, const termios& current) {
         Watch(*known, fd);
         return known->modes;
     }
-    if (::fstat(fd, &st) != 0) return current;
+    if (::fstat(fd, &st) != 0) return current;  // Find could not tell the device either
     for (Record& r : records) {
         if (r.used) continue;
         r = Record{true, st.st_dev, st.st_ino, current, -1};

@@ -1,7 +1,7 @@
 // The real binary with a remote caller on the line a BBS hands it (/FD, ZORVANE_FD), the
 // SysOp's terminal a pty of its own: wherever the caller hangs up, and when the BBS ends the
-// door with SIGHUP, SIGTERM, SIGINT or SIGQUIT, the door ends at once without goodbye, shows the SysOp the
-// carrier loss, and writes the drop file back with the minutes the caller has left.
+// door with SIGHUP, SIGTERM, SIGINT or SIGQUIT, the door ends at once without goodbye, shows the
+// SysOp the carrier loss, and writes the drop file back with the minutes the caller has left.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>

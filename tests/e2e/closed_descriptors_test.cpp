@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 struct ClosedCase {
     const char* name;
     int closed;
-    bool lineOnStandardIo;    ///< /FD on standard input and output, not ZORVANE_FD
-    const char* unopenable;   ///< the line the door names as unopenable, or null: it plays
+    bool lineOnStandardIo;   ///< /FD on standard input and output, not ZORVANE_FD
+    const char* unopenable;  ///< the line the door names as unopenable, or null: it plays
 };
 
 const ClosedCase kCases[] = {

@@ -45,7 +45,10 @@ TEST(IdleRefresh, KeepsTheCallersPtyRawAndACtrlCInItIsAKey) {
     door.Type("i");
     const auto typedAt = steady_clock::now();
     const bool answered = door.WaitUntil(
-        [&] { return sample() || door.Row(1).find("How to play the Zorvane lottery") != std::string::npos; },
+        [&] {
+            return sample() ||
+                   door.Row(1).find("How to play the Zorvane lottery") != std::string::npos;
+        },
         8s);
     const auto answerAfter = duration_cast<milliseconds>(steady_clock::now() - typedAt);
     EXPECT_TRUE(alwaysRaw) << "the pty stayed raw through the refresh";

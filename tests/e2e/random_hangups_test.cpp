@@ -67,7 +67,7 @@ const Step kVisit[] = {
 
 struct Outcome {
     int64_t hangUpAtMs = 0;
-    int step = 0;            ///< the step the visit had reached
+    int step = 0;              ///< the step the visit had reached
     bool endedItself = false;  ///< the visit was over before the hang-up came
     int status = -1;
     int64_t goneMs = -1;  ///< after the hang-up; for a visit over before it, from the start
@@ -120,7 +120,8 @@ Outcome Visit(int64_t hangUpAtMs, CallerLine line) {
     }
     const int64_t boundaries = test::WallMinute() - startMinute;
     out.highest = kMinutesAtEntry - (charged ? kChargePerTry : 0);
-    out.lowest = kMinutesAtEntry - (mayBeCharged ? kChargePerTry : 0) - static_cast<int>(boundaries);
+    out.lowest =
+        kMinutesAtEntry - (mayBeCharged ? kChargePerTry : 0) - static_cast<int>(boundaries);
     if (dir.Exists("door.sys")) {
         try {
             out.minutes = std::stoi(test::LineOf(dir.Read("door.sys"), 19));
@@ -149,8 +150,8 @@ Outcome Decode(const std::string& text) {
 TEST(RandomHangUps, TheDoorIsAlwaysGoneAtOnceWithTheMinutesWrittenBack) {
     const int count = EnvNumber("ZORVANE_HANGUPS", 16);
     const int workers = std::max(1, std::min(count, EnvNumber("ZORVANE_HANGUP_WORKERS", 8)));
-    const unsigned seed =
-        static_cast<unsigned>(EnvNumber("ZORVANE_HANGUP_SEED", static_cast<int>(std::random_device{}())));
+    const unsigned seed = static_cast<unsigned>(
+        EnvNumber("ZORVANE_HANGUP_SEED", static_cast<int>(std::random_device{}())));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int64_t> moment(EnvNumber("ZORVANE_HANGUP_FROM_MS", 0),
                                                   EnvNumber("ZORVANE_HANGUP_TO_MS", kVisitMs));
@@ -215,12 +216,12 @@ TEST(RandomHangUps, TheDoorIsAlwaysGoneAtOnceWithTheMinutesWrittenBack) {
     });
     std::sort(gone.begin(), gone.end());
     if (!gone.empty()) {
-        std::cout << count << " visits on " << workers << " workers (seed " << seed << "): "
-                  << gone.size() << " hung up, " << endedItself
+        std::cout << count << " visits on " << workers << " workers (seed " << seed
+                  << "): " << gone.size() << " hung up, " << endedItself
                   << " over before the hang-up (the shortest whole visit " << shortestVisit
-                  << " ms); gone after the hang-up in median "
-                  << gone[gone.size() / 2] << " ms, at most " << gone.back() << " ms (at "
-                  << slowest->hangUpAtMs << " ms, step " << slowest->step << ")" << std::endl;
+                  << " ms); gone after the hang-up in median " << gone[gone.size() / 2]
+                  << " ms, at most " << gone.back() << " ms (at " << slowest->hangUpAtMs
+                  << " ms, step " << slowest->step << ")" << std::endl;
     }
 }
 

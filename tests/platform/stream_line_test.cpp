@@ -277,9 +277,7 @@ TEST_F(StreamLinePtyTest, StartUpTakesTheTerminalRawForTheWholeRun) {
         RawCallerTerminals early({slave});
         ASSERT_EQ(tcgetattr(slave, &raw), 0);
         EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
-        {
-            StreamLine line(slave, slave, "terminal");
-        }
+        { StreamLine line(slave, slave, "terminal"); }
         ExpectModes(cooked);  // the line's real close put the BBS's modes back
         ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
     }

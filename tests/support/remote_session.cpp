@@ -56,8 +56,8 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, const std::vec
     try {
         sysop_ = std::make_unique<PtySession>(
             ZORVANE_BINARY, std::vector<std::string>{"zorvane.cfg", "/FD"}, dir.path(),
-            std::map<std::string, std::string>{{"ZORVANE_FD", std::to_string(ends[1])}},
-            kSysopRows, closed);
+            std::map<std::string, std::string>{{"ZORVANE_FD", std::to_string(ends[1])}}, kSysopRows,
+            closed);
     } catch (...) {
         close(ends[1]);
         close(callerFd_);
