@@ -12,6 +12,7 @@
 
 #include "support/pty_session.h"
 #include "support/remote_session.h"
+#include "support/samples_dir.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -99,6 +100,21 @@ TEST(CallerCtrlC, TypedTheMomentTheDoorStartsIsAKey) {
     EXPECT_TRUE(door.WaitForRowContaining(15, "minutes left) Your Selection:", 10s));
     kill(door.Pid(), SIGHUP);
     EXPECT_EQ(door.WaitForExit(5s), 0);
+}
+
+// Raw from the very start, not from the opening of the line: with its drop file missing the
+// door never opens the line, shows its error for some seconds and ends. A Ctrl-C meanwhile is
+// still a key (a SIGINT would end those seconds at once), and the pty gets its modes back.
+TEST(CallerCtrlC, IsAKeyEvenBeforeTheLineIsOpened) {
+    TempDir dir;
+    test::PlaceSamples(dir, "door.sys");  // the configuration names a drop file not there
+    test::PtySession door(ZORVANE_BINARY, {"zorvane.cfg", "/FD"}, dir.path());
+    termios modes{};
+    ASSERT_TRUE(door.WaitUntil([&] { return door.Modes(modes) && Raw(modes); }, 5s));
+    door.Type("\x03");
+    EXPECT_EQ(door.WaitForExit(1s), -1) << "the door's own wait goes on";
+    EXPECT_NE(door.WaitForExit(15s), -1);
+    EXPECT_TRUE(door.TerminalInNormalMode()) << "the BBS's modes are back at the end";
 }
 
 }  // namespace
