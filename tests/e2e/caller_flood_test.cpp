@@ -25,12 +25,14 @@ using test::CallerLine;
 using test::RemoteSession;
 
 #if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer's shadow memory and freed-block quarantine make the figure its own.
-constexpr bool kMemoryMeasurable = false;
+// AddressSanitizer's shadow memory and freed-block quarantine make the memory figure its own,
+// and its unoptimised checked build works off the 4 KiB it holds some times slower.
+constexpr bool kSanitized = true;
 #else
-constexpr bool kMemoryMeasurable = true;
+constexpr bool kSanitized = false;
 #endif
 constexpr long kPeakMemoryLimitKb = 2048;
+constexpr milliseconds kAnswerLimit = kSanitized ? 3000ms : 1000ms;
 
 seconds FloodLength() {
     const char* set = std::getenv("ZORVANE_FLOOD_SECONDS");
@@ -82,8 +84,8 @@ TEST_P(CallerFlood, CostsNoMemoryAndTheNextKeyIsAnsweredAtOnce) {
               << " ms after the flood" << std::endl;
 
     EXPECT_GT(sent, 1'000'000u) << "the caller did flood the line";
-    EXPECT_LT(answered, 1000ms);
-    if (kMemoryMeasurable) {
+    EXPECT_LT(answered, kAnswerLimit);
+    if (!kSanitized) {
         EXPECT_GT(peakKb, 0);
         EXPECT_LT(peakKb, kPeakMemoryLimitKb);
     }
