@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "display/output_engine.h"
+#include "door/events.h"
 #include "platform/files.h"
 #include "platform/font.h"
 
@@ -80,11 +81,7 @@ ColourPair SplitAttribute(i16 attribute) {
 void WaitSeconds(Door& door, i16 n) {
     if (n <= 0) return;
     door.io.console.Present();
-    const int64_t until = door.io.clock.MonotonicMs() + WaitUnitsToMs(n);
-    for (int64_t now = door.io.clock.MonotonicMs(); now < until;
-         now = door.io.clock.MonotonicMs()) {
-        door.io.clock.Sleep(static_cast<int>(until - now));
-    }
+    TimedPause(door, static_cast<int>(WaitUnitsToMs(n)), false);
 }
 
 SystemVersion DosVersion() {

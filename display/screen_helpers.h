@@ -41,8 +41,9 @@ struct ColourPair {
 };
 ColourPair SplitAttribute(i16 attribute);
 
-/// Waits `n` units of 18 clock ticks (about 0.99 s each), sleeping; nothing is served meanwhile.
-/// The console is drawn first so the SysOp sees what the wait is for.
+/// Waits `n` units of 18 clock ticks (about 0.99 s each), sleeping; nothing is served meanwhile,
+/// but a hang-up ends the wait at once (TimedPause) and is served at the next step. The console
+/// is drawn first so the SysOp sees what the wait is for.
 void WaitSeconds(Door& door, i16 n);
 
 /// The operating system's version; Linux counts as version 3 or above.

@@ -87,7 +87,7 @@ struct Door {
     bool recallPending = false;     ///< F8 was pressed and waits to be served
     std::deque<uint8_t> localKeys;  ///< local key bytes read but not yet taken
     CallerKeyFilter callerKeys;     ///< the caller's bytes on their way to becoming keys
-    bool hangupServed = false;      ///< SIGHUP/SIGTERM without an open line was served
+    bool hangupServed = false;      ///< a hang-up signal without an open line was served
 
     /// The exit status the process reports; set only through SetExitCode.
     std::optional<uint8_t> exitCode;

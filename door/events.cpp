@@ -9,6 +9,12 @@
 #include "platform/signals.h"
 
 namespace zorvane {
+namespace {
+
+/// The longest a pause sleeps before it asks the line again.
+constexpr int64_t kPauseSliceMs = 250;
+
+}  // namespace
 
 void PumpLocalKeys(Door& door) {
     for (int key = door.io.keyboard.ReadKey(); key >= 0; key = door.io.keyboard.ReadKey()) {
@@ -60,16 +66,26 @@ void WaitForInput(Door& door, int timeoutMs) {
     door.io.clock.WaitReadable(fds, timeoutMs);
 }
 
-bool WaitOrLocalKey(Door& door, int ms) {
-    const int64_t until = door.io.clock.MonotonicMs() + ms;
-    for (int64_t now = door.io.clock.MonotonicMs(); now < until;
-         now = door.io.clock.MonotonicMs()) {
-        if (TakeLocalKey(door) >= 0) return true;
+bool TimedPause(Door& door, int ms, bool localKeyEnds) {
+    Clock& clock = door.io.clock;
+    CommPort& port = door.io.port;
+    const int64_t until = clock.MonotonicMs() + ms;
+    for (int64_t now = clock.MonotonicMs(); now < until; now = clock.MonotonicMs()) {
+        // Asking takes what arrived into the receive buffer, so the line's descriptor is quiet
+        // again until the caller sends more.
+        if (port.HangupNoticed()) return false;
+        if (localKeyEnds && TakeLocalKey(door) >= 0) return true;
         door.io.console.Present();
-        const int fds[] = {door.io.keyboard.InputDescriptor()};
-        door.io.clock.WaitReadable(fds, static_cast<int>(until - now));
+        const int fds[] = {port.InputDescriptor(),
+                           localKeyEnds ? door.io.keyboard.InputDescriptor() : -1};
+        // In slices, like the input loop's: a carrier drop shows in no descriptor.
+        clock.WaitReadable(fds, static_cast<int>(std::min<int64_t>(until - now, kPauseSliceMs)));
     }
     return false;
+}
+
+bool WaitOrLocalKey(Door& door, int ms) {
+    return TimedPause(door, ms, true);
 }
 
 }  // namespace zorvane

@@ -21,8 +21,15 @@ void ServeEvents(Door& door);
 /// `timeoutMs` has passed. The door's one way to wait for input.
 void WaitForInput(Door& door, int timeoutMs);
 
+/// The door's one timed pause: sleeps for `ms` milliseconds on the clock that never jumps, and
+/// ends at once when the caller's line reports a hang-up or a hang-up signal is pending (the
+/// carrier loss is served at the next step, between steps as ever). What the caller types
+/// meanwhile stays queued for the input that follows. With `localKeyEnds` a local key ends
+/// the pause too, and is taken; returns whether one did.
+bool TimedPause(Door& door, int ms, bool localKeyEnds);
+
 /// Sleeps for `ms` milliseconds on the clock that never jumps, ending early when the SysOp
-/// presses a local key (the key is taken). Returns whether a key ended the wait.
+/// presses a local key (the key is taken) or on a hang-up. Returns whether a key ended it.
 bool WaitOrLocalKey(Door& door, int ms);
 
 }  // namespace zorvane

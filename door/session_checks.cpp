@@ -30,7 +30,8 @@ bool InRefreshWindow(int64_t idleSeconds) {
 void RefreshIdlePort(Door& door) {
     CommPort& port = door.io.port;
     port.EnableCarrierEvent(false);
-    port.PortClose();
+    // The caller's terminal stays raw while the port is closed: no echo, and a Ctrl-C is a key.
+    port.PortCloseForReopen();
     WaitSeconds(door, 2);
     OpenCallerLine(door, true);
     // A device that did not open again has no carrier to offer either.

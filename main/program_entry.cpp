@@ -19,6 +19,8 @@
 #include "platform/local_console.h"
 #include "platform/random.h"
 #include "platform/signals.h"
+#include "platform/standard_descriptors.h"
+#include "platform/stream_line.h"
 #include "platform/sysop_terminal.h"
 
 namespace {
@@ -36,7 +38,8 @@ std::string JoinArguments(int argc, char** argv) {
 // console must not be drawn onto them.
 std::vector<int> CallerDescriptors(const std::string& commandLine) {
     if (!zorvane::HasCommandWord(commandLine, "/FD")) return {};
-    if (const char* fd = std::getenv("ZORVANE_FD")) return {std::atoi(fd)};
+    const char* fd = std::getenv("ZORVANE_FD");
+    if (fd != nullptr && *fd != '\0') return {std::atoi(fd)};
     return {0, 1};
 }
 
@@ -55,6 +58,9 @@ void WarnUnknownOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace zorvane;
+    // Before anything else: every later descriptor lands above the standard ones, and the
+    // caller's keys are keys from the first moment (a Ctrl-C is no signal).
+    OpenClosedStandardDescriptors();
     switch (ReadInfoRequest(argc, argv)) {
         case InfoRequest::kHelp:
             std::cout << UsageText();
@@ -65,8 +71,9 @@ int main(int argc, char** argv) {
         case InfoRequest::kNone:
             break;
     }
-    InstallProcessSignals();
     const std::string commandLine = JoinArguments(argc, argv);
+    RawCallerTerminals rawCaller(CallerDescriptors(commandLine));
+    InstallProcessSignals();
     WarnUnknownOptions(argc, argv);
     for (int fd : CallerDescriptors(commandLine)) NoteCallerDescriptor(fd);
 

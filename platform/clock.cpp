@@ -61,7 +61,7 @@ void SystemClock::WaitReadable(std::span<const int> fds, int timeoutMs) {
     for (int fd : fds) {
         if (fd >= 0) polled.push_back({fd, POLLIN, 0});
     }
-    // SIGHUP or SIGTERM wakes the wait even when it arrived just before the wait began.
+    // A hang-up signal wakes the wait even when it arrived just before the wait began.
     const int wake = HangupWakeDescriptor();
     if (wake >= 0) polled.push_back({wake, POLLIN, 0});
     // An interrupted wait returns early; every caller waits in a loop that checks the time.

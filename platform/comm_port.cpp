@@ -1,6 +1,5 @@
 #include "platform/comm_port.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/signals.h"
@@ -46,14 +45,22 @@ void CommPort::PortOpen(int16_t port, int16_t& irqOrAnswer, int16_t /*parity*/,
 
 void CommPort::PortClose() {
     backend_.reset();
-    received_.clear();
+    parked_.reset();
+    receivedCount_ = 0;
     lineDown_ = false;
+}
+
+void CommPort::PortCloseForReopen() {
+    if (backend_ != nullptr) backend_->KeepModesOnClose();
+    std::unique_ptr<LineBackend> line = std::move(backend_);
+    PortClose();
+    parked_ = std::move(line);
 }
 
 void CommPort::PurgeInput() {
     if (backend_ == nullptr) return;
     Pump();
-    received_.clear();
+    receivedCount_ = 0;
 }
 
 int16_t CommPort::CharsWaiting() {
@@ -63,21 +70,32 @@ int16_t CommPort::CharsWaiting() {
         NoteHangup();
         return 0;
     }
-    return static_cast<int16_t>(std::min<size_t>(received_.size(), INT16_MAX));
+    return static_cast<int16_t>(receivedCount_);
 }
 
 int16_t CommPort::ReadChar() {
     if (backend_ == nullptr) return 0;
-    if (received_.empty()) Pump();
-    if (received_.empty()) return 0;
-    uint8_t byte = received_.front();
-    received_.pop_front();
+    if (receivedCount_ == 0) Pump();
+    if (receivedCount_ == 0) return 0;
+    const uint8_t byte = received_[receivedStart_];
+    receivedStart_ = (receivedStart_ + 1) % kReceiveBufferBytes;
+    --receivedCount_;
     return byte;
 }
 
 int16_t CommPort::CarrierLost() {
     if (backend_ == nullptr) return 0;
     return LineUp() ? 0 : 1;
+}
+
+bool CommPort::HangupNoticed() {
+    if (HangupSignalled()) return true;
+    // A closed line is only asked, never read: what the caller typed stays for the next line.
+    if (backend_ == nullptr) return parked_ != nullptr && !parked_->CarrierDetected();
+    Pump();
+    if (LineUp()) return false;
+    NoteHangup();
+    return true;
 }
 
 void CommPort::SetDtr(int16_t on) {
@@ -115,9 +133,14 @@ void CommPort::NoteHangup() {
 
 void CommPort::Pump() {
     if (lineDown_) return;
-    std::string arrived;
-    if (!backend_->Receive(arrived)) lineDown_ = true;
-    received_.insert(received_.end(), arrived.begin(), arrived.end());
+    arrived_.clear();
+    if (!backend_->Receive(arrived_)) lineDown_ = true;
+    for (const char c : arrived_) {
+        if (receivedCount_ == kReceiveBufferBytes) break;  // an overrun: the rest is dropped
+        received_[(receivedStart_ + receivedCount_) % kReceiveBufferBytes] =
+            static_cast<uint8_t>(c);
+        ++receivedCount_;
+    }
 }
 
 bool CommPort::LineUp() {

@@ -1,8 +1,8 @@
 #pragma once
 // The serial kit the door talks through: the operations the door relies on, over whichever
 // line backend is open, with the carrier-loss event as a pending flag served between steps.
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +14,10 @@ namespace zorvane {
 
 class CommPort {
   public:
+    /// Bytes the receive buffer holds, as a serial driver's does: what arrives while it is full
+    /// is read from the line and dropped, so a caller who floods the line costs no memory.
+    static constexpr size_t kReceiveBufferBytes = 4096;
+
     using Opener = std::function<std::unique_ptr<LineBackend>(const PortRequest&, std::string&)>;
     /// `opener` makes the backend when the door opens the port (OpenSystemLine in the product).
     explicit CommPort(Opener opener);
@@ -33,6 +37,11 @@ class CommPort {
     /// Releases the line (the backend restores any terminal modes it changed) and forgets the
     /// bytes received.
     void PortClose();
+    /// PortClose for a port about to be opened again (the idle refresh): a terminal keeps the
+    /// door's raw modes meanwhile; the BBS's come back only when the port is closed for good.
+    /// The line is kept aside, unused, until the next PortOpen, so HangupNoticed still sees a
+    /// caller who hangs up while the port is closed.
+    void PortCloseForReopen();
     /// Discards everything received so far.
     void PurgeInput();
     /// Non-zero when a received byte can be read; on a hang-up raises the event and gives 0.
@@ -42,6 +51,9 @@ class CommPort {
     /// Non-zero when carrier is down, the line hung up or the BBS signalled a hang-up (0 when
     /// no port is open). Only asks: the event is raised by CharsWaiting and SendString.
     int16_t CarrierLost();
+    /// True when a pause must end: the open line reports a hang-up now (bytes that arrived are
+    /// taken into the buffer first, not consumed) or the BBS has signalled one.
+    bool HangupNoticed();
     /// DTR follows `on` (0 drop, non-zero raise).
     void SetDtr(int16_t on);
     /// Sends the bytes in order; nothing happens when no port is open; on a hang-up sending
@@ -81,7 +93,12 @@ class CommPort {
     Opener opener_;
     int inheritedDescriptor_ = -1;
     std::unique_ptr<LineBackend> backend_;
-    std::deque<uint8_t> received_;
+    std::unique_ptr<LineBackend> parked_;  ///< the line PortCloseForReopen closed
+    /// The receive buffer, a ring of `receivedCount_` bytes from `receivedStart_`.
+    std::array<uint8_t, kReceiveBufferBytes> received_{};
+    size_t receivedStart_ = 0;
+    size_t receivedCount_ = 0;
+    std::string arrived_;  ///< what one Receive brought, kept to reuse its storage
     std::string openError_;
     bool lineDown_ = false;  ///< the open backend has reported a hang-up
     bool utf8Line_ = false;

@@ -25,6 +25,10 @@ class LineBackend {
     virtual int InputDescriptor() const = 0;
     /// Which device or stream this is, for messages ("standard input", "/dev/ttyS0").
     virtual std::string Describe() const = 0;
+    /// The line is closed only to be opened again (the idle refresh): its destruction leaves a
+    /// terminal in the door's modes, so the caller's keys neither echo nor become signals
+    /// meanwhile. The BBS's modes come back when the line opened next is closed for good.
+    virtual void KeepModesOnClose() {}
 };
 
 /// How long a caller may leave output untaken before the line counts as hung up.

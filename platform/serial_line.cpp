@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/stream_line.h"
+#include "platform/terminal_modes.h"
 
 namespace zorvane {
 namespace {
@@ -83,23 +84,26 @@ std::unique_ptr<SerialLine> SerialLine::Open(const PortRequest& request, std::st
         error = Failure(path, errno);
         return nullptr;
     }
-    termios saved{};
-    if (::tcgetattr(fd, &saved) != 0) {
+    termios current{};
+    if (::tcgetattr(fd, &current) != 0) {
         error = Failure(path, errno);
         ::close(fd);
         return nullptr;
     }
+    // The BBS's modes, also when the idle refresh reopens a device the door left raw.
+    const termios saved = OriginalModes(fd, current);
     termios modes = SerialModes(saved, request);
     if (::tcsetattr(fd, TCSANOW, &modes) != 0) {
         error = Failure(path, errno);
+        PutBackOriginalModes(fd, HUPCL);
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<SerialLine>(new SerialLine(fd, std::move(path), saved, stallLimitMs));
+    return std::unique_ptr<SerialLine>(new SerialLine(fd, std::move(path), stallLimitMs));
 }
 
-SerialLine::SerialLine(int fd, std::string path, const termios& saved, int stallLimitMs)
-    : fd_(fd), path_(std::move(path)), saved_(saved), stallLimitMs_(stallLimitMs) {
+SerialLine::SerialLine(int fd, std::string path, int stallLimitMs)
+    : fd_(fd), path_(std::move(path)), stallLimitMs_(stallLimitMs) {
     int bits = 0;
     modemLines_ = ModemStatus(bits);
 }
@@ -107,11 +111,15 @@ SerialLine::SerialLine(int fd, std::string path, const termios& saved, int stall
 SerialLine::~SerialLine() {
     // Output still queued for a caller who is gone would only make close() wait for it.
     if (hungUp_) ::tcflush(fd_, TCOFLUSH);
-    // The BBS's modes come back, but without HUPCL: were this the device's last close, HUPCL
-    // would drop DTR and hang up a caller the door still serves after reopening the port.
-    termios restored = saved_;
-    restored.c_cflag &= ~HUPCL;
-    ::tcsetattr(fd_, TCSANOW, &restored);
+    // Closed to be opened again: the device stays raw, so nothing the caller types meanwhile
+    // is echoed or turned into a signal.
+    if (keepModes_) {
+        LeaveModesWithDevice(fd_);
+    } else {
+        // The BBS's modes come back, but without HUPCL: were this the device's last close,
+        // HUPCL would drop DTR and hang up a caller the door still serves after reopening.
+        PutBackOriginalModes(fd_, HUPCL);
+    }
     ::close(fd_);
 }
 

@@ -20,7 +20,8 @@ class SerialLine final : public LineBackend {
     /// Null with `error` = "<device>: <reason>" when it cannot be opened or is no terminal.
     static std::unique_ptr<SerialLine> Open(const PortRequest& request, std::string& error,
                                             int stallLimitMs = kStalledOutputMs);
-    /// Puts the device's modes back (except HUPCL, see the source) and closes it; DTR stays.
+    /// Puts the device's modes back (except HUPCL, see the source) unless KeepModesOnClose was
+    /// asked, and closes it; DTR stays.
     ~SerialLine() override;
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
@@ -30,6 +31,7 @@ class SerialLine final : public LineBackend {
     /// DCD where the device reports modem lines; elsewhere up until the other side hangs up.
     bool CarrierDetected() override;
     void SetDtr(bool on) override;
+    void KeepModesOnClose() override { keepModes_ = true; }
     int InputDescriptor() const override { return fd_; }
     std::string Describe() const override { return path_; }
 
@@ -37,15 +39,15 @@ class SerialLine final : public LineBackend {
     bool HasModemLines() const { return modemLines_; }
 
   private:
-    SerialLine(int fd, std::string path, const termios& saved, int stallLimitMs);
+    SerialLine(int fd, std::string path, int stallLimitMs);
     bool ModemStatus(int& bits) const;
 
     int fd_;
     std::string path_;
-    termios saved_;
     int stallLimitMs_;
     bool modemLines_ = false;
     bool hungUp_ = false;
+    bool keepModes_ = false;
 };
 
 }  // namespace zorvane

@@ -45,6 +45,10 @@ void RestoreTerminals() {
     }
 }
 
+// A signal the door has no use for: caught rather than ignored, so the SysOp's shell still
+// starts with the system's default for it.
+void OnIgnoredSignal(int) {}
+
 void OnCrashSignal(int sig) {
     RestoreTerminals();
     signal(sig, SIG_DFL);
@@ -57,19 +61,32 @@ void InstallProcessSignals() {
     if (hangupWake[0] < 0 && pipe2(hangupWake, O_NONBLOCK | O_CLOEXEC) != 0) {
         hangupWake[0] = hangupWake[1] = -1;  // waits then wake at their next poll instead
     }
+    // Never on a standard descriptor, where it would be taken for the caller's line.
+    for (int& end : hangupWake) {
+        if (end < 0 || end > STDERR_FILENO) continue;
+        const int moved = fcntl(end, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        close(end);
+        end = moved;
+    }
     signal(SIGPIPE, SIG_IGN);
+    // How a BBS (or a SysOp at a shell) asks a door to end: all end it as a lost carrier,
+    // with the caller's minutes written back.
     struct sigaction hup {};
     hup.sa_handler = OnHangupSignal;
     sigemptyset(&hup.sa_mask);
-    sigaction(SIGHUP, &hup, nullptr);
-    sigaction(SIGTERM, &hup, nullptr);
+    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(sig, &hup, nullptr);
+    // Signals a BBS or a terminal may send for its own reasons (a window resized, a timer,
+    // a user-defined notice) must not end a call.
+    struct sigaction ignored {};
+    ignored.sa_handler = OnIgnoredSignal;
+    sigemptyset(&ignored.sa_mask);
+    ignored.sa_flags = SA_RESTART;
+    for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGWINCH}) sigaction(sig, &ignored, nullptr);
     struct sigaction crash {};
     crash.sa_handler = OnCrashSignal;
     sigemptyset(&crash.sa_mask);
     crash.sa_flags = SA_RESETHAND;
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGINT}) {
-        sigaction(sig, &crash, nullptr);
-    }
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &crash, nullptr);
 }
 
 bool HangupSignalled() {

@@ -5,15 +5,18 @@
 
 namespace zorvane {
 
-/// Ignores SIGPIPE (a failed write is a hang-up, not a death), turns SIGHUP and SIGTERM into the
-/// hang-up flag, and on a crash signal puts the registered terminals back before dying.
+/// Ignores SIGPIPE (a failed write is a hang-up, not a death), turns SIGHUP, SIGTERM, SIGINT and
+/// SIGQUIT into the hang-up flag, lets SIGUSR1, SIGUSR2, SIGALRM and SIGWINCH pass without
+/// effect, and on a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) puts the registered
+/// terminals back before dying of it.
 void InstallProcessSignals();
 
-/// True once SIGHUP or SIGTERM has arrived: the BBS wants the door to end, as on carrier loss.
+/// True once SIGHUP, SIGTERM, SIGINT or SIGQUIT has arrived: the door is to end, as on carrier
+/// loss.
 bool HangupSignalled();
 /// Clears the flag (tests only).
 void ResetHangupSignal();
-/// A descriptor that turns readable when SIGHUP or SIGTERM arrives (-1 before
+/// A descriptor that turns readable when a hang-up signal arrives (-1 before
 /// InstallProcessSignals), so a wait that includes it wakes even when the signal came just
 /// before the wait began. DrainHangupWake empties it again.
 int HangupWakeDescriptor();

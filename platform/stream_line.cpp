@@ -10,7 +10,9 @@
 
 #include <chrono>
 
+#include "platform/caller_descriptors.h"
 #include "platform/signals.h"
+#include "platform/terminal_modes.h"
 
 namespace zorvane {
 namespace line_io {
@@ -29,13 +31,15 @@ ssize_t WriteSome(int fd, bool socket, const char* data, size_t size) {
     return ::write(fd, data, size);
 }
 
-// Sleeps until `fd` can take more output or `timeoutMs` passes. False when poll says the
-// descriptor is broken or hung up (a write would only fail).
+// Sleeps until `fd` can take more output, a hang-up signal arrives or `timeoutMs` passes. False
+// when poll says the descriptor is broken or hung up (a write would only fail).
 bool WaitWritable(int fd, int timeoutMs) {
-    pollfd p{fd, POLLOUT, 0};
-    int ready = ::poll(&p, 1, timeoutMs);
+    // The signal's wake descriptor too: a SIGHUP that came just before the poll would otherwise
+    // leave the door waiting out the stall limit.
+    pollfd p[2] = {{fd, POLLOUT, 0}, {HangupWakeDescriptor(), POLLIN, 0}};
+    int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (ready < 0) return errno == EINTR;
-    return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    return (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
 }
 
 }  // namespace
@@ -143,6 +147,10 @@ StreamLine::StreamLine(int readFd, int writeFd, std::string description, int sta
       stallLimitMs_(stallLimitMs),
       writeSocket_(line_io::IsSocket(writeFd)),
       readTerminal_(::isatty(readFd) != 0) {
+    // What is meant for the SysOp must never go out on the caller's line (standard error is
+    // often the same terminal).
+    NoteCallerDescriptor(readFd_);
+    NoteCallerDescriptor(writeFd_);
     // Every original flag is read before any is changed: standard input and output often
     // share one open file, and the second read would otherwise see our O_NONBLOCK.
     int fds[2] = {readFd_, writeFd_};
@@ -180,11 +188,13 @@ void StreamLine::TakeOverTerminals() {
         if (!::isatty(fds[i]) || ::tcgetattr(fds[i], &modes) != 0) continue;
         terminals_[slot++] = {fds[i], modes};
     }
-    for (const auto& saved : terminals_) {
+    for (auto& saved : terminals_) {
         if (saved.fd < 0) continue;
+        // The modes to put back are the BBS's, also when an earlier line on this terminal left
+        // it in raw mode (the idle refresh) or start-up took it over already.
+        saved.modes = OriginalModes(saved.fd, saved.modes);
         termios raw = line_io::RawModes(saved.modes);
         ::tcsetattr(saved.fd, TCSANOW, &raw);
-        RegisterTerminalRestore(saved.fd, saved.modes, nullptr);
     }
 }
 
@@ -192,9 +202,11 @@ void StreamLine::RestoreTerminals() {
     for (int i = 1; i >= 0; --i) {
         const auto& saved = terminals_[i];
         if (saved.fd < 0) continue;
-        // TCSANOW: waiting for output to drain could hang on a caller who stopped reading.
-        ::tcsetattr(saved.fd, TCSANOW, &saved.modes);
-        UnregisterTerminalRestore(saved.fd);
+        if (keepModes_) {
+            LeaveModesWithDevice(saved.fd);
+        } else {
+            PutBackOriginalModes(saved.fd);
+        }
     }
 }
 
@@ -228,10 +240,25 @@ bool ParseDescriptor(const char* text, int& fd) {
     return true;
 }
 
+bool IsNullDevice(int fd) {
+    struct stat st = {};
+    struct stat null = {};
+    return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 &&
+           st.st_rdev == null.st_rdev;
+}
+
+// An open descriptor that can carry a caller: /dev/null (what a closed standard descriptor
+// is given at start-up) carries nobody.
 bool DescriptorOpen(int fd, const std::string& name, std::string& error) {
-    if (::fcntl(fd, F_GETFD) != -1) return true;
-    error = name + ": " + strerror(errno);
-    return false;
+    if (::fcntl(fd, F_GETFD) == -1) {
+        error = name + ": " + strerror(errno);
+        return false;
+    }
+    if (IsNullDevice(fd)) {
+        error = name + ": /dev/null, no caller on it";
+        return false;
+    }
+    return true;
 }
 
 // A caller's stream is a socket, a terminal or a pipe; anything else only looks open.
@@ -254,6 +281,21 @@ std::unique_ptr<StreamLine> StreamLine::OpenInherited(int fd, std::string& error
     if (!DescriptorOpen(fd, name, error)) return nullptr;
     if (!DescriptorCarriesBytes(fd, name, error)) return nullptr;
     return std::make_unique<StreamLine>(fd, fd, "descriptor " + std::to_string(fd), stallLimitMs);
+}
+
+RawCallerTerminals::RawCallerTerminals(const std::vector<int>& fds) {
+    for (int fd : fds) {
+        termios modes{};
+        if (fd < 0 || !::isatty(fd) || ::tcgetattr(fd, &modes) != 0) continue;
+        const termios raw = line_io::RawModes(OriginalModes(fd, modes));
+        ::tcsetattr(fd, TCSANOW, &raw);
+        fds_.push_back(fd);
+    }
+}
+
+RawCallerTerminals::~RawCallerTerminals() {
+    // Usually the line put them back already, when the door closed it at the end.
+    for (int fd : fds_) PutBackOriginalModes(fd);
 }
 
 std::unique_ptr<StreamLine> StreamLine::OpenFromEnvironment(std::string& error, int stallLimitMs) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/line.h"
 
@@ -43,7 +44,8 @@ class StreamLine final : public LineBackend {
     /// made non-blocking and a terminal is put in raw 8-bit mode until the line is destroyed.
     StreamLine(int readFd, int writeFd, std::string description,
                int stallLimitMs = kStalledOutputMs);
-    /// Puts the descriptors' flags and terminal modes back.
+    /// Puts the descriptors' flags back, and the terminal modes the BBS gave (kept per device,
+    /// platform/terminal_modes.h) unless KeepModesOnClose was asked.
     ~StreamLine() override;
     StreamLine(const StreamLine&) = delete;
     StreamLine& operator=(const StreamLine&) = delete;
@@ -51,6 +53,7 @@ class StreamLine final : public LineBackend {
     /// The stream the BBS gave the door: the descriptor in ZORVANE_FD when it is set (and not
     /// empty), else standard input and output. Null with `error` set when ZORVANE_FD is not a
     /// descriptor number or names no open descriptor, or standard input or output is closed.
+    /// The descriptor must not be /dev/null either (nobody is on it).
     static std::unique_ptr<StreamLine> OpenFromEnvironment(std::string& error,
                                                            int stallLimitMs = kStalledOutputMs);
 
@@ -68,6 +71,7 @@ class StreamLine final : public LineBackend {
     bool Send(std::string_view bytes) override;
     bool CarrierDetected() override;
     void SetDtr(bool) override {}
+    void KeepModesOnClose() override { keepModes_ = true; }
     int InputDescriptor() const override { return readFd_; }
     std::string Describe() const override { return description_; }
 
@@ -93,8 +97,24 @@ class StreamLine final : public LineBackend {
     bool writeSocket_;
     bool readTerminal_;
     bool hungUp_ = false;
+    bool keepModes_ = false;
     SavedDescriptor flags_[2];
     SavedTerminal terminals_[2];
+};
+
+/// The BBS's stream put in raw mode the moment the door starts, before it reads anything: a
+/// Ctrl-C the caller types while the door starts up is a key, not a signal. The terminals among
+/// `fds` stay raw for the whole run (the lines opened on them later keep them so) and get the
+/// BBS's modes back at the latest when this ends.
+class RawCallerTerminals {
+  public:
+    explicit RawCallerTerminals(const std::vector<int>& fds);
+    ~RawCallerTerminals();
+    RawCallerTerminals(const RawCallerTerminals&) = delete;
+    RawCallerTerminals& operator=(const RawCallerTerminals&) = delete;
+
+  private:
+    std::vector<int> fds_;
 };
 
 }  // namespace zorvane

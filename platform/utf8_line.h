@@ -20,6 +20,7 @@ class Utf8Line final : public LineBackend {
     void SetDtr(bool on) override { inner_->SetDtr(on); }
     int InputDescriptor() const override { return inner_->InputDescriptor(); }
     std::string Describe() const override { return inner_->Describe(); }
+    void KeepModesOnClose() override { inner_->KeepModesOnClose(); }
 
   private:
     std::unique_ptr<LineBackend> inner_;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/signals.h"
 #include "support/door_fixture.h"
 
@@ -80,6 +83,61 @@ TEST_F(EventsTest, WaitForInputSleepsTheTimeOutOrUntilAHalfKeyIsDue) {
     Door waiting(Platform{clock, port, console, halfKey, random});
     WaitForInput(waiting, 250);
     EXPECT_EQ(clock.MonotonicMs(), 250 + KeyDecoder::kEscapePauseMs);
+}
+
+// What ends a timed pause early, and what it leaves for the steps after it.
+struct PauseCase {
+    const char* name;
+    std::function<void(MemoryLineState&)> atSevenHundredMs;
+    int64_t endsAtMs;
+    const char* keysLeft;
+};
+
+const PauseCase kPauseCases[] = {
+    {"nothing happens", [](MemoryLineState&) {}, 3000, ""},
+    {"caller types", [](MemoryLineState& l) { l.Feed("ab"); }, 3000, "ab"},
+    {"caller hangs up", [](MemoryLineState& l) { l.HangUp(); }, 700, ""},
+    {"carrier drops", [](MemoryLineState& l) { l.SetCarrier(false); }, 700, ""},
+    {"hang-up signal", [](MemoryLineState&) { raise(SIGHUP); }, 700, ""},
+    {"interrupt signal", [](MemoryLineState&) { raise(SIGINT); }, 700, ""},
+};
+
+class TimedPauseTest : public test::DoorTest, public testing::WithParamInterface<PauseCase> {};
+
+TEST_P(TimedPauseTest, EndsAtOnceOnAHangUpAndKeepsTheCallersKeys) {
+    InstallProcessSignals();
+    ResetHangupSignal();
+    UseRemoteAnsiCaller();
+    port.EnableCarrierEvent(true);
+    line->Feed("k");  // typed before the pause
+    clock.ScheduleAt(700, [&] { GetParam().atSevenHundredMs(*line); });
+    EXPECT_FALSE(TimedPause(door, 3000, false));
+    EXPECT_EQ(clock.MonotonicMs(), GetParam().endsAtMs);
+    EXPECT_EQ(Sent(), "") << "nothing is served inside the pause";
+    std::string keys;
+    for (int16_t c = port.ReadChar(); c != 0; c = port.ReadChar()) keys += static_cast<char>(c);
+    EXPECT_EQ(keys, std::string("k") + GetParam().keysLeft);
+    ResetHangupSignal();
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, TimedPauseTest, testing::ValuesIn(kPauseCases),
+                         [](const testing::TestParamInfo<PauseCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             }
+                             return name;
+                         });
+
+TEST_F(EventsTest, TimedPauseEndsForALocalKeyOnlyWhenAsked) {
+    clock.ScheduleAt(500, [&] { keyboard.Type("x"); });
+    EXPECT_FALSE(TimedPause(door, 1000, false));
+    EXPECT_EQ(clock.MonotonicMs(), 1000);
+    EXPECT_EQ(TakeLocalKey(door), 'x') << "the key waits for the input after the pause";
+    clock.ScheduleAt(1500, [&] { keyboard.Type("y"); });
+    EXPECT_TRUE(TimedPause(door, 1000, true));
+    EXPECT_EQ(clock.MonotonicMs(), 1500);
+    EXPECT_EQ(TakeLocalKey(door), -1) << "the key that ended the pause was taken";
 }
 
 }  // namespace

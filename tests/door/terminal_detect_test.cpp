@@ -212,7 +212,7 @@ TEST_F(OpenCallerPortTest, SilentStreamIsToldCentredInBlinkingBrightRed) {
     // Centred: 30 characters from column (80 - 30) / 2 = 25.
     EXPECT_EQ(ConsoleRow(10).find("Fossil driver not initialized!"), 24u);
     EXPECT_EQ(console.Model().At(10, 25).attr, 0x80 | 12);
-    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(5));
+    EXPECT_EQ(clock.MonotonicMs(), 0) << "the caller has hung up: the pause ends at once";
     EXPECT_FALSE(port.IsOpen()) << "the session ended through the exit";
 }
 

@@ -1,9 +1,10 @@
 // The real binary with a remote caller on the line a BBS hands it (/FD, ZORVANE_FD), the
 // SysOp's terminal a pty of its own: wherever the caller hangs up, and when the BBS ends the
-// door with SIGHUP or SIGTERM, the door ends at once without goodbye, shows the SysOp the
-// carrier loss, and writes the drop file back with the minutes the caller has left.
+// door with SIGHUP, SIGTERM, SIGINT or SIGQUIT, the door ends at once without goodbye, shows the
+// SysOp the carrier loss, and writes the drop file back with the minutes the caller has left.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 
 #include <chrono>
 #include <string>
@@ -200,9 +201,12 @@ TEST_P(HangUpSignal, AtTheSelectionPromptEndsAsACarrierLoss) {
     EXPECT_EQ(after.find("Thank you for using"), std::string::npos) << after;
 }
 
-INSTANTIATE_TEST_SUITE_P(RealBinary, HangUpSignal, testing::Values(SIGHUP, SIGTERM),
+// SIGINT and SIGQUIT (a SysOp's Ctrl-C or Ctrl-\ at a shell, a supervisor's stop) end it the
+// same way.
+INSTANTIATE_TEST_SUITE_P(RealBinary, HangUpSignal,
+                         testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT),
                          [](const testing::TestParamInfo<int>& info) {
-                             return info.param == SIGHUP ? "Sighup" : "Sigterm";
+                             return std::string(sigabbrev_np(info.param));
                          });
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(RunDoorTest, StreamThatCannotCarryBytesIsReportedOnTheConsole) {
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_NE(ConsoleRow(10).find("Fossil driver not initialized!"), std::string::npos);
-    EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(5));
+    EXPECT_EQ(clock.MonotonicMs(), 0) << "the caller has hung up: the pause ends at once";
 }
 
 TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {

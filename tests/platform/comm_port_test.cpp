@@ -123,6 +123,21 @@ TEST_F(CommPortTest, PurgeInputDiscardsBufferedAndArrivedBytes) {
     EXPECT_EQ(ReadAll(), "g");
 }
 
+TEST_F(CommPortTest, ReceiveBufferHoldsFourKibibytesAndDropsWhatArrivesBeyond) {
+    Open();
+    std::string flood;
+    for (int i = 0; i < 10000; ++i) flood += static_cast<char>('a' + i % 26);
+    line->Feed(flood);
+    EXPECT_EQ(port.CharsWaiting(), 4096);
+    EXPECT_EQ(line->Unread(), "") << "read from the line, not left on it";
+    for (int i = 0; i < 10; ++i) port.ReadChar();
+    line->Feed("0123456789ABC");  // ten fit in the room made, the rest is dropped
+    const std::string held = ReadAll();
+    EXPECT_EQ(held, flood.substr(10, 4086) + "0123456789");
+    line->Feed("after");
+    EXPECT_EQ(ReadAll(), "after") << "an emptied buffer takes bytes again";
+}
+
 TEST_F(CommPortTest, CloseForgetsReceivedBytes) {
     Open();
     line->Feed("abc");

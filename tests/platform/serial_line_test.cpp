@@ -201,6 +201,23 @@ TEST_F(SerialLinePtyTest, ClosingRestoresTheModesButNeverHangsUp) {
     EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&original));
 }
 
+TEST_F(SerialLinePtyTest, ClosingToReopenKeepsTheDeviceRawUntilTheRealClose) {
+    CommPort port(OpenSystemLine);
+    int16_t irq = 5;
+    port.PortOpen(3, irq, 0, 1, 0, 0, 0);
+    ASSERT_TRUE(port.IsOpen()) << port.OpenError();
+    const termios raw = Modes();
+    ASSERT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    port.PortCloseForReopen();
+    EXPECT_EQ(Modes().c_lflag, raw.c_lflag) << "no echo, no signal keys while closed";
+    port.PortOpen(3, irq, 0, 1, 0, 0, 0);
+    ASSERT_TRUE(port.IsOpen()) << port.OpenError();
+    port.PortClose();
+    const termios after = Modes();
+    EXPECT_EQ(after.c_lflag, original.c_lflag) << "the BBS's modes, not the door's, at the end";
+    EXPECT_EQ(after.c_iflag, original.c_iflag);
+}
+
 TEST_F(SerialLinePtyTest, CallerTakingNoOutputCountsAsHungUp) {
     auto line = Open(Com3(), 200);
     ASSERT_NE(line, nullptr);

@@ -247,13 +247,50 @@ TEST_F(StreamLinePtyTest, ReopeningThePortKeepsTheBbsModes) {
     ExpectModes(cooked);
 }
 
+TEST_F(StreamLinePtyTest, ClosingToReopenKeepsTheTerminalRawAndSeesAHangUp) {
+    CommPort port([this](const PortRequest&, std::string&) -> std::unique_ptr<LineBackend> {
+        return std::make_unique<StreamLine>(slave, slave, "terminal");
+    });
+    int16_t answer = 0;
+    port.PortOpen(1, answer, 0, 1, 0, 0, 1);
+    ASSERT_EQ(answer, 6484);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    port.PortCloseForReopen();
+    ExpectModes(raw);
+    EXPECT_FALSE(port.HangupNoticed());
+    port.PortOpen(1, answer, 0, 1, 0, 0, 1);
+    ASSERT_EQ(answer, 6484);
+    port.PortClose();
+    ExpectModes(cooked);
+
+    port.PortOpen(1, answer, 0, 1, 0, 0, 1);
+    port.PortCloseForReopen();
+    close(master);  // the caller hangs up while the port is closed
+    master = -1;
+    EXPECT_TRUE(port.HangupNoticed());
+}
+
+TEST_F(StreamLinePtyTest, StartUpTakesTheTerminalRawForTheWholeRun) {
+    termios raw{};
+    {
+        RawCallerTerminals early({slave});
+        ASSERT_EQ(tcgetattr(slave, &raw), 0);
+        EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+        { StreamLine line(slave, slave, "terminal"); }
+        ExpectModes(cooked);  // the line's real close put the BBS's modes back
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+    }
+    ExpectModes(raw);  // ... and the start-up hold has nothing left to put back
+}
+
 TEST_F(StreamLinePtyTest, CrashPutsTheTerminalBack) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         InstallProcessSignals();
         StreamLine line(slave, slave, "terminal");
-        raise(SIGINT);
+        raise(SIGABRT);
         _exit(0);  // not reached: the crash handler ends the process
     }
     int status = 0;
@@ -322,6 +359,17 @@ TEST_F(StreamLineEnvironmentTest, FossilPortWithABadDescriptorEndsTheSession) {
 }
 
 TEST_F(StreamLineEnvironmentTest, WithoutADescriptorNameTheStreamIsStandardIo) {
+    // Standard input carries a caller here, whatever the test runner gave it.
+    const int savedInput = dup(STDIN_FILENO);
+    ASSERT_GE(savedInput, 0);
+    dup2(fds[0], STDIN_FILENO);
+    struct Restore {
+        int saved;
+        ~Restore() {
+            dup2(saved, STDIN_FILENO);
+            close(saved);
+        }
+    } restore{savedInput};
     for (const char* value : {static_cast<const char*>(nullptr), ""}) {
         ScopedEnv env("ZORVANE_FD", value);
         std::string error;
@@ -329,6 +377,16 @@ TEST_F(StreamLineEnvironmentTest, WithoutADescriptorNameTheStreamIsStandardIo) {
         ASSERT_NE(line, nullptr) << error;
         EXPECT_EQ(line->InputDescriptor(), STDIN_FILENO);
     }
+}
+
+TEST_F(StreamLineEnvironmentTest, ADescriptorOnDevNullCarriesNoCaller) {
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    ScopedEnv env("ZORVANE_FD", std::to_string(null).c_str());
+    std::string error;
+    EXPECT_EQ(StreamLine::OpenFromEnvironment(error), nullptr);
+    EXPECT_EQ(error, "ZORVANE_FD=" + std::to_string(null) + ": /dev/null, no caller on it");
+    close(null);
 }
 
 }  // namespace

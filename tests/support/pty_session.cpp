@@ -17,7 +17,8 @@ namespace zorvane::test {
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& args,
                        const std::string& workDir, const std::map<std::string, std::string>& env,
-                       int rows, const std::map<int, int>& childDescriptors)
+                       int rows, const std::map<int, int>& childDescriptors,
+                       const std::vector<int>& closed)
     : screen_(rows, 80) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -40,6 +41,7 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
+        for (int fd : closed) close(fd);
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
@@ -65,6 +67,10 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
         char buffer[4096];
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n > 0) screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+        if (answerQueries_) {
+            const std::string replies = screen_.TakeReplies();
+            if (!replies.empty()) Type(replies);
+        }
     }
     if (alsoFd_ >= 0 && fds[1].revents != 0) onAlsoReadable_();
 }
@@ -108,6 +114,10 @@ void PtySession::Type(const std::string& bytes) {
 
 std::string PtySession::Row(int row) const {
     return screen_.RowText(row);
+}
+
+bool PtySession::Modes(termios& modes) const {
+    return tcgetattr(master_, &modes) == 0;
 }
 
 bool PtySession::TerminalInNormalMode() const {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -79,7 +80,7 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover
     if (!childDescriptors.empty()) fcntl(ends[1], F_SETFD, FD_CLOEXEC);
     try {
         sysop_ = std::make_unique<PtySession>(start.binary, args, dir.path(), env, kSysopRows,
-                                              childDescriptors);
+                                              childDescriptors, start.closed);
     } catch (...) {
         close(ends[1]);
         close(callerFd_);
@@ -117,6 +118,9 @@ void RemoteSession::ServeCaller() {
             ripQueriesSeen_ = at + 3;
             replies += answers_.ripAnswer;
         }
+        // Only a query split across reads can start in the last two bytes: the next search
+        // starts there, so a long session is not searched again from its start.
+        if (received_.size() > ripQueriesSeen_ + 2) ripQueriesSeen_ = received_.size() - 2;
         const std::string emulatorReplies = callerScreen_.TakeReplies();
         if (answers_.cursorReport) replies += emulatorReplies;
         if (!replies.empty()) {
@@ -193,6 +197,29 @@ void RemoteSession::CallerHangsUp() {
     close(callerFd_);
     callerFd_ = -1;
     hungUpAt_ = steady_clock::now();
+}
+
+size_t RemoteSession::CallerFloods(char byte, milliseconds duration) {
+    const std::string chunk(65536, byte);
+    size_t sent = 0;
+    const auto until = steady_clock::now() + duration;
+    while (steady_clock::now() < until) {
+        const ssize_t n = write(callerFd_, chunk.data(), chunk.size());
+        if (n > 0) sent += static_cast<size_t>(n);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;  // the door has gone
+        // The door's output to both sides is taken as it comes, so it never waits on us.
+        ServeCaller();
+        sysop_->Serve(0ms);
+        if (n <= 0) {
+            pollfd ready{callerFd_, POLLOUT | POLLIN, 0};
+            poll(&ready, 1, 5);
+        }
+    }
+    return sent;
+}
+
+bool RemoteSession::CallerLineModes(termios& modes) const {
+    return callerFd_ >= 0 && tcgetattr(callerFd_, &modes) == 0;
 }
 
 void RemoteSession::SysopTypes(const std::string& bytes) {

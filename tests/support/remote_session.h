@@ -52,11 +52,14 @@ struct CallerAnswers {
 
 /// What the BBS adds to the door's start.
 struct DoorStart {
-    std::vector<std::string> extraArguments;         ///< after the configuration and "/FD"
-    std::map<std::string, std::string> environment;  ///< added to the door's environment
+    std::vector<std::string> extraArguments = {};         ///< after the configuration and "/FD"
+    std::map<std::string, std::string> environment = {};  ///< added to the door's environment
     std::string binary = ZORVANE_BINARY;
     std::string configuration = "zorvane.cfg";  ///< in the session's directory
     CallerAnswers answers = {};                 ///< how the caller's terminal answers
+    /// Descriptors closed in the door's process before it starts (standard input, output or
+    /// error, as a careless parent leaves them).
+    std::vector<int> closed = {};
 };
 
 /// How the door is told where the caller is.
@@ -74,8 +77,8 @@ class RemoteSession {
     using TimePoint = std::chrono::steady_clock::time_point;
     /// Starts the binary in `dir` (which holds the configuration zorvane.cfg and everything it
     /// names) with its configuration (zorvane.cfg) and, for kZorvaneFd, "/FD", the caller on a
-    /// new line of kind `line` handed over as `handover` says (a DOOR32.SYS names the last two itself), and what
-    /// `start` adds.
+    /// new line of kind `line` handed over as `handover` says (a DOOR32.SYS names
+    /// the last two itself), and what `start` adds.
     RemoteSession(const TempDir& dir, CallerLine line,
                   CallerHandover handover = CallerHandover::kZorvaneFd,
                   const DoorStart& start = {});
@@ -114,6 +117,11 @@ class RemoteSession {
     bool WaitForLineFull(std::chrono::milliseconds limit);
     /// The caller hangs up: their end of the line is closed. The time is noted.
     void CallerHangsUp();
+    /// The caller sends `byte` over and over, as fast as the line takes it, for `duration`,
+    /// reading the door's output meanwhile; the number of bytes sent.
+    size_t CallerFloods(char byte, std::chrono::milliseconds duration);
+    /// The modes of the caller's pty as the door left them (kPty only); false when unreadable.
+    bool CallerLineModes(struct termios& modes) const;
 
     // The SysOp's side.
     /// Keys the SysOp types (terminal sequences: "\x1b[21~" is F10).
