@@ -1,0 +1,119 @@
+// The real binary serving a remote caller when a file it reads is not a regular file: a FIFO
+// nobody writes to, or a device that never ends. Each is named as an error 75 at that file's
+// place (a screen file counts as missing), and the door never waits on it: it ends within a
+// second of the BBS's SIGHUP, with its memory bounded.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ostream>
+#include <regex>
+#include <string>
+
+#include "support/remote_session.h"
+#include "support/temp_dir.h"
+
+namespace zorvane {
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+using test::CallerLine;
+using test::RemoteSession;
+
+// The door waits about 3 seconds for answers to its RIP and ANSI probes.
+constexpr seconds kReactionLimit{15};
+constexpr long kMemoryLimitKib = 64 * 1024;
+// At a prompt a hang-up ends the door at once. The start-up's error banner stands for its two
+// seconds first (a hang-up does not cut it short), then the door ends.
+constexpr milliseconds kAtAPrompt{1000};
+constexpr milliseconds kAfterTheBanner{3000};
+
+enum class Kind {
+    kFifo,     ///< a FIFO no one writes to
+    kEndless,  ///< a symbolic link to /dev/zero
+};
+
+struct SpecialFile {
+    const char* name;
+    const char* file;  ///< the file in the door's directory that is replaced
+    Kind kind;
+    int location;  ///< error 75 is logged at this location; -1: shown as a missing screen
+    milliseconds endLimit;
+};
+
+void PrintTo(const SpecialFile& special, std::ostream* out) {
+    *out << special.name;
+}
+
+// Where the door logs each: the configuration's start-up step (10), the DOOR.SYS reader (30),
+// the main module's lock-out check (0, whose error screen waits for the caller's ENTER).
+const SpecialFile kFiles[] = {
+    {"FifoConfiguration", "zorvane.cfg", Kind::kFifo, 10, kAfterTheBanner},
+    {"FifoDropFile", "door.sys", Kind::kFifo, 30, kAfterTheBanner},
+    {"EndlessDropFile", "door.sys", Kind::kEndless, 30, kAfterTheBanner},
+    {"EndlessLockoutList", "badusers.lst", Kind::kEndless, 0, kAtAPrompt},
+    {"FifoLockoutList", "badusers.lst", Kind::kFifo, 0, kAtAPrompt},
+    {"FifoScreenFile", "Zorvane.ans", Kind::kFifo, -1, kAtAPrompt},
+    {"EndlessScreenFile", "Zorvane.ans", Kind::kEndless, -1, kAtAPrompt},
+};
+
+bool Holds(const std::string& screen, const std::string& text) {
+    return screen.find(text) != std::string::npos;
+}
+
+class NotARegularFile : public testing::TestWithParam<SpecialFile> {};
+
+TEST_P(NotARegularFile, IsNamedAndNeverHoldsTheDoor) {
+    const SpecialFile& special = GetParam();
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    const std::string path = dir.PathOf(special.file);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    if (special.kind == Kind::kFifo) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+    }
+    RemoteSession session(dir, CallerLine::kPty);
+
+    if (special.location < 0) {
+        ASSERT_TRUE(session.WaitUntil(
+            [&] { return Holds(session.CallerScreenText(), "File not found!"); }, kReactionLimit))
+            << session.CallerScreenText();
+        ASSERT_TRUE(
+            session.WaitForCallerRow(23, "Would you like instructions? (y/N)", kReactionLimit))
+            << session.CallerScreenText();
+    } else {
+        // On the start-up's banner, or on the error screen the caller is shown too.
+        ASSERT_TRUE(session.WaitUntil(
+            [&] { return Holds(session.SysopScreenText(), "Path/File access error"); },
+            kReactionLimit))
+            << session.SysopScreenText();
+    }
+    session.SendSignal(SIGHUP);
+    EXPECT_EQ(session.WaitForExit(5s), 0) << session.SysopScreenText();
+    EXPECT_LT(session.EndAfterHangUp(), special.endLimit);
+    EXPECT_LT(session.Sysop().ChildPeakMemoryKib(), kMemoryLimitKib);
+
+    if (special.location < 0) {
+        EXPECT_FALSE(dir.Exists("VARNEL.ERR"));
+    } else {
+        ASSERT_TRUE(dir.Exists("VARNEL.ERR"));
+        const std::string logged = dir.Read("VARNEL.ERR");
+        // "in Line", or "AT LINE" when the hang-up came while the error screen was up.
+        const std::regex line("ERROR #  75  (in Line|AT LINE ) " +
+                              std::to_string(special.location) + "  ON ");
+        EXPECT_TRUE(std::regex_search(logged, line)) << logged;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealBinary, NotARegularFile, testing::ValuesIn(kFiles),
+                         [](const testing::TestParamInfo<SpecialFile>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace zorvane
