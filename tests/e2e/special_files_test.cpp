@@ -25,7 +25,9 @@ using test::RemoteSession;
 
 // The door waits about 3 seconds for answers to its RIP and ANSI probes.
 constexpr seconds kReactionLimit{15};
-constexpr long kMemoryLimitKib = 64 * 1024;
+// A few MiB in a plain build, some 80 under the sanitizers; reading /dev/zero to its end would
+// take gigabytes.
+constexpr long kMemoryLimitKib = 256 * 1024;
 // At a prompt a hang-up ends the door at once. The start-up's error banner stands for its two
 // seconds first (a hang-up does not cut it short), then the door ends.
 constexpr milliseconds kAtAPrompt{1000};
