@@ -395,6 +395,14 @@ TEST_F(PrizeStatusTest, DirectoryInPlaceOfTheFileIsItsFileError) {
     EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 75);
 }
 
+TEST_F(PrizeStatusTest, FifoOrDeviceInPlaceOfTheFileIsPathFileAccessErrorAtOnce) {
+    ASSERT_EQ(mkfifo(dir.PathOf("big-3.dat").c_str(), 0644), 0);
+    EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 75) << "a FIFO no one writes";
+    ASSERT_EQ(unlink(dir.PathOf("big-3.dat").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.PathOf("big-3.dat").c_str()), 0);
+    EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 75) << "a device without end";
+}
+
 TEST_F(PrizeStatusTest, ReadTextStaysAfterTheFileIsDeleted) {
     dir.Write("big-3.dat", "Won by |Ann Lee|\r\n");
     LoadPrizeStatus(door);
