@@ -1,17 +1,20 @@
 // The real binary serving a remote caller when a file it reads is not a regular file: a FIFO
 // nobody writes to, or a device that never ends. Each is named as an error 75 at that file's
-// place (a screen file counts as missing), and the door never waits on it: it ends within a
-// second of the BBS's SIGHUP, with its memory bounded.
+// place, with the reason told to the SysOp (a screen file counts as missing), and the door
+// never waits on it: it ends on the BBS's SIGHUP within a second where it waits for the
+// caller, and with its memory bounded.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <regex>
 #include <string>
 
+#include "platform/exit_status.h"
 #include "support/remote_session.h"
 #include "support/temp_dir.h"
 
@@ -43,7 +46,9 @@ struct SpecialFile {
     const char* file;  ///< the file in the door's directory that is replaced
     Kind kind;
     int location;  ///< error 75 is logged at this location; -1: shown as a missing screen
+    bool hangUp;   ///< the BBS ends the door with SIGHUP; else the caller presses ENTER
     milliseconds endLimit;
+    int exitStatus;
 };
 
 void PrintTo(const SpecialFile& special, std::ostream* out) {
@@ -51,15 +56,20 @@ void PrintTo(const SpecialFile& special, std::ostream* out) {
 }
 
 // Where the door logs each: the configuration's start-up step (10), the DOOR.SYS reader (30),
-// the main module's lock-out check (0, whose error screen waits for the caller's ENTER).
+// the main module's lock-out check (0, whose error screen waits for the caller's ENTER before
+// the banner; a hang-up there ends the call as a lost carrier).
 const SpecialFile kFiles[] = {
-    {"FifoConfiguration", "zorvane.cfg", Kind::kFifo, 10, kAfterTheBanner},
-    {"FifoDropFile", "door.sys", Kind::kFifo, 30, kAfterTheBanner},
-    {"EndlessDropFile", "door.sys", Kind::kEndless, 30, kAfterTheBanner},
-    {"EndlessLockoutList", "badusers.lst", Kind::kEndless, 0, kAtAPrompt},
-    {"FifoLockoutList", "badusers.lst", Kind::kFifo, 0, kAtAPrompt},
-    {"FifoScreenFile", "Zorvane.ans", Kind::kFifo, -1, kAtAPrompt},
-    {"EndlessScreenFile", "Zorvane.ans", Kind::kEndless, -1, kAtAPrompt},
+    {"FifoConfiguration", "zorvane.cfg", Kind::kFifo, 10, true, kAfterTheBanner,
+     exitstatus::kConfiguration},
+    {"FifoDropFile", "door.sys", Kind::kFifo, 30, true, kAfterTheBanner, exitstatus::kDropFile},
+    {"EndlessDropFile", "door.sys", Kind::kEndless, 30, true, kAfterTheBanner,
+     exitstatus::kDropFile},
+    {"EndlessLockoutList", "badusers.lst", Kind::kEndless, 0, false, kAfterTheBanner,
+     exitstatus::kRunTimeFailure},
+    {"FifoLockoutList", "badusers.lst", Kind::kFifo, 0, true, kAtAPrompt, exitstatus::kCallEnded},
+    {"FifoScreenFile", "Zorvane.ans", Kind::kFifo, -1, true, kAtAPrompt, exitstatus::kCallEnded},
+    {"EndlessScreenFile", "Zorvane.ans", Kind::kEndless, -1, true, kAtAPrompt,
+     exitstatus::kCallEnded},
 };
 
 bool Holds(const std::string& screen, const std::string& text) {
@@ -95,8 +105,13 @@ TEST_P(NotARegularFile, IsNamedAndNeverHoldsTheDoor) {
             kReactionLimit))
             << session.SysopScreenText();
     }
-    session.SendSignal(SIGHUP);
-    EXPECT_EQ(session.WaitForExit(5s), 0) << session.SysopScreenText();
+    if (special.hangUp) {
+        session.SendSignal(SIGHUP);
+    } else {
+        session.CallerTypes("\r");
+        session.SendSignal(0);  // signal 0 sends nothing: it only notes when the end began
+    }
+    EXPECT_EQ(session.WaitForExit(5s), special.exitStatus) << session.SysopScreenText();
     EXPECT_LT(session.EndAfterHangUp(), special.endLimit);
     EXPECT_LT(session.Sysop().ChildPeakMemoryKib(), kMemoryLimitKib);
 
@@ -109,6 +124,15 @@ TEST_P(NotARegularFile, IsNamedAndNeverHoldsTheDoor) {
         const std::regex line("ERROR #  75  (in Line|AT LINE ) " +
                               std::to_string(special.location) + "  ON ");
         EXPECT_TRUE(std::regex_search(logged, line)) << logged;
+        // The SysOp is told which file and why, on the terminal the door has put back, unless
+        // the call ended as a lost carrier first.
+        if (special.exitStatus == exitstatus::kCallEnded) return;
+        std::string told = session.SysopScreenText();
+        told.erase(std::remove(told.begin(), told.end(), '\n'), told.end());
+        const std::string reason = std::string(special.file) + ": not a regular file (" +
+                                   (special.kind == Kind::kFifo ? "FIFO" : "character device") +
+                                   ")";
+        EXPECT_TRUE(Holds(told, reason)) << session.SysopScreenText();
     }
 }
 
