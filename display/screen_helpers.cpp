@@ -108,10 +108,13 @@ i16 FileCanBeOpened(std::string_view name) {
     if (name.empty()) return 0;
     auto found = FindPath(name);
     if (!found) return 0;
-    const int fd = open(found->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    // Anything but a regular file (a FIFO, a device) counts as missing, and is never opened
+    // in a way that could wait.
     struct stat info {};
-    const bool regular = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (stat(found->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    const int fd = open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return 0;
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     close(fd);
     return regular ? -1 : 0;
 }

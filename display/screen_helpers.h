@@ -57,7 +57,8 @@ SystemVersion DosVersion();
 /// also for an empty name.
 i16 FileAbsent(std::string_view name);
 
-/// -1 when the file can be opened for reading, 0 otherwise.
+/// -1 when the file is a regular file that can be opened for reading, 0 otherwise (a FIFO or
+/// a device under the name counts as no file).
 i16 FileCanBeOpened(std::string_view name);
 
 /// Fixes the exit status the process reports when it ends (the low byte of `code`).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/output_engine.h"
 #include "door/command_line.h"
@@ -96,12 +97,17 @@ void LoadPrizeStatus(Door& door) {
     for (int game = 3; game <= 5; ++game) {
         const std::optional<std::string> found = FindPath("big-" + std::to_string(game) + ".dat");
         if (!found) continue;
+        const std::vector<std::string> lines = SplitTextLines(ReadWholeFile(*found));
         ItemReader reader;
         // A blank line holds no prize: an editor's trailing empty line must not reopen a game
         // that was won.
-        for (std::string& line : SplitTextLines(ReadWholeFile(*found))) {
-            if (!TrimBlanks(line).empty()) reader.lines.push_back(std::move(line));
+        for (const std::string& line : lines) {
+            if (!TrimBlanks(line).empty()) reader.lines.push_back(line);
         }
+        // Nothing but blank lines is what emptying the file by hand leaves ("echo > big-3.dat"):
+        // the SysOp has reopened the game, and the configured prize holds. A file with no line
+        // at all still fails on its read.
+        if (reader.lines.empty() && !lines.empty()) continue;
         reader.source = *found;
         std::string& text = door.PrizeText[static_cast<size_t>(game - 3)];
         do {

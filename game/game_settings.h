@@ -19,9 +19,10 @@ namespace zorvane {
 void ReadGameSettings(Door& door);
 
 /// Lets each prize-status file in the current directory (found regardless of case) override
-/// its game's prize text: the last item in the file wins; a missing file keeps the text.
-/// Raises 62 for an existing but empty file, the file's error (70, 75, ...) when it cannot be
-/// read.
+/// its game's prize text: the last item in the file wins; blank lines carry no item; a missing
+/// file, or one that holds only blank lines (a game the SysOp reopened), keeps the text.
+/// Raises 62 for an existing file without a single line (no byte before any DOS end mark), the
+/// file's error (70, 75, ...) when it cannot be read.
 void LoadPrizeStatus(Door& door);
 
 }  // namespace zorvane

@@ -1,7 +1,9 @@
 // Reading and writing the door's files: whole files, text lines, atomic replacement, locked
 // appends and records in place.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -18,6 +22,8 @@ namespace zorvane {
 namespace {
 
 constexpr char kEndOfFileMark = 26;  // SUB, the DOS end-of-file mark
+constexpr size_t kLongestLine = 64 * 1024;
+constexpr std::string_view kTemporaryMark = ".zv";  // between the hidden name and the writer's pid
 
 // Closes the descriptor on the way out, whichever way that is.
 class FileHandle {
@@ -29,6 +35,12 @@ class FileHandle {
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     int fd() const { return fd_; }
+    // Hands the descriptor over to the caller, who closes it from then on.
+    int Release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now, so a failure to write back on close is reported; returns errno or 0.
     int Close() {
         int result = close(fd_);
@@ -46,15 +58,53 @@ std::string PathForWriting(std::string_view dosPath) {
     return path;
 }
 
-int OpenOrRaise(const std::string& path, int flags, mode_t mode = 0) {
+// What a file that is not a regular one is, for the SysOp reading the error's detail.
+std::string_view KindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "FIFO";
+    if (S_ISCHR(mode)) return "character device";
+    if (S_ISBLK(mode)) return "block device";
+    if (S_ISSOCK(mode)) return "socket";
+    return "special file";
+}
+
+// What a file may be besides a regular one: a log that is only appended to may be a character
+// device (/dev/null keeps nothing); a file the door reads or rewrites may not.
+enum class Accepts { kRegular, kRegularOrDevice };
+
+// A FIFO or a device would hold the door in its open or read for ever, or feed it without end.
+// A directory is reported as the system names it.
+void CheckKind(const struct stat& status, const std::string& path, Accepts accepts) {
+    if (S_ISREG(status.st_mode)) return;
+    if (accepts == Accepts::kRegularOrDevice && S_ISCHR(status.st_mode)) return;
+    if (S_ISDIR(status.st_mode)) RaiseFileFailure(EISDIR, path);
+    RaiseFailure(75, 0,
+                 path + ": not a regular file (" + std::string(KindOfFile(status.st_mode)) + ")");
+}
+
+// Opens a file of a kind `accepts` allows. The file is looked at before it is opened (a FIFO
+// or device refused is never opened) and again once open, in case it was swapped in between;
+// the open itself never waits, so a FIFO cannot hold it, and never makes a terminal the
+// door's controlling one.
+int OpenOrRaise(const std::string& path, int flags, mode_t mode = 0,
+                Accepts accepts = Accepts::kRegular) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) CheckKind(status, path, accepts);
     int fd;
     do {
-        fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+        fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) return fd;
-    // Creating a file in a directory that exists cannot give ENOENT: the directory is missing.
-    if (errno == ENOENT && (flags & O_CREAT)) RaiseFailure(76, 0, path + ": directory not found");
-    RaiseFileFailure(errno, path);
+    if (fd < 0) {
+        // Creating a file in a directory that exists cannot give ENOENT: the directory is
+        // missing.
+        if (errno == ENOENT && (flags & O_CREAT)) {
+            RaiseFailure(76, 0, path + ": directory not found");
+        }
+        RaiseFileFailure(errno, path);
+    }
+    FileHandle file(fd);
+    if (fstat(fd, &status) != 0) RaiseFileFailure(errno, path);
+    CheckKind(status, path, accepts);
+    return file.Release();
 }
 
 // Writes every byte, at `offset` or (when negative) at the current position.
@@ -94,8 +144,7 @@ void LockExclusive(int fd, const std::string& path) {
     }
 }
 
-// Opens an existing file found regardless of case. A directory opened for reading is reported
-// by the read itself (EISDIR).
+// Opens an existing regular file found regardless of case.
 int OpenExisting(std::string_view dosPath, int flags, std::string& path) {
     path = FindExistingPath(dosPath);
     return OpenOrRaise(path, flags);
@@ -109,8 +158,7 @@ void CheckRecordNumbers(std::string_view dosPath, int64_t offset, int64_t length
 std::string ReplacementTarget(const std::string& path, struct stat& old, bool& exists) {
     exists = stat(path.c_str(), &old) == 0;
     if (!exists) return path;
-    if (S_ISDIR(old.st_mode)) RaiseFileFailure(EISDIR, path);
-    if (!S_ISREG(old.st_mode)) RaiseFailure(75, 0, path + ": not a regular file");
+    CheckKind(old, path, Accepts::kRegular);
     struct stat link {};
     if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         if (char* real = realpath(path.c_str(), nullptr)) {
@@ -122,22 +170,77 @@ std::string ReplacementTarget(const std::string& path, struct stat& old, bool& e
     return path;
 }
 
-// Creates a fresh hidden file beside `target`; O_EXCL makes sure it is ours alone.
-int CreateTemporary(const std::string& target, std::string& tempPath) {
-    static std::atomic<unsigned> counter{0};
+// The directory part of `target` ("" or ending in a slash) and the start of the hidden name
+// every temporary copy of it takes: "." + the file's name (kept short enough for the suffix)
+// + ".zv". The writer's pid and a count follow.
+struct TemporaryNames {
+    std::string dir;
+    std::string prefix;
+};
+
+TemporaryNames TemporaryNamesFor(const std::string& target) {
     size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    TemporaryNames names;
+    names.dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     // Keep room for the suffix within the longest name a directory allows.
-    std::string base = target.substr(dir.size()).substr(0, 200);
+    names.prefix = "." + target.substr(names.dir.size()).substr(0, 200) +
+                   std::string(kTemporaryMark);
+    return names;
+}
+
+// The writer's pid in a temporary copy's name ("<prefix><pid>-<count>"), or 0 when the name
+// is not one of those copies.
+pid_t WriterOfTemporary(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return 0;
+    name.remove_prefix(prefix.size());
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+    auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)) || dash > 9) return 0;
+    return static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
+}
+
+// Removes the temporary copies of `target` that a writer killed in the middle left behind
+// (they hold the whole new file): those whose process is gone. A copy of a live process may
+// be on its way to replacing the file and is left alone. Best effort: whatever cannot be
+// listed or removed waits for the next write.
+void RemoveStaleTemporaries(const TemporaryNames& names) {
+    DIR* listing = opendir(names.dir.empty() ? "." : names.dir.c_str());
+    if (listing == nullptr) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(listing)) {
+        const pid_t writer = WriterOfTemporary(entry->d_name, names.prefix);
+        if (writer > 0 && kill(writer, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+    for (const std::string& name : stale) unlink((names.dir + name).c_str());
+}
+
+// Creates a fresh hidden file beside the target, readable and writable by its owner at most
+// and never more than `mostMode` allows, so the new content is no more exposed than the old
+// file was while it is written; O_EXCL makes sure it is ours alone.
+int CreateTemporary(const TemporaryNames& names, const std::string& target, mode_t mostMode,
+                    std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0;; ++attempt) {
-        tempPath = dir + "." + base + ".zv" + std::to_string(getpid()) + "-" +
+        tempPath = names.dir + names.prefix + std::to_string(getpid()) + "-" +
                    std::to_string(counter.fetch_add(1));
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                      mostMode & 0600);
         if (fd >= 0) return fd;
         if ((errno == EEXIST && attempt < 100) || errno == EINTR) continue;
         if (errno == ENOENT) RaiseFailure(76, 0, target + ": directory not found");
         RaiseFileFailure(errno, target);
     }
+}
+
+// The permissions a new file gets: 0666 less the umask (which is only read here).
+mode_t NewFileMode() {
+    const mode_t mask = umask(077);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 // Makes the rename itself durable. Best effort: the new content is already on disk.
@@ -150,17 +253,21 @@ void FlushDirectoryOf(const std::string& target) {
     close(fd);
 }
 
+// Writes the content, then gives the copy the old file's owner and permissions (or a new
+// file's), so it takes the old file's place as it was.
 void WriteTemporary(int fd, std::string_view content, const struct stat* old,
                     const std::string& target) {
+    WriteAll(fd, content, -1, target);
     if (old) {
         // The owner first: changing it may clear set-id bits that fchmod then puts back.
         if (old->st_uid != geteuid() || old->st_gid != getegid()) {
             int ignored = fchown(fd, old->st_uid, old->st_gid);  // allowed only to root
             (void)ignored;
         }
-        if (fchmod(fd, old->st_mode & 07777) != 0) RaiseFileFailure(errno, target);
     }
-    WriteAll(fd, content, -1, target);
+    if (fchmod(fd, old ? old->st_mode & 07777 : NewFileMode()) != 0) {
+        RaiseFileFailure(errno, target);
+    }
     if (fsync(fd) != 0) RaiseFileFailure(errno, target);
 }
 
@@ -210,7 +317,8 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
+        // An overlong line is held to its first 64 KiB; the rest of it is skipped.
+        lines.emplace_back(line.substr(0, kLongestLine));
         start = end + 1;
     }
     return lines;
@@ -230,8 +338,10 @@ void ReplaceFile(std::string_view dosPath, std::string_view content,
     struct stat old {};
     bool exists = false;
     std::string target = ReplacementTarget(PathForWriting(dosPath), old, exists);
+    const TemporaryNames names = TemporaryNamesFor(target);
+    RemoveStaleTemporaries(names);
     std::string tempPath;
-    FileHandle temp(CreateTemporary(target, tempPath));
+    FileHandle temp(CreateTemporary(names, target, exists ? old.st_mode : 0600, tempPath));
     try {
         WriteTemporary(temp.fd(), content, exists ? &old : nullptr, target);
         if (int err = temp.Close()) RaiseFileFailure(err, target);
@@ -246,7 +356,8 @@ void ReplaceFile(std::string_view dosPath, std::string_view content,
 
 void AppendBlock(std::string_view dosPath, std::string_view block) {
     std::string path = PathForWriting(dosPath);
-    FileHandle file(OpenOrRaise(path, O_WRONLY | O_APPEND | O_CREAT, 0666));
+    FileHandle file(
+        OpenOrRaise(path, O_WRONLY | O_APPEND | O_CREAT, 0666, Accepts::kRegularOrDevice));
     LockExclusive(file.fd(), path);
     WriteAll(file.fd(), block, -1, path);
     // Unlocked explicitly: a copy of the descriptor left in a forked child would keep it held.
@@ -292,7 +403,7 @@ void AppendRecords(std::string_view dosPath, std::string_view records, int64_t r
     }
     std::string path = PathForWriting(dosPath);
     // Not O_APPEND: the records may have to go over a broken last record.
-    FileHandle file(OpenOrRaise(path, O_WRONLY | O_CREAT, 0666));
+    FileHandle file(OpenOrRaise(path, O_WRONLY | O_CREAT, 0666, Accepts::kRegularOrDevice));
     LockExclusive(file.fd(), path);
     // Measured under the lock, so another node's records cannot land between the measuring
     // and the writing.

@@ -6,6 +6,12 @@
 //
 // An empty path (or one that is only a drive letter) names no file: FindPath gives nothing and
 // every operation that opens a file raises 64 (bad file name).
+//
+// Only regular files are read or rewritten; a file only appended to (a log) may also be a
+// character device such as /dev/null. Every open is made without waiting, and any other kind
+// of file under the name (a FIFO, a device, a socket) raises 75 (path/file access error) with
+// the detail "<path>: not a regular file (FIFO)" (or "character device", "block device",
+// "socket"); a directory raises 75 with the system's message.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,12 +50,15 @@ int16_t ErrorNumberForErrno(int err);
 [[noreturn]] void RaiseFileFailure(int err, std::string_view path);
 
 /// Reads a whole file found by FindExistingPath. Raises 53 missing, 76 missing directory, 75 a
-/// directory, 70 permission denied (or what the system error maps to).
+/// directory or any other file that is not a regular one, 70 permission denied (or what the
+/// system error maps to).
 std::string ReadWholeFile(std::string_view dosPath);
 
 /// Splits text into lines: CR LF and LF alone both end a line; a DOS end-of-file mark (SUB, 26)
 /// ends the text. A last line without a line end still counts (a CR cut off from its LF at the
-/// very end is dropped); an empty last line does not. A CR inside a line is kept.
+/// very end is dropped); an empty last line does not. A CR inside a line is kept. A line is
+/// held to its first 64 KiB (65536 bytes); the rest of an overlong line is skipped, and the
+/// next line starts after its line end as usual.
 std::vector<std::string> SplitTextLines(std::string_view text);
 
 /// Joins lines, each followed by CR LF.
@@ -63,6 +72,14 @@ std::string JoinTextLines(const std::vector<std::string>& lines);
 /// rename; tests use it to simulate a crash), removes the temporary file and leaves the old file
 /// byte for byte; failures raise the matching run-time error, 75 when the path is a directory or
 /// a device.
+///
+/// The temporary file is hidden, beside the target (after a symbolic link), and named
+/// "." + the target's name + ".zv" + the writer's pid + "-" + a count. It is created readable
+/// and writable by its owner at most and never with a permission the old file lacks (0600 for
+/// a new file), and takes the final permissions only once its content is written. A writer
+/// killed before the rename leaves it behind: each replacement first removes the temporary
+/// copies of the same file whose writer's process no longer exists; a live process's copy
+/// is left alone.
 void ReplaceFile(std::string_view dosPath, std::string_view content,
                  const std::function<void()>& beforeRename = {});
 

@@ -2,6 +2,7 @@
 #include "display/screen_helpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "display/output_engine.h"
 #include "door/exit_door.h"
@@ -148,6 +149,10 @@ TEST(SystemQueries, VersionAndFiles) {
     EXPECT_EQ(FileCanBeOpened(dir.PathOf("door.sys")), -1);
     EXPECT_EQ(FileCanBeOpened(dir.PathOf("nothing.here")), 0);
     EXPECT_EQ(FileCanBeOpened(dir.path()), 0);
+    // Neither can be shown as a screen, and a FIFO without a writer must not hold the door.
+    ASSERT_EQ(mkfifo(dir.PathOf("pipe").c_str(), 0644), 0);
+    EXPECT_EQ(FileCanBeOpened(dir.PathOf("PIPE")), 0);
+    EXPECT_EQ(FileCanBeOpened("/dev/zero"), 0);
 }
 
 TEST_F(ScreenHelpersTest, TheExitCodeIsTheLowByteOfTheLastOneSet) {

@@ -362,11 +362,22 @@ TEST_F(PrizeStatusTest, FileHoldingOnlyTheDosEndMarkIsEmpty) {
 }
 
 TEST_F(PrizeStatusTest, BlankLinesCarryNoItemSoAWonGameStaysClosed) {
-    dir.Write("big-3.dat", "Won by |Ann Lee|\r\n\r\n   \r\n");
-    LoadPrizeStatus(door);
-    EXPECT_EQ(door.PrizeText[0], "Won by |Ann Lee|");
-    dir.Write("big-3.dat", "\r\n  \r\n");
-    EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 62) << "only blank lines: empty";
+    for (const char* content : {"Won by |Ann Lee|\r\n\r\n   \r\n", "Won by |Ann Lee|\n\n"}) {
+        dir.Write("big-3.dat", content);
+        LoadPrizeStatus(door);
+        EXPECT_EQ(door.PrizeText[0], "Won by |Ann Lee|") << testing::PrintToString(content);
+    }
+}
+
+TEST_F(PrizeStatusTest, OnlyBlankLinesReopenTheGameWithTheConfiguredPrize) {
+    // What "echo > big-4.dat" and an editor emptying the file leave behind.
+    for (const char* content : {"\n", "\r\n", "\r\n  \r\n", "   \n\n\x1a"}) {
+        door.PrizeText[1] = "A mug";
+        dir.Write("big-4.dat", content);
+        EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 0)
+            << testing::PrintToString(content);
+        EXPECT_EQ(door.PrizeText[1], "A mug") << testing::PrintToString(content);
+    }
 }
 
 TEST_F(PrizeStatusTest, UnreadableFileIsPermissionDenied) {
@@ -382,6 +393,14 @@ TEST_F(PrizeStatusTest, UnreadableFileIsPermissionDenied) {
 TEST_F(PrizeStatusTest, DirectoryInPlaceOfTheFileIsItsFileError) {
     dir.Write("big-4.dat/inside", "");
     EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 75);
+}
+
+TEST_F(PrizeStatusTest, FifoOrDeviceInPlaceOfTheFileIsPathFileAccessErrorAtOnce) {
+    ASSERT_EQ(mkfifo(dir.PathOf("big-3.dat").c_str(), 0644), 0);
+    EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 75) << "a FIFO no one writes";
+    ASSERT_EQ(unlink(dir.PathOf("big-3.dat").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.PathOf("big-3.dat").c_str()), 0);
+    EXPECT_EQ(test::FailureNumber([&] { LoadPrizeStatus(door); }), 75) << "a device without end";
 }
 
 TEST_F(PrizeStatusTest, ReadTextStaysAfterTheFileIsDeleted) {

@@ -1,9 +1,12 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -82,6 +85,28 @@ TEST(TextLines, SplitsAtEitherLineEndAndStopsAtTheEndOfFileMark) {
     }
 }
 
+TEST(TextLines, AnOverlongLineIsHeldToItsFirst64KibAndTheNextLineReadRight) {
+    const std::string longest(65536, 'L');
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {std::string(200 * 1024, 'L') + "\r\nnext line\r\n", {longest, "next line"}},
+        {std::string(200 * 1024, 'L') + "\nnext line", {longest, "next line"}},
+        {longest + "\r\nnext line\r\n", {longest, "next line"}},
+        {"first\r\n" + std::string(70000, 'L'), {"first", longest}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = SplitTextLines(c.text);
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.text.size() << " bytes";
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].size(), c.lines[i].size()) << "line " << i;
+            EXPECT_EQ(lines[i], c.lines[i]) << "line " << i;
+        }
+    }
+}
+
 TEST(TextLines, JoinEndsEveryLineWithCrLfAndSplitsBack) {
     const std::vector<std::string> lines = {"COM1:", "", "Joe Caller"};
     EXPECT_EQ(JoinTextLines(lines), "COM1:\r\n\r\nJoe Caller\r\n");
@@ -156,6 +181,136 @@ TEST(ReplaceFile, InterruptedBeforeTheRenameLeavesTheOldFileWhole) {
     EXPECT_EQ(tmp.List(), Names{"door.sys"});
 }
 
+// Writes a large file over `path` in a child that the system kills part-way through writing
+// it (the file outgrows what the child may write), as a kill -9 in the middle of a write-back
+// would end it. Returns the child's pid, the child reaped.
+pid_t KilledWhileReplacing(const std::string& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_DFL);
+        try {
+            ReplaceFile(path, "PASSWORD\r\n" + std::string(1 << 20, 'x'));
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    return child;
+}
+
+// The names in `tmp` other than the ones given.
+Names OthersThan(const TempDir& tmp, const Names& known) {
+    Names others;
+    for (const std::string& name : tmp.List()) {
+        if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
+}
+
+TEST(ReplaceFile, ATemporaryCopyIsNeverMoreOpenThanTheFileItReplaces) {
+    ScopedUmask mask(0);  // the copy's permissions must not depend on the umask
+    struct Case {
+        int old;  ///< the replaced file's permissions, -1 when there is none yet
+        mode_t copy;
+    };
+    const Case cases[] = {
+        {-1, 0600}, {0666, 0600}, {0644, 0600}, {0640, 0600}, {0604, 0600},
+        {0600, 0600}, {0444, 0400}, {0400, 0400}, {0200, 0200}, {0000, 0000},
+    };
+    for (const Case& c : cases) {
+        TempDir tmp;
+        if (c.old >= 0) {
+            tmp.Write("door.sys", "old");
+            ASSERT_EQ(chmod(tmp.PathOf("door.sys").c_str(), static_cast<mode_t>(c.old)), 0);
+        }
+        const pid_t writer = KilledWhileReplacing(tmp.PathOf("DOOR.SYS"));
+        const Names left = OthersThan(tmp, {"door.sys", "DOOR.SYS"});
+        ASSERT_EQ(left.size(), 1u) << std::oct << c.old;
+        // Hidden, beside the file, under the name the file is written by.
+        const std::string prefix = c.old < 0 ? ".DOOR.SYS.zv" : ".door.sys.zv";
+        EXPECT_EQ(left[0].rfind(prefix + std::to_string(writer) + "-", 0), 0u) << left[0];
+        EXPECT_EQ(ModeOf(tmp.PathOf(left[0])), c.copy) << std::oct << c.old;
+        if (c.old >= 0) {
+            EXPECT_EQ(tmp.Read("door.sys"), "old");
+            EXPECT_EQ(ModeOf(tmp.PathOf("door.sys")), static_cast<mode_t>(c.old));
+        }
+    }
+}
+
+TEST(ReplaceFile, TheNextWriteRemovesTheCopiesOfWritersThatAreGoneAndNoOthers) {
+    TempDir tmp;
+    tmp.Write("door.sys", "old");
+    tmp.Write("other.sys", "other");
+    KilledWhileReplacing(tmp.PathOf("door.sys"));
+    // The second writer's start removed the first one's copy.
+    const pid_t second = KilledWhileReplacing(tmp.PathOf("door.sys"));
+    Names left = OthersThan(tmp, {"door.sys", "other.sys"});
+    ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+    EXPECT_EQ(left[0].rfind(".door.sys.zv" + std::to_string(second) + "-", 0), 0u) << left[0];
+    KilledWhileReplacing(tmp.PathOf("other.sys"));
+    ASSERT_EQ(OthersThan(tmp, {"door.sys", "other.sys"}).size(), 2u);
+
+    // A live writer of the same file, held just before its rename.
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t live = fork();
+    if (live == 0) {
+        try {
+            ReplaceFile(tmp.PathOf("door.sys"), "from the live writer", [&] {
+                char byte = 0;
+                if (write(ready[1], "r", 1) != 1 || read(go[0], &byte, 1) != 1) _exit(2);
+            });
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    // Whatever fails below, the writer does not outlive the test.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaper{live};
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const std::string liveCopy = ".door.sys.zv" + std::to_string(live) + "-";
+    left = OthersThan(tmp, {"door.sys", "other.sys"});
+    ASSERT_EQ(left.size(), 2u) << "the live writer removed the dead one's copy";
+    EXPECT_EQ(left[0].rfind(liveCopy, 0), 0u) << left[0];
+
+    // A writer killed while the live one is held leaves the live copy alone...
+    KilledWhileReplacing(tmp.PathOf("door.sys"));
+    ASSERT_EQ(OthersThan(tmp, {"door.sys", "other.sys"}).size(), 3u);
+    // ... and so does the next write, which removes the dead one's.
+    ReplaceFile(tmp.PathOf("door.sys"), "new");
+    left = OthersThan(tmp, {"door.sys", "other.sys"});
+    ASSERT_EQ(left.size(), 2u) << testing::PrintToString(left);
+    EXPECT_EQ(left[0].rfind(liveCopy, 0), 0u) << left[0];
+    EXPECT_EQ(left[1].rfind(".other.sys.zv", 0), 0u) << "another file's copy waits for its write";
+    EXPECT_EQ(tmp.Read("door.sys"), "new");
+
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(live, &status, 0), live);
+    reaper.pid = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the live writer's rename";
+    EXPECT_EQ(tmp.Read("door.sys"), "from the live writer");
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+
+    ReplaceFile(tmp.PathOf("other.sys"), "other, new");
+    EXPECT_EQ(tmp.List(), (Names{"door.sys", "other.sys"}));
+}
+
 TEST(ReplaceFile, ReplacesTheFileASymbolicLinkPointsAt) {
     TempDir tmp;
     tmp.Write("shared/door.sys", "old");
@@ -166,6 +321,42 @@ TEST(ReplaceFile, ReplacesTheFileASymbolicLinkPointsAt) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(tmp.Read("shared/door.sys"), "new");
     EXPECT_EQ(tmp.List("shared"), Names{"door.sys"});
+}
+
+TEST(FilesKind, AFifoOrADeviceIsNeverOpenedToWaitAndRaises75NamingWhatItIs) {
+    TempDir tmp;
+    ASSERT_EQ(mkfifo(tmp.PathOf("pipe").c_str(), 0644), 0);
+    const std::string fifo = tmp.PathOf("pipe");
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        std::string detail;  ///< empty: no failure
+    };
+    const std::string isFifo = fifo + ": not a regular file (FIFO)";
+    const std::string isDevice = "/dev/zero: not a regular file (character device)";
+    const Case cases[] = {
+        {"FIFO read whole", [&] { ReadWholeFile(tmp.PathOf("PIPE")); }, isFifo},
+        {"FIFO read at", [&] { ReadAt(tmp.PathOf("PIPE"), 0, 1); }, isFifo},
+        {"FIFO written at", [&] { WriteAt(tmp.PathOf("PIPE"), 0, "x"); }, isFifo},
+        {"FIFO replaced", [&] { ReplaceFile(tmp.PathOf("PIPE"), "x"); }, isFifo},
+        {"FIFO appended to", [&] { AppendBlock(tmp.PathOf("PIPE"), "x"); }, isFifo},
+        {"FIFO records appended", [&] { AppendRecords(tmp.PathOf("PIPE"), "x", 1); }, isFifo},
+        {"device read whole", [] { ReadWholeFile("/dev/zero"); }, isDevice},
+        {"device read at", [] { ReadAt("/dev/zero", 0, 1); }, isDevice},
+        {"device written at", [] { WriteAt("/dev/zero", 0, "x"); }, isDevice},
+        {"device replaced", [] { ReplaceFile("/dev/zero", "x"); }, isDevice},
+        {"log on /dev/null", [] { AppendBlock("/dev/null", "x"); }, ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.action();
+            EXPECT_EQ(c.detail, "") << c.what << " raised nothing";
+        } catch (const RuntimeFailure& failure) {
+            EXPECT_EQ(failure.number, 75) << c.what;
+            EXPECT_EQ(failure.detail, c.detail) << c.what;
+        }
+    }
+    EXPECT_EQ(tmp.List(), Names{"pipe"});
 }
 
 TEST(AppendBlock, AppendsToTheFileFoundRegardlessOfCaseOrCreatesIt) {

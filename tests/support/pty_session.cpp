@@ -100,6 +100,7 @@ int PtySession::WaitForExit(std::chrono::milliseconds limit) {
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             cpuSeconds_ = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
                           usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+            peakMemoryKib_ = usage.ru_maxrss;
         }
     }
     // Whatever was written before the end is still in the pty.

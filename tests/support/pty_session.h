@@ -58,6 +58,8 @@ class PtySession {
     bool TerminalInNormalMode() const;
     /// CPU seconds the ended process used (user + system).
     double ChildCpuSeconds() const { return cpuSeconds_; }
+    /// The most memory the ended process held at once (its peak resident set), in KiB.
+    long ChildPeakMemoryKib() const { return peakMemoryKib_; }
     pid_t Pid() const { return pid_; }
     /// When WaitForExit saw the process gone.
     std::chrono::steady_clock::time_point ExitedAt() const { return exitedAt_; }
@@ -68,6 +70,7 @@ class PtySession {
     pid_t pid_ = -1;
     int status_ = -1;
     double cpuSeconds_ = 0;
+    long peakMemoryKib_ = 0;
     std::chrono::steady_clock::time_point exitedAt_{};
     bool answerQueries_ = false;
     int alsoFd_ = -1;
