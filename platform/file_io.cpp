@@ -272,6 +272,7 @@ void AppendBlock(std::string_view dosPath, std::string_view block) {
 
 void UpdateFileLocked(std::string_view dosPath,
                       const std::function<std::optional<std::string>(const std::string&)>& update) {
+    if (FileSystem* files = InstalledFileSystem()) return files->UpdateFileLocked(dosPath, update);
     for (;;) {
         const std::string path = PathForWriting(dosPath);
         bool created = false;

@@ -28,6 +28,9 @@ class FileSystem {
     virtual std::string ReadWholeFile(std::string_view dosPath) = 0;
     virtual void ReplaceFile(std::string_view dosPath, std::string_view content,
                              const std::function<void()>& beforeRename) = 0;
+    virtual void UpdateFileLocked(
+        std::string_view dosPath,
+        const std::function<std::optional<std::string>(const std::string&)>& update) = 0;
     virtual void AppendBlock(std::string_view dosPath, std::string_view block) = 0;
     virtual void AppendRecords(std::string_view dosPath, std::string_view records,
                                int64_t recordLength) = 0;

@@ -3,6 +3,7 @@
 // same run-time failure with the same detail, the same file left behind.
 #include <ostream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -146,6 +147,42 @@ const Case kCases[] = {
          return std::string();
      },
      64},
+    {"file updated, made by an update and left missing by one that gives nothing",
+     [](const std::string& d) {
+         UpdateFileLocked(In(d, "LOG.TXT"), [](const std::string& c) { return c + "+"; });
+         UpdateFileLocked(In(d, "data/new.dat"), [](const std::string& c) { return c + "made"; });
+         UpdateFileLocked(In(d, "none.dat"),
+                          [](const std::string&) { return std::optional<std::string>(); });
+         return Holds(In(d, "Log.txt")) + "|" + Holds(In(d, "Data/new.dat")) + "|" +
+                Holds(In(d, "none.dat"));
+     },
+     0},
+    {"update that raises leaves the file as it was and makes no new one",
+     [](const std::string& d) {
+         const auto raise = [](const std::string&) -> std::optional<std::string> {
+             throw std::runtime_error("update failed");
+         };
+         for (const char* name : {"log.txt", "new.txt"}) {
+             try {
+                 UpdateFileLocked(In(d, name), raise);
+             } catch (const std::runtime_error&) {
+             }
+         }
+         return Holds(In(d, "Log.txt")) + "|" + Holds(In(d, "new.txt"));
+     },
+     0},
+    {"update of a directory",
+     [](const std::string& d) {
+         UpdateFileLocked(In(d, "data"), [](const std::string& c) { return c; });
+         return std::string();
+     },
+     75},
+    {"update in a missing directory",
+     [](const std::string& d) {
+         UpdateFileLocked(In(d, "none/x.dat"), [](const std::string& c) { return c; });
+         return std::string();
+     },
+     76},
     {"block appended and file created",
      [](const std::string& d) {
          AppendBlock(In(d, "LOG.TXT"), "ab");

@@ -148,6 +148,18 @@ void MemoryFiles::ReplaceFile(std::string_view dosPath, std::string_view content
     files_[path] = content;
 }
 
+void MemoryFiles::UpdateFileLocked(
+    std::string_view dosPath,
+    const std::function<std::optional<std::string>(const std::string&)>& update) {
+    // One process at a time, so the lock is never waited for; a file that was missing stays
+    // missing unless the update fills it.
+    const std::string path = PathForWriting(dosPath);
+    const auto found = files_.find(path);
+    const std::optional<std::string> replacement =
+        update(found == files_.end() ? std::string() : found->second);
+    if (replacement) files_[path] = *replacement;
+}
+
 void MemoryFiles::AppendBlock(std::string_view dosPath, std::string_view block) {
     files_[PathForWriting(dosPath)].append(block);
 }

@@ -41,6 +41,9 @@ class MemoryFiles final : public FileSystem {
     std::string ReadWholeFile(std::string_view dosPath) override;
     void ReplaceFile(std::string_view dosPath, std::string_view content,
                      const std::function<void()>& beforeRename) override;
+    void UpdateFileLocked(
+        std::string_view dosPath,
+        const std::function<std::optional<std::string>(const std::string&)>& update) override;
     void AppendBlock(std::string_view dosPath, std::string_view block) override;
     void AppendRecords(std::string_view dosPath, std::string_view records,
                        int64_t recordLength) override;
