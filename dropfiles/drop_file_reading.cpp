@@ -1,7 +1,5 @@
 #include "dropfiles/drop_file_reading.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -19,17 +17,6 @@ namespace {
 
 constexpr int kMissingFileWaitMs = 4000;
 constexpr uint8_t kBrightRedOnBlack = 12;
-
-// 0 when the file can be opened for reading, else the system's error: ENOENT when no file of
-// that name is there, or what the open met (EACCES, ELOOP, ENOENT for a dangling link, ...).
-int ReasonNotReadable(std::string_view path) {
-    const std::optional<std::string> found = FindPath(path);
-    if (!found) return ENOENT;
-    const int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno;
-    ::close(fd);
-    return 0;
-}
 
 constexpr i16 kOverflow = 6;
 
@@ -49,7 +36,7 @@ Int FieldNumber(std::string_view line) {
 }  // namespace
 
 void CheckDropFileExists(Door& door, std::string_view path, i16 location) {
-    const int reason = ReasonNotReadable(path);
+    const int reason = ReadabilityError(path);
     if (reason == 0) return;
     // A name that is not there at all is the classic "File not found"; anything else is told
     // as the system tells it, so the SysOp looks for the right fault. The number stays 53.

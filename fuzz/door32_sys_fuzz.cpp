@@ -14,6 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorvane;
+    fuzz::ClearScratchFiles();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     fuzz::WriteScratchFile("DOOR32.SYS", bytes);
     fuzz::FuzzDoor fuzzDoor;

@@ -1,15 +1,12 @@
 #pragma once
-// A door on fakes for the fuzz targets, working in a scratch directory of its own, so a reader
-// can be fed a file written from the fuzzer's bytes. A reader either fills the session or
-// fails with a run-time failure (or ends the program through the fatal error report); both are
-// fine, anything else (a crash, a hang, a read outside the data) is a finding.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+// A door on fakes for the fuzz targets, its files held in memory (support/memory_files.h), so a
+// reader can be fed a file made of the fuzzer's bytes without a system call. A reader either
+// fills the session or fails with a run-time failure (or ends the program through the fatal
+// error report); both are fine, anything else (a crash, a hang, a read outside the data) is a
+// finding.
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "door/door.h"
 #include "platform/clock.h"
@@ -19,29 +16,38 @@
 #include "platform/local_console.h"
 #include "platform/memory_line.h"
 #include "platform/random.h"
+#include "support/memory_files.h"
 
 namespace zorvane::fuzz {
 
-/// Moves the process into a fresh scratch directory, once.
-inline void EnterScratchDirectory() {
-    static const bool entered = [] {
-        char pattern[] = "/tmp/zorvane-fuzz-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
-        return true;
+/// The files of the current input, in place of the disk from the first call on.
+inline test::MemoryFiles& ScratchFiles() {
+    static test::MemoryFiles* files = [] {
+        auto* made = new test::MemoryFiles();
+        made->Install();
+        return made;
     }();
-    (void)entered;
+    return *files;
 }
 
-/// Writes `bytes` as the file `name` in the scratch directory.
+/// Starts an input with no files at all, so nothing one input wrote is seen by the next.
+inline void ClearScratchFiles() {
+    ScratchFiles().Clear();
+}
+
+/// Writes `bytes` as the file `name` of the current directory.
 inline void WriteScratchFile(const std::string& name, std::string_view bytes) {
-    EnterScratchDirectory();
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ScratchFiles().Put(name, bytes);
+}
+
+/// The bytes of the file `name`; empty when there is none.
+inline std::string ScratchFile(const std::string& name) {
+    return ScratchFiles().Get(name).value_or("");
 }
 
 struct FuzzDoor {
     FuzzDoor() : door(Platform{clock, port, console, keyboard, random}) {
-        EnterScratchDirectory();
+        ScratchFiles();  // whatever the door opens (its error log too) is held in memory
         door.session.lineEndText = "\r\n";
         door.session.escapeText = "\x1b";
         door.session.spaceText = " ";

@@ -41,6 +41,7 @@ void CheckLine(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorvane;
+    fuzz::ClearScratchFiles();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> lines = SplitTextLines(bytes);
     CheckLine(TrimBlanks(lines.empty() ? std::string_view{} : std::string_view(lines[0])));

@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
-#include "dropfiles/caller_log.h"
 #include "dropfiles/drop_file_formats.h"
 #include "fuzz/fuzz_door.h"
 #include "fuzz/pcboard_fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorvane;
+    fuzz::ClearScratchFiles();
     static const bool noPcbDat = [] { return ::unsetenv("PCBDAT") == 0; }();
     (void)noPcbDat;
 
@@ -47,7 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.minutesLeft = static_cast<i16>(options * 3);
     if (options & 2) s.securityLevel += 200;  // now and then past its byte
     fuzzDoor.Run([&] { WritePcboardSys(fuzzDoor.door); });
-    std::error_code ignored;
-    std::filesystem::remove(CallerLogPath(s), ignored);
     return 0;
 }

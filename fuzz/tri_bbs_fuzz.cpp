@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorvane;
+    fuzz::ClearScratchFiles();
     fuzz::WriteScratchFile("TRIBBS.SYS",
                            std::string_view(reinterpret_cast<const char*>(data), size));
     fuzz::FuzzDoor f;

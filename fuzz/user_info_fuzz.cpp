@@ -43,6 +43,7 @@ bool ReadAndRebuild(const std::string& bytes, std::string& rebuilt) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zorvane::fuzz::ClearScratchFiles();
     std::string first;
     if (!ReadAndRebuild(std::string(reinterpret_cast<const char*>(data), size), first)) return 0;
     if (SplitTextLines(first).size() != 19) std::abort();

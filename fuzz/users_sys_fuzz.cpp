@@ -6,26 +6,14 @@
 // scratch files, and anything USERS.SYS held after the record stays as it was.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
-#include "dropfiles/caller_log.h"
 #include "dropfiles/drop_file_formats.h"
 #include "fuzz/fuzz_door.h"
 #include "fuzz/pcboard_fuzz_input.h"
 
-namespace {
-
-std::string ScratchFile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorvane;
+    fuzz::ClearScratchFiles();
     static const bool noPcbDat = [] { return ::unsetenv("PCBDAT") == 0; }();
     (void)noPcbDat;
 
@@ -58,11 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.gameMinutes = static_cast<i16>(options * 5);
     if (options & 4) s.pageLength = 256;  // past its byte
     fuzzDoor.Run([&] { WriteUsersSys(fuzzDoor.door); });
-    const std::string after = ScratchFile("USERS.SYS");
+    const std::string after = fuzz::ScratchFile("USERS.SYS");
     if (after.size() != account.size() || after.substr(length) != account.substr(length)) {
         std::abort();  // the bytes after the record were touched
     }
-    std::error_code ignored;
-    std::filesystem::remove(CallerLogPath(s), ignored);
     return 0;
 }

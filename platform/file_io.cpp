@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
 
 namespace zorvane {
@@ -303,9 +304,20 @@ bool StillNamed(const std::string& path, const struct stat& held) {
 }  // namespace
 
 std::string ReadWholeFile(std::string_view dosPath) {
+    if (FileSystem* files = InstalledFileSystem()) return files->ReadWholeFile(dosPath);
     std::string path;
     FileHandle file(OpenExisting(dosPath, O_RDONLY, path));
     return ReadUpTo(file.fd(), SIZE_MAX, -1, path);
+}
+
+int ReadabilityError(std::string_view dosPath) {
+    if (FileSystem* files = InstalledFileSystem()) return files->ReadabilityError(dosPath);
+    const std::optional<std::string> found = FindPath(dosPath);
+    if (!found) return ENOENT;
+    const int fd = open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno;
+    close(fd);
+    return 0;
 }
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
@@ -335,6 +347,9 @@ std::string JoinTextLines(const std::vector<std::string>& lines) {
 
 void ReplaceFile(std::string_view dosPath, std::string_view content,
                  const std::function<void()>& beforeRename) {
+    if (FileSystem* files = InstalledFileSystem()) {
+        return files->ReplaceFile(dosPath, content, beforeRename);
+    }
     struct stat old {};
     bool exists = false;
     std::string target = ReplacementTarget(PathForWriting(dosPath), old, exists);
@@ -355,6 +370,7 @@ void ReplaceFile(std::string_view dosPath, std::string_view content,
 }
 
 void AppendBlock(std::string_view dosPath, std::string_view block) {
+    if (FileSystem* files = InstalledFileSystem()) return files->AppendBlock(dosPath, block);
     std::string path = PathForWriting(dosPath);
     FileHandle file(
         OpenOrRaise(path, O_WRONLY | O_APPEND | O_CREAT, 0666, Accepts::kRegularOrDevice));
@@ -367,6 +383,7 @@ void AppendBlock(std::string_view dosPath, std::string_view block) {
 
 void UpdateFileLocked(std::string_view dosPath,
                       const std::function<std::optional<std::string>(const std::string&)>& update) {
+    if (FileSystem* files = InstalledFileSystem()) return files->UpdateFileLocked(dosPath, update);
     for (;;) {
         const std::string path = PathForWriting(dosPath);
         bool created = false;
@@ -398,6 +415,9 @@ void UpdateFileLocked(std::string_view dosPath,
 }
 
 void AppendRecords(std::string_view dosPath, std::string_view records, int64_t recordLength) {
+    if (FileSystem* files = InstalledFileSystem()) {
+        return files->AppendRecords(dosPath, records, recordLength);
+    }
     if (recordLength <= 0) {
         RaiseFailure(63, 0, std::string(dosPath) + ": bad record length");
     }
@@ -416,6 +436,7 @@ void AppendRecords(std::string_view dosPath, std::string_view records, int64_t r
 }
 
 void WriteAt(std::string_view dosPath, int64_t offset, std::string_view bytes) {
+    if (FileSystem* files = InstalledFileSystem()) return files->WriteAt(dosPath, offset, bytes);
     CheckRecordNumbers(dosPath, offset, 0);
     std::string path;
     FileHandle file(OpenExisting(dosPath, O_WRONLY, path));
@@ -424,6 +445,7 @@ void WriteAt(std::string_view dosPath, int64_t offset, std::string_view bytes) {
 }
 
 std::string ReadAt(std::string_view dosPath, int64_t offset, int64_t length) {
+    if (FileSystem* files = InstalledFileSystem()) return files->ReadAt(dosPath, offset, length);
     CheckRecordNumbers(dosPath, offset, length);
     std::string path;
     FileHandle file(OpenExisting(dosPath, O_RDONLY, path));

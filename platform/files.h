@@ -54,6 +54,11 @@ int16_t ErrorNumberForErrno(int err);
 /// system error maps to).
 std::string ReadWholeFile(std::string_view dosPath);
 
+/// 0 when the file (found regardless of case) opens for reading, else the system's error:
+/// ENOENT when no file of that name is there, or what the open met (EACCES, ELOOP, ENOENT for a
+/// dangling link, ...). Never waits: a pipe without a writer opens at once.
+int ReadabilityError(std::string_view dosPath);
+
 /// Splits text into lines: CR LF and LF alone both end a line; a DOS end-of-file mark (SUB, 26)
 /// ends the text. A last line without a line end still counts (a CR cut off from its LF at the
 /// very end is dropped); an empty last line does not. A CR inside a line is kept. A line is

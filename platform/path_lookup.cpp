@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/failure.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
 
 namespace zorvane {
@@ -51,6 +52,7 @@ std::vector<std::string> SplitComponents(const std::string& path) {
 // ENOTDIR when `dir` is not a directory).
 std::optional<std::string> FindComponent(const std::string& dir, const std::string& name,
                                          int& err) {
+    if (FileSystem* files = InstalledFileSystem()) return files->FindEntry(dir, name, err);
     struct stat st {};
     if (lstat(JoinPath(dir, name).c_str(), &st) == 0) return name;
     if (errno == ENOTDIR) {
