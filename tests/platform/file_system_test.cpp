@@ -239,10 +239,11 @@ const Case kCases[] = {
      75},
     {"bytes read exactly, or nothing",
      [](const std::string& d) {
-         return ReadAt(In(d, "log.txt"), 1, 3) + "|" + ReadAt(In(d, "log.txt"), 20, 0) + "|" +
-                ReadAt(In(d, "data"), 0, 0);
+         return ReadAt(In(d, "log.txt"), 1, 3) + "|" + ReadAt(In(d, "log.txt"), 20, 0);
      },
      0},
+    {"nothing read from a directory",
+     [](const std::string& d) { return ReadAt(In(d, "data"), 0, 0); }, 75},
     {"bytes read past the end",
      [](const std::string& d) { return ReadAt(In(d, "log.txt"), 5, 3); }, 62},
     {"bytes read at a negative offset",

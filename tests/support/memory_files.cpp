@@ -180,7 +180,7 @@ void MemoryFiles::WriteAt(std::string_view dosPath, int64_t offset, std::string_
 std::string MemoryFiles::ReadAt(std::string_view dosPath, int64_t offset, int64_t length) {
     CheckRecordNumbers(dosPath, offset, length);
     const Found found = ExistingFile(dosPath);
-    if (length == 0) return "";  // nothing is read, so not even a directory fails
+    // Only a regular file is opened, even to read nothing.
     if (!found.file) RaiseFileFailure(EISDIR, found.path);
     const size_t at = static_cast<size_t>(offset);
     std::string bytes = at < found.file->size() ? found.file->substr(at, static_cast<size_t>(length)) : "";
