@@ -118,6 +118,31 @@ def first_screen_after_detection(binary, workdir):
     return shown - start, shown - answered
 
 
+def first_output_with_silent_terminal(binary, workdir):
+    """Seconds from start to the first text after the probes when the caller's terminal never
+    answers: it must still be given the full waits (1 s for RIP, then 2 s for each ANSI try)."""
+    with open(os.path.join(workdir, "zorvane.cfg"), "wb") as cfg:
+        cfg.write(b"door.sys\r\nBench BBS\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n")
+    with open(os.path.join(workdir, "door.sys"), "wb") as drop:
+        drop.write(REMOTE_DOOR_SYS)
+    start = time.monotonic()
+    pid, master = pty.fork()
+    if pid == 0:
+        os.chdir(workdir)
+        os.execv(binary, [binary, "zorvane.cfg", "/FD"])
+    read_until(master, b"\x1b[6n", 10)
+    read_until(master, b"\x1b[6n", 10)  # the second ANSI try
+    read_until(master, b"ANSI or RIP", 10)  # what a caller without ANSI or RIP is told
+    shown = time.monotonic()
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    os.waitpid(pid, 0)
+    os.close(master)
+    return shown - start
+
+
 def main():
     binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/zorvane")
     idle_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
@@ -130,6 +155,10 @@ def main():
         total, after_answer = first_screen_after_detection(binary, workdir)
         print(f"start to first screen after terminal detection: {total:.3f} s "
               f"({after_answer:.3f} s after the terminal answered the ANSI probe)")
+    with tempfile.TemporaryDirectory() as workdir:
+        silent = first_output_with_silent_terminal(binary, workdir)
+        print(f"start to first screen with a terminal that never answers: {silent:.3f} s "
+              f"(the full waits: about 5 s)")
 
 
 if __name__ == "__main__":
