@@ -46,7 +46,7 @@ TEST_F(StartDoorTest, DoorLinesAreTrimmedAndTheRestIsLeftForTheGameSettings) {
               "  c:\\bbs\\door.sys  \r\n  The Board \r\n Sam \r\n  Sysop  \r\n2\r\n");
     ReadDoorConfiguration(door, "zorvane.cfg");
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFilePath, "C:\\BBS\\DOOR.SYS");
+    EXPECT_EQ(s.dropFilePath, "c:\\bbs\\door.sys") << "as configured";
     EXPECT_EQ(s.bbsName, "The Board");
     EXPECT_EQ(s.sysopFirstName, "Sam");
     EXPECT_EQ(s.sysopLastName, "Sysop");
@@ -107,14 +107,14 @@ TEST_P(PlaceholderTable, ExpandsTheDropFilePath) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, PlaceholderTable,
     testing::Values(PlaceholderCase{"Node", "c:\\pcb\\%PCBNODE%\\pcboard.sys", nullptr, nullptr,
-                                    "3", nullptr, "C:\\PCB\\3\\PCBOARD.SYS"},
+                                    "3", nullptr, "c:\\pcb\\3\\pcboard.sys"},
                     PlaceholderCase{"OnlyTheFirstOccurrence", "%PCBNODE%\\%PCBNODE%\\door.sys",
-                                    nullptr, nullptr, "3", nullptr, "3\\%PCBNODE%\\DOOR.SYS"},
+                                    nullptr, nullptr, "3", nullptr, "3\\%PCBNODE%\\door.sys"},
                     PlaceholderCase{"UnsetGivesEmpty", "c:\\%PCBNODE%\\door.sys", nullptr, nullptr,
-                                    nullptr, nullptr, "C:\\\\DOOR.SYS"},
+                                    nullptr, nullptr, "c:\\\\door.sys"},
                     PlaceholderCase{"AllFourKeepTheirOwnCase",
                                     "  %pcbdrive%%PCBDIR%\\node%wcnodeid%\\door.sys  ",
-                                    "d:", "\\bbs", "9", "a2", "d:\\bbs\\NODEa2\\DOOR.SYS"}),
+                                    "d:", "\\bbs", "9", "a2", "d:\\bbs\\nodea2\\door.sys"}),
     [](const testing::TestParamInfo<PlaceholderCase>& info) { return info.param.name; });
 
 TEST_F(StartDoorTest, ShortConfigurationIsInputPastEndAtTheConfigurationsLocation) {
