@@ -1,5 +1,6 @@
 #include "support/door_fixture.h"
 
+#include "platform/caller_descriptors.h"
 #include "platform/failure.h"
 
 namespace zorvane::test {
@@ -15,6 +16,8 @@ DoorTest::DoorTest() : door(Platform{clock, port, console, keyboard, random}) {
     door.session.minutesAtEntry = 60;
     door.session.minutesLeft = 60;
 }
+
+DoorTest::~DoorTest() { ForgetCallerDescriptors(); }
 
 size_t DoorTest::CountInSent(std::string_view text) const {
     size_t n = 0;
