@@ -65,6 +65,7 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
         char buffer[4096];
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n > 0) screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+        if (n > 0 && answerQueries_) Type(screen_.TakeReplies());
     }
     if (alsoFd_ >= 0 && fds[1].revents != 0) onAlsoReadable_();
 }

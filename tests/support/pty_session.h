@@ -35,6 +35,9 @@ class PtySession {
     int WaitForExit(std::chrono::milliseconds limit);
     /// Types bytes on the terminal.
     void Type(const std::string& bytes);
+    /// From now on the terminal answers what the program asks of it (the cursor position
+    /// report), as a real terminal does.
+    void AnswerQueries() { answerQueries_ = true; }
     /// From now on every wait also watches `fd` and runs `onReadable` when it can be read (or
     /// has hung up), so a second line the process talks on is served while its screen is
     /// awaited. -1 stops the watching.
@@ -57,6 +60,7 @@ class PtySession {
     int status_ = -1;
     double cpuSeconds_ = 0;
     std::chrono::steady_clock::time_point exitedAt_{};
+    bool answerQueries_ = false;
     int alsoFd_ = -1;
     std::function<void()> onAlsoReadable_;
     VtermScreen screen_;
