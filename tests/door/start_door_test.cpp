@@ -182,6 +182,40 @@ TEST_F(StartDoorTest, OtherConnectSpeedOpensTheLineAndTakesTheConsoleCursor) {
     EXPECT_TRUE(port.CarrierEventEnabled());
 }
 
+struct CarrierAtOpenCase {
+    std::string name;
+    i16 fossil;  ///< 1: a stream the BBS handed over (/FD); 0: a serial device
+    bool carrier;
+    bool told;
+};
+
+class CarrierAtOpenTable : public StartDoorTest,
+                           public testing::WithParamInterface<CarrierAtOpenCase> {};
+
+constexpr char kNoCarrierNote[] =
+    "memory line: no carrier (DCD is low); if the BBS hands the caller over on standard input "
+    "and output, add /FD to the command line\n";
+
+// A serial device without carrier at the start would end the call as a hang-up; the SysOp is
+// told which device, and that a BBS that hands the caller over on standard I/O needs /FD. A
+// stream without its caller is a hang-up and no more.
+TEST_P(CarrierAtOpenTable, OnlyASerialLineWithoutCarrierIsNamedWithTheHintForFd) {
+    door.session.connectSpeed = "38400";
+    door.session.useFossil = GetParam().fossil;
+    line->SetCarrier(GetParam().carrier);
+    RunToEnd([&] { SettleSession(door); });
+    EXPECT_EQ(line->Opens(), 1);
+    EXPECT_EQ(SysopNotes().find(kNoCarrierNote) != std::string::npos, GetParam().told)
+        << SysopNotes();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CarrierAtOpenTable,
+    testing::Values(CarrierAtOpenCase{"SerialWithoutCarrier", 0, false, true},
+                    CarrierAtOpenCase{"SerialWithCarrier", 0, true, false},
+                    CarrierAtOpenCase{"StreamWithoutCarrier", 1, false, false}),
+    [](const testing::TestParamInfo<CarrierAtOpenCase>& info) { return info.param.name; });
+
 using LocalStartDoorTest = test::LocalDoorTest;
 
 TEST_F(LocalStartDoorTest, SetsTheStartingAndLocalValuesAndOpensNoLine) {

@@ -291,8 +291,11 @@ void StartupFailure::RunByHand() {
         from = at + 1;
     }
     if (!c.moreOnStandardError.empty()) {
-        EXPECT_NE(Rows(row, 25).find(c.moreOnStandardError), std::string::npos)
-            << ScreenLines(row, 25);
+        bool shown = false;
+        for (size_t at = from; at < rows.size(); ++at) {
+            shown = shown || rows[at].rfind(c.moreOnStandardError, 0) == 0;
+        }
+        EXPECT_TRUE(shown) << "on a row of its own after the notes\n" << ScreenLines(row, 25);
     }
     ExpectLog();
     ExpectErrorLog();
