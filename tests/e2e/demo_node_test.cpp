@@ -60,8 +60,7 @@ class Demo {
   public:
     Demo(int port, const TempDir& nodes)
         : session_(ZORVANE_DEMO_SCRIPT, {std::to_string(port)}, nodes.path(),
-                   {{"ZORVANE_DEMO_BINARY", ZORVANE_BINARY},
-                    {"ZORVANE_DEMO_NODES", nodes.path()}},
+                   {{"ZORVANE_DEMO_BINARY", ZORVANE_BINARY}, {"ZORVANE_DEMO_NODES", nodes.path()}},
                    26) {}
     ~Demo() {
         // forkpty made the demo the leader of a process group of its own: socat, the node
@@ -181,7 +180,8 @@ TEST_F(DemoNode, ATelnetCallerPlaysAWholeGameAndGetsTheClosingScreen) {
     ASSERT_FALSE(caller.TelnetCommands().empty());
     EXPECT_EQ(caller.TelnetCommands()[0], "\xFF\xFB\x01") << "the door asks to echo itself";
     EXPECT_TRUE(demo->Sysop().WaitUntil(
-        [&] { return demo->Sysop().Row(24).find("Guest Caller") != std::string::npos; }, kStepLimit))
+        [&] { return demo->Sysop().Row(24).find("Guest Caller") != std::string::npos; },
+        kStepLimit))
         << "the node's SysOp console shows the guest\n"
         << demo->Sysop().Row(24);
 
@@ -192,7 +192,8 @@ TEST_F(DemoNode, ATelnetCallerPlaysAWholeGameAndGetsTheClosingScreen) {
     caller.Types("123");
     ASSERT_TRUE(caller.WaitForRow(14, "Your Big-3 Selections:1 2 3", kStepLimit))
         << caller.ScreenText();
-    ASSERT_TRUE(caller.WaitForRow(15, "Are these correct? (Y/n)", kStepLimit)) << caller.ScreenText();
+    ASSERT_TRUE(caller.WaitForRow(15, "Are these correct? (Y/n)", kStepLimit))
+        << caller.ScreenText();
     caller.Types("y");
     ASSERT_TRUE(caller.WaitForRow(12, kPressEnter, kStepLimit)) << caller.ScreenText();
     caller.Types("\r\n");  // Enter, as a telnet client sends it
@@ -201,7 +202,8 @@ TEST_F(DemoNode, ATelnetCallerPlaysAWholeGameAndGetsTheClosingScreen) {
     ASSERT_TRUE(caller.WaitForRow(15, kSelectionPrompt, kStepLimit)) << caller.ScreenText();
 
     caller.Types("e");
-    ASSERT_TRUE(caller.WaitForHangUp(kStepLimit)) << "the door ends the call\n" << caller.ScreenText();
+    ASSERT_TRUE(caller.WaitForHangUp(kStepLimit)) << "the door ends the call\n"
+                                                  << caller.ScreenText();
     EXPECT_NE(caller.Received().find(kClosingScreen), std::string::npos) << caller.ScreenText();
     const std::string node = NodeFolder();
     ASSERT_FALSE(node.empty()) << "one node folder for the one call";
@@ -251,8 +253,9 @@ TEST_F(DemoNode, TheStockTelnetClientPlaysAWholeGame) {
     auto expect = [&](int row, const std::string& text, std::chrono::milliseconds limit) {
         return waitFor([&] { return telnet->Row(row).find(text) != std::string::npos; }, limit)
                    ? testing::AssertionSuccess()
-                   : testing::AssertionFailure() << "waiting for \"" << text << "\" on row "
-                                                 << row << "\n" << screen();
+                   : testing::AssertionFailure()
+                         << "waiting for \"" << text << "\" on row " << row << "\n"
+                         << screen();
     };
     ASSERT_TRUE(expect(23, kTitleQuestion, kFirstScreenLimit));
     telnet->Type("n");

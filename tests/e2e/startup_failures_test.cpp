@@ -56,16 +56,16 @@ const char* StartName(Start start) {
 struct FailureCase {
     std::string name;
     /// The door's words; with a caller, "/FD" follows the first.
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments = {"zorvane.cfg"};
     /// What the BBS left in the door's folder.
-    std::function<void(const TempDir&)> place;
-    std::map<std::string, std::string> environment;
+    std::function<void(const TempDir&)> place = test::PlaceRemoteCaller;
+    std::map<std::string, std::string> environment = {};
     /// A file of the folder no ordinary user may read; the door then runs as one.
-    std::string unreadable;
-    int status;
-    /// The row of the SysOp's console that shows `consoleText` (0: any row).
-    int consoleRow;
-    std::string consoleText;
+    std::string unreadable = {};
+    int status = 0;
+    /// The row of the SysOp's console that shows `console` (0: any row).
+    int consoleRow = 22;
+    std::string console = {};
     /// What the SysOp is told: each on standard error as "zorvane: <note>" and in zorvane.log.
     std::vector<std::string> notes = {};
     /// More on standard error after the notes (the usage).
@@ -76,10 +76,6 @@ struct FailureCase {
                                  Start::kCallerPtyIsStandardError};
 };
 
-void RemoteCaller(const TempDir& dir) {
-    test::PlaceRemoteCaller(dir);
-}
-
 // The configuration's first line replaced.
 std::function<void(const TempDir&)> DropFileNamed(std::string firstLine) {
     return [firstLine](const TempDir& dir) {
@@ -88,66 +84,114 @@ std::function<void(const TempDir&)> DropFileNamed(std::string firstLine) {
     };
 }
 
+const std::string kMissingConfiguration =
+    "error 53 (File not found) at location 10: NoSuch.cfg: No such file or directory";
+const std::string kUnreadableConfiguration =
+    "error 70 (Permission denied) at location 10: zorvane.cfg: Permission denied";
+const std::string kShortConfiguration =
+    "error 62 (Input Past End) at location 10: zorvane.cfg: fewer than 4 lines";
+const std::string kMissingDropFile = "error 53 (File not found) at location 30: Node1/Door.Sys";
+const std::string kUnreadableDropFile = "error 53 (Permission denied) at location 30: door.sys";
+const std::string kDamagedDoor32Sys =
+    "error 62 (Input Past End) at location 32: DOOR32.SYS ends after line 5, before line 6 "
+    "(the caller's name)";
+const std::string kMissingScreen =
+    "screen file Zorvane.ans is missing from the current directory (or is not a file)";
+const std::string kUnopenableLine =
+    "cannot open the caller's line: ttyNoSuch: No such file or directory";
+const std::string kUnknownOption = "warning: unknown option --colour (ignored)";
+
 const std::vector<FailureCase>& Cases() {
     static const std::vector<FailureCase> cases = {
-        {"NoArguments", {}, RemoteCaller, {}, "", exitstatus::kUsage, 20,
-         "No Configuration file has been specified!", {}, "Usage: zorvane CONFIG", false,
-         {Start::kByHand}},
-        {"Help", {"--help"}, RemoteCaller, {}, "", 0, 0, "Usage: zorvane CONFIG", {}, "", false,
-         {Start::kByHand}},
-        {"Version", {"--version"}, RemoteCaller, {}, "", 0, 0, "Zorvane 1.10", {}, "", false,
-         {Start::kByHand}},
-        {"MissingConfiguration", {"NoSuch.cfg"}, RemoteCaller, {}, "", exitstatus::kConfiguration,
-         22, "error 53 (File not found) at location 10: NoSuch.cfg: No such file or directory",
-         {"error 53 (File not found) at location 10: NoSuch.cfg: No such file or directory"}},
-        {"UnreadableConfiguration", {"zorvane.cfg"}, RemoteCaller, {}, "zorvane.cfg",
-         exitstatus::kConfiguration, 22,
-         "error 70 (Permission denied) at location 10: zorvane.cfg: Permission denied",
-         {"error 70 (Permission denied) at location 10: zorvane.cfg: Permission denied"}},
-        {"ShortConfiguration", {"zorvane.cfg"},
-         [](const TempDir& dir) {
-             test::PlaceRemoteCaller(dir);
-             dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\n");
-         },
-         {}, "", exitstatus::kConfiguration, 22,
-         "error 62 (Input Past End) at location 10: zorvane.cfg: fewer than 4 lines",
-         {"error 62 (Input Past End) at location 10: zorvane.cfg: fewer than 4 lines"}},
+        {.name = "NoArguments",
+         .arguments = {},
+         .status = exitstatus::kUsage,
+         .consoleRow = 20,
+         .console = "No Configuration file has been specified!",
+         .moreOnStandardError = "Usage: zorvane CONFIG",
+         .starts = {Start::kByHand}},
+        {.name = "Help",
+         .arguments = {"--help"},
+         .consoleRow = 0,
+         .console = "Usage: zorvane CONFIG",
+         .starts = {Start::kByHand}},
+        {.name = "ShortHelp",
+         .arguments = {"-h"},
+         .consoleRow = 0,
+         .console = "Usage: zorvane CONFIG",
+         .starts = {Start::kByHand}},
+        {.name = "Version",
+         .arguments = {"--version"},
+         .consoleRow = 0,
+         .console = "Zorvane 1.10",
+         .starts = {Start::kByHand}},
+        {.name = "MissingConfiguration",
+         .arguments = {"NoSuch.cfg"},
+         .status = exitstatus::kConfiguration,
+         .console = kMissingConfiguration,
+         .notes = {kMissingConfiguration}},
+        {.name = "UnreadableConfiguration",
+         .unreadable = "zorvane.cfg",
+         .status = exitstatus::kConfiguration,
+         .console = kUnreadableConfiguration,
+         .notes = {kUnreadableConfiguration}},
+        {.name = "ShortConfiguration",
+         .place =
+             [](const TempDir& dir) {
+                 test::PlaceRemoteCaller(dir);
+                 dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\n");
+             },
+         .status = exitstatus::kConfiguration,
+         .console = kShortConfiguration,
+         .notes = {kShortConfiguration}},
         // The path as configured, not upper-cased.
-        {"MissingDropFile", {"zorvane.cfg"}, DropFileNamed("Node1/Door.Sys"), {}, "",
-         exitstatus::kDropFile, 22, "error 53 (File not found) at location 30: Node1/Door.Sys",
-         {"error 53 (File not found) at location 30: Node1/Door.Sys"}},
-        {"UnreadableDropFile", {"zorvane.cfg"}, RemoteCaller, {}, "door.sys",
-         exitstatus::kDropFile, 22, "error 53 (Permission denied) at location 30: door.sys",
-         {"error 53 (Permission denied) at location 30: door.sys"}},
-        // Not the end of the call: the caller is told "File not found!", the SysOp which file.
-        {"MissingScreenFile", {"zorvane.cfg"},
-         [](const TempDir& dir) {
-             test::PlaceRemoteCaller(dir);
-             ::unlink(dir.PathOf("Zorvane.ans").c_str());
-         },
-         {}, "", exitstatus::kCallEnded, 25,
-         "screen file Zorvane.ans is missing from the current directory (or is not a file)",
-         {"screen file Zorvane.ans is missing from the current directory (or is not a file)"},
-         "", true, {Start::kCallerOnSocket, Start::kCallerPtyIsStandardError}},
-        // DOOR.SYS names COM2: a device that is not there.
-        {"UnopenableLine", {"zorvane.cfg"}, RemoteCaller, {{"ZORVANE_COM2", "ttyNoSuch"}}, "",
-         exitstatus::kCallerLine, 0,
-         "Cannot open the caller's line: ttyNoSuch: No such file or directory",
-         {"cannot open the caller's line: ttyNoSuch: No such file or directory"}, "", false,
-         {Start::kByHand}},
+        {.name = "MissingDropFile",
+         .place = DropFileNamed("Node1/Door.Sys"),
+         .status = exitstatus::kDropFile,
+         .console = kMissingDropFile,
+         .notes = {kMissingDropFile}},
+        {.name = "UnreadableDropFile",
+         .unreadable = "door.sys",
+         .status = exitstatus::kDropFile,
+         .console = kUnreadableDropFile,
+         .notes = {kUnreadableDropFile}},
         // Cut short before the caller's name: told before a byte goes to the caller.
-        {"DamagedDoor32Sys", {"zorvane.cfg"},
-         [](const TempDir& dir) {
-             test::PlaceSamples(dir, "door32.sys");
-             dir.Write("door32.sys", "2\r\n-1\r\n38400\r\nThe Board 1.0\r\n112\r\n");
-         },
-         {}, "", exitstatus::kDropFile, 22, "error 62 (Input Past End) at location 32: DOOR32.SYS ends after line 5, before l",
-         {"error 62 (Input Past End) at location 32: DOOR32.SYS ends after line 5, before line "
-          "6 (the caller's name)"}, "", false, {Start::kDoor32CallerPty}},
-        {"UnknownOption", {"NoSuch.cfg", "--colour"}, RemoteCaller, {}, "",
-         exitstatus::kConfiguration, 22, "warning: unknown option --colour (ignored)",
-         {"warning: unknown option --colour (ignored)",
-          "error 53 (File not found) at location 10: NoSuch.cfg: No such file or directory"}},
+        {.name = "DamagedDoor32Sys",
+         .place =
+             [](const TempDir& dir) {
+                 test::PlaceSamples(dir, "door32.sys");
+                 dir.Write("door32.sys", "2\r\n-1\r\n38400\r\nThe Board 1.0\r\n112\r\n");
+             },
+         .status = exitstatus::kDropFile,
+         .console = kDamagedDoor32Sys.substr(0, 80),
+         .notes = {kDamagedDoor32Sys},
+         .starts = {Start::kDoor32CallerPty}},
+        // Not the end of the call: the caller is told "File not found!", the SysOp which file.
+        {.name = "MissingScreenFile",
+         .place =
+             [](const TempDir& dir) {
+                 test::PlaceRemoteCaller(dir);
+                 ::unlink(dir.PathOf("Zorvane.ans").c_str());
+             },
+         .status = exitstatus::kCallEnded,
+         .consoleRow = 25,
+         .console = kMissingScreen,
+         .notes = {kMissingScreen},
+         .callerGetsTheTitle = true,
+         .starts = {Start::kCallerOnSocket, Start::kCallerPtyIsStandardError}},
+        // DOOR.SYS names COM2: a device that is not there.
+        {.name = "UnopenableLine",
+         .environment = {{"ZORVANE_COM2", "ttyNoSuch"}},
+         .status = exitstatus::kCallerLine,
+         .consoleRow = 0,
+         .console = "Cannot open the caller's line: ttyNoSuch: No such file or directory",
+         .notes = {kUnopenableLine},
+         .starts = {Start::kByHand}},
+        {.name = "UnknownOption",
+         .arguments = {"NoSuch.cfg", "--colour"},
+         .status = exitstatus::kConfiguration,
+         .console = kUnknownOption,
+         .notes = {kUnknownOption, kMissingConfiguration}},
     };
     return cases;
 }
@@ -174,8 +218,9 @@ std::vector<Run> Runs() {
 std::string UnprivilegedDoor(const TempDir& tools) {
     if (geteuid() != 0) return ZORVANE_BINARY;
     if (access("/usr/bin/setpriv", X_OK) != 0) return "";
-    tools.Write("door-as-nobody", "#!/bin/sh\nexec /usr/bin/setpriv --reuid=65534 --regid=65534 "
-                                  "--clear-groups '" ZORVANE_BINARY "' \"$@\"\n");
+    tools.Write("door-as-nobody",
+                "#!/bin/sh\nexec /usr/bin/setpriv --reuid=65534 --regid=65534 "
+                "--clear-groups '" ZORVANE_BINARY "' \"$@\"\n");
     chmod(tools.PathOf("door-as-nobody").c_str(), 0755);
     chmod(tools.path().c_str(), 0755);
     return tools.PathOf("door-as-nobody");
@@ -229,8 +274,8 @@ class StartupFailure : public testing::TestWithParam<Run> {
         static const std::regex kStamp(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d node \d+: )");
         for (size_t i = 0; i < lines.size(); ++i) {
             std::smatch stamp;
-            EXPECT_TRUE(std::regex_search(lines[i], stamp, kStamp,
-                                          std::regex_constants::match_continuous))
+            EXPECT_TRUE(
+                std::regex_search(lines[i], stamp, kStamp, std::regex_constants::match_continuous))
                 << lines[i];
             EXPECT_EQ(lines[i].substr(stamp.length()), c.notes[i]);
         }
@@ -261,12 +306,12 @@ void StartupFailure::RunByHand() {
     test::PtySession session(binary, c.arguments, dir.path(), c.environment);
     auto row = [&](int r) { return session.Row(r); };
     if (c.consoleRow != 0) {
-        EXPECT_TRUE(session.WaitForRowContaining(c.consoleRow, Shown(c.consoleText), 10s))
+        EXPECT_TRUE(session.WaitForRowContaining(c.consoleRow, Shown(c.console), 10s))
             << ScreenLines(row, 25);
         session.Type("x");  // a local key cuts the banner's wait short
     } else {
         EXPECT_TRUE(session.WaitUntil(
-            [&] { return Rows(row, 25).find(c.consoleText) != std::string::npos; }, 10s))
+            [&] { return Rows(row, 25).find(c.console) != std::string::npos; }, 10s))
             << ScreenLines(row, 25);
     }
     EXPECT_EQ(session.WaitForExit(15s), c.status) << ScreenLines(row, 25);
@@ -322,7 +367,7 @@ void StartupFailure::RunWithCaller(Start start) {
         dir, onSocket ? CallerLine::kSocket : CallerLine::kPty,
         onSocket ? CallerHandover::kZorvaneFd : CallerHandover::kStandardStreams, doorStart);
 
-    EXPECT_TRUE(session.WaitForSysopRow(c.consoleRow, Shown(c.consoleText), 15s))
+    EXPECT_TRUE(session.WaitForSysopRow(c.consoleRow, Shown(c.console), 15s))
         << session.SysopScreenText();
     if (c.callerGetsTheTitle) {
         EXPECT_NE(session.CallerReceived().find("File not found!"), std::string::npos)

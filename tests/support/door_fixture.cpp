@@ -17,7 +17,9 @@ DoorTest::DoorTest() : door(Platform{clock, port, console, keyboard, random}) {
     door.session.minutesLeft = 60;
 }
 
-DoorTest::~DoorTest() { ForgetCallerDescriptors(); }
+DoorTest::~DoorTest() {
+    ForgetCallerDescriptors();
+}
 
 size_t DoorTest::CountInSent(std::string_view text) const {
     size_t n = 0;
