@@ -57,14 +57,14 @@ void SetLocalSession(Door& door) {
 }
 
 // The BBS directories and node a drop-file path may name through the environment, replaced in
-// this order, each at its first place only.
+// this order, each at its first place only, written in any case.
 constexpr std::array<std::string_view, 4> kPathPlaceholders = {"PCBDRIVE", "PCBDIR", "PCBNODE",
                                                                "WCNODEID"};
 
 std::string ExpandPlaceholders(std::string path) {
     for (std::string_view name : kPathPlaceholders) {
         const std::string placeholder = "%" + std::string(name) + "%";
-        const size_t at = path.find(placeholder);
+        const size_t at = ApplyCaseMode(path, 1).find(placeholder);
         if (at == std::string::npos) continue;
         const char* value = std::getenv(std::string(name).c_str());
         path.replace(at, placeholder.size(), value ? value : "");
@@ -95,7 +95,9 @@ void ReadDoorConfiguration(Door& door, const std::string& path) {
     }
     if (config.lines.size() < 4) RaiseFailure(62, kConfigLocation, path + ": fewer than 4 lines");
     DoorSession& s = door.session;
-    s.dropFilePath = ExpandPlaceholders(ApplyCaseMode(TrimBlanks(config.lines[0]), 1));
+    // As configured: every message names the path as the SysOp wrote it, and files are found
+    // without regard to case anyway.
+    s.dropFilePath = ExpandPlaceholders(std::string(TrimBlanks(config.lines[0])));
     s.bbsName = TrimBlanks(config.lines[1]);
     s.sysopFirstName = TrimBlanks(config.lines[2]);
     s.sysopLastName = TrimBlanks(config.lines[3]);

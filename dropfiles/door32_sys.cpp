@@ -12,6 +12,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
+#include "platform/caller_descriptors.h"
 #include "platform/files.h"
 #include "platform/sysop_terminal.h"
 
@@ -112,10 +113,11 @@ std::vector<int> CallerDescriptors(const DropLines& line) {
 // A BBS that hands the caller's pty over as the door's standard streams often makes it the
 // door's controlling terminal too, which the SysOp's console took at start. The console lets
 // go of it before anything is shown, failures included, so the caller never sees the SysOp's
-// screen.
+// screen; and the SysOp's notes stay off standard error when that is the caller's line too.
 void LeaveTheCallersTerminal(Door& door, const DropLines& line) {
     SysopTerminal* terminal = door.io.console.Terminal();
     const std::vector<int> callerFds = CallerDescriptors(line);
+    for (int fd : callerFds) NoteCallerDescriptor(fd);
     if (terminal != nullptr && !callerFds.empty()) terminal->ReleaseIfOn(callerFds);
 }
 

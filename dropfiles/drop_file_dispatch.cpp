@@ -1,6 +1,6 @@
 #include "dropfiles/drop_file_dispatch.h"
 
-
+#include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
 #include "door/exit_door.h"
@@ -13,8 +13,10 @@ namespace {
 
 constexpr std::string_view kUserInfoName = "USERINFO.DAT";
 
-bool EndsWith(std::string_view path, std::string_view name) {
-    return path.size() >= name.size() && path.substr(path.size() - name.size()) == name;
+// The path keeps the case it was configured in; its name is matched without regard to case.
+bool EndsWith(std::string_view upperPath, std::string_view name) {
+    return upperPath.size() >= name.size() &&
+           upperPath.substr(upperPath.size() - name.size()) == name;
 }
 
 // DORINFO1.DEF, DORINFO2.DEF, ... and DORINFO.DEF: "DORINFO" anywhere in the last 12.
@@ -64,7 +66,9 @@ void ReadGtUserWithConfiguredPort(Door& door) {
 
 }  // namespace
 
-i16 DropFileKindOf(std::string_view path) {
+i16 DropFileKindOf(std::string_view dropFilePath) {
+    const std::string upper = ApplyCaseMode(dropFilePath, 1);
+    const std::string_view path = upper;
     if (EndsWith(path, "PCBOARD.SYS")) return dropkind::kPcboardSys;
     if (EndsWith(path, "USERS.SYS")) return dropkind::kUsersSys;
     if (EndsWith(path, "DOOR.SYS")) return dropkind::kDoorSys;

@@ -45,8 +45,8 @@ inline constexpr i16 kWriteTriBbs = 9950;
 /// it stands on disk.
 void CheckDropFileExists(Door& door, std::string_view path, i16 location);
 
-/// A path as messages show it: as it is spelled on disk when it is there (start-up hands the
-/// readers the configured path upper-cased), else as given.
+/// A path as messages show it: as it is spelled on disk when it is there (the configured path
+/// may differ from it in case and in DOS separators), else as given.
 std::string ShownPath(std::string_view path);
 
 /// The lines of a drop file, numbered from 1 as the formats count them.

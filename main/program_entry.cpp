@@ -43,13 +43,14 @@ std::vector<int> CallerDescriptors(const std::string& commandLine) {
     return {0, 1};
 }
 
-// A word that looks like a long option but is none of the door's is named, so a mistyped
-// --help or a switch of another door does not pass unseen; the door goes on without it.
-void WarnUnknownOptions(int argc, char** argv) {
+// A word that looks like a long option but is none of the door's is named to the SysOp, so a
+// mistyped --help or a switch of another door does not pass unseen; the door goes on without
+// it. Told as a note, it is printed after the terminal is restored, where no screen clears it.
+void WarnUnknownOptions(zorvane::Door& door, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.rfind("--", 0) == 0 && !zorvane::IsCallerDescriptor(STDERR_FILENO)) {
-            std::cerr << "zorvane: warning: unknown option " << word << " (ignored)\n";
+        if (word.rfind("--", 0) == 0) {
+            zorvane::TellSysop(door, "warning: unknown option " + word + " (ignored)");
         }
     }
 }
@@ -74,7 +75,6 @@ int main(int argc, char** argv) {
     const std::string commandLine = JoinArguments(argc, argv);
     RawCallerTerminals rawCaller(CallerDescriptors(commandLine));
     InstallProcessSignals();
-    WarnUnknownOptions(argc, argv);
     for (int fd : CallerDescriptors(commandLine)) NoteCallerDescriptor(fd);
 
     int status = 0;
@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
                                       : static_cast<LocalKeyboard&>(noKeyboard);
 
         Door door(Platform{clock, port, console, keyboard, random}, commandLine);
+        WarnUnknownOptions(door, argc, argv);
         try {
             try {
                 RunDoor(door);

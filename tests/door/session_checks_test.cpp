@@ -10,6 +10,8 @@
 #include "door/input.h"
 #include "platform/clock.h"
 #include "support/door_fixture.h"
+#include "support/temp_dir.h"
+#include "support/working_dir.h"
 
 namespace zorvane {
 namespace {
@@ -19,6 +21,9 @@ constexpr char kExpired[] = "Sorry, but your time has expired!";
 
 class SessionChecksTest : public test::DoorTest {
   protected:
+    // The door's log of a line that does not reopen goes here, not into the build tree.
+    TempDir dir;
+    test::ScopedWorkingDirectory inDir{dir.path()};
     void SetUp() override {
         UseRemoteAnsiCaller();
         door.session.doorName = "Zorvane";

@@ -46,7 +46,7 @@ TEST_F(StartDoorTest, DoorLinesAreTrimmedAndTheRestIsLeftForTheGameSettings) {
               "  c:\\bbs\\door.sys  \r\n  The Board \r\n Sam \r\n  Sysop  \r\n2\r\n");
     ReadDoorConfiguration(door, "zorvane.cfg");
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFilePath, "C:\\BBS\\DOOR.SYS");
+    EXPECT_EQ(s.dropFilePath, "c:\\bbs\\door.sys") << "as configured";
     EXPECT_EQ(s.bbsName, "The Board");
     EXPECT_EQ(s.sysopFirstName, "Sam");
     EXPECT_EQ(s.sysopLastName, "Sysop");
@@ -107,14 +107,14 @@ TEST_P(PlaceholderTable, ExpandsTheDropFilePath) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, PlaceholderTable,
     testing::Values(PlaceholderCase{"Node", "c:\\pcb\\%PCBNODE%\\pcboard.sys", nullptr, nullptr,
-                                    "3", nullptr, "C:\\PCB\\3\\PCBOARD.SYS"},
+                                    "3", nullptr, "c:\\pcb\\3\\pcboard.sys"},
                     PlaceholderCase{"OnlyTheFirstOccurrence", "%PCBNODE%\\%PCBNODE%\\door.sys",
-                                    nullptr, nullptr, "3", nullptr, "3\\%PCBNODE%\\DOOR.SYS"},
+                                    nullptr, nullptr, "3", nullptr, "3\\%PCBNODE%\\door.sys"},
                     PlaceholderCase{"UnsetGivesEmpty", "c:\\%PCBNODE%\\door.sys", nullptr, nullptr,
-                                    nullptr, nullptr, "C:\\\\DOOR.SYS"},
+                                    nullptr, nullptr, "c:\\\\door.sys"},
                     PlaceholderCase{"AllFourKeepTheirOwnCase",
                                     "  %pcbdrive%%PCBDIR%\\node%wcnodeid%\\door.sys  ",
-                                    "d:", "\\bbs", "9", "a2", "d:\\bbs\\NODEa2\\DOOR.SYS"}),
+                                    "d:", "\\bbs", "9", "a2", "d:\\bbs\\nodea2\\door.sys"}),
     [](const testing::TestParamInfo<PlaceholderCase>& info) { return info.param.name; });
 
 TEST_F(StartDoorTest, ShortConfigurationIsInputPastEndAtTheConfigurationsLocation) {
@@ -181,6 +181,40 @@ TEST_F(StartDoorTest, OtherConnectSpeedOpensTheLineAndTakesTheConsoleCursor) {
     EXPECT_EQ(line->Opens(), 1);
     EXPECT_TRUE(port.CarrierEventEnabled());
 }
+
+struct CarrierAtOpenCase {
+    std::string name;
+    i16 fossil;  ///< 1: a stream the BBS handed over (/FD); 0: a serial device
+    bool carrier;
+    bool told;
+};
+
+class CarrierAtOpenTable : public StartDoorTest,
+                           public testing::WithParamInterface<CarrierAtOpenCase> {};
+
+constexpr char kNoCarrierNote[] =
+    "memory line: no carrier (DCD is low); if the BBS hands the caller over on standard input "
+    "and output, add /FD to the command line\n";
+
+// A serial device without carrier at the start would end the call as a hang-up; the SysOp is
+// told which device, and that a BBS that hands the caller over on standard I/O needs /FD. A
+// stream without its caller is a hang-up and no more.
+TEST_P(CarrierAtOpenTable, OnlyASerialLineWithoutCarrierIsNamedWithTheHintForFd) {
+    door.session.connectSpeed = "38400";
+    door.session.useFossil = GetParam().fossil;
+    line->SetCarrier(GetParam().carrier);
+    RunToEnd([&] { SettleSession(door); });
+    EXPECT_EQ(line->Opens(), 1);
+    EXPECT_EQ(SysopNotes().find(kNoCarrierNote) != std::string::npos, GetParam().told)
+        << SysopNotes();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CarrierAtOpenTable,
+    testing::Values(CarrierAtOpenCase{"SerialWithoutCarrier", 0, false, true},
+                    CarrierAtOpenCase{"SerialWithCarrier", 0, true, false},
+                    CarrierAtOpenCase{"StreamWithoutCarrier", 1, false, false}),
+    [](const testing::TestParamInfo<CarrierAtOpenCase>& info) { return info.param.name; });
 
 using LocalStartDoorTest = test::LocalDoorTest;
 

@@ -50,8 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"C:\\PCB\\PCBOARD.DAT", dropkind::kNone},
                     KindCase{"C:\\DORINFO\\NODE1\\CHAIN.TXT", dropkind::kNone},
                     KindCase{"C:\\BBS\\DOOR.SYS.BAK", dropkind::kNone},
-                    KindCase{"C:\\BBS\\door.sys", dropkind::kNone},  // start-up upper-cases
-                    KindCase{"DOOR.SYS ", dropkind::kNone},          // and trims before
+                    KindCase{"c:\\bbs\\door.sys", dropkind::kDoorSys},  // any case
+                    KindCase{"/bbs/Node2/DorInfo2.Def", dropkind::kDorInfo},
+                    KindCase{"/pcb/pcboard.sys", dropkind::kPcboardSys},
+                    KindCase{"/wc/UserInfo.dat", dropkind::kUserInfo},
+                    KindCase{"door32.sys", dropkind::kDoor32Sys},
+                    KindCase{"DOOR.SYS ", dropkind::kNone},  // start-up trims before
                     KindCase{"OOR.SYS", dropkind::kNone}, KindCase{"", dropkind::kNone}));
 
 class DropFileDispatchTest : public test::DoorTest {

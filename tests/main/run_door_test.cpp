@@ -39,7 +39,7 @@ TEST_F(RunDoorTest, RemoteCallerWithoutAnsiOrRipIsToldSoOnTheLine) {
     EXPECT_EQ(s.doorName, "Zorvane ");
     EXPECT_EQ(s.doorVersion, "1.10");
     EXPECT_EQ(s.inactivityLimit, 300);
-    EXPECT_EQ(s.dropFilePath, "C:NODE2\\DOOR.SYS");
+    EXPECT_EQ(s.dropFilePath, "c:node2\\door.sys") << "as configured";
     EXPECT_EQ(s.sysopName, "Sam Sysop");
     EXPECT_EQ(s.userName, "Ann Lindqvist") << "the caller comes from the drop file";
     EXPECT_EQ(s.ripProbeWanted, 1);
@@ -145,6 +145,7 @@ class LocalRunDoorTest : public test::LocalDoorTest {
 
 TEST_F(LocalRunDoorTest, RunsThroughToTheEndWithoutALine) {
     TempDir dir;
+    test::ScopedWorkingDirectory inDir{dir.path()};  // the missing screens' notes go to its log
     dir.Write("zorvane.cfg",
               "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n");
     keyboard.Type(dir.PathOf("zorvane.cfg") + "\r");  // the SysOp names the configuration

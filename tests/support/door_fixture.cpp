@@ -1,5 +1,6 @@
 #include "support/door_fixture.h"
 
+#include "platform/caller_descriptors.h"
 #include "platform/failure.h"
 
 namespace zorvane::test {
@@ -14,6 +15,10 @@ DoorTest::DoorTest() : door(Platform{clock, port, console, keyboard, random}) {
     // An hour to play, so the time-limit check lets the operations under test run.
     door.session.minutesAtEntry = 60;
     door.session.minutesLeft = 60;
+}
+
+DoorTest::~DoorTest() {
+    ForgetCallerDescriptors();
 }
 
 size_t DoorTest::CountInSent(std::string_view text) const {

@@ -25,6 +25,9 @@ int RunToEnd(const std::function<void()>& body);
 class DoorTest : public ::testing::Test {
   protected:
     DoorTest();
+    /// A DOOR32.SYS session notes the test's own standard streams as the caller's line; the
+    /// next test starts without that.
+    ~DoorTest() override;
 
     /// A remote ANSI colour caller on an open memory line, the local console mirrored, from a
     /// drop file that needs no write-back.

@@ -76,6 +76,18 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover
             break;
     }
     args.insert(args.end(), start.extraArguments.begin(), start.extraArguments.end());
+    int errorFd = -1;
+    if (start.standardError == ErrorStream::kCallerLine) {
+        childDescriptors[2] = ends[1];
+    } else if (start.standardError == ErrorStream::kFile) {
+        errorFd = open(start.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (errorFd < 0) throw std::runtime_error("cannot create " + start.errorFile);
+        childDescriptors[2] = errorFd;
+    }
+    // Named in ZORVANE_FD, the line keeps its own number beside any other handed over.
+    if (handover == CallerHandover::kZorvaneFd && !childDescriptors.empty()) {
+        childDescriptors[ends[1]] = ends[1];
+    }
     // Handed over under another number, the line's own number closes on exec.
     if (!childDescriptors.empty()) fcntl(ends[1], F_SETFD, FD_CLOEXEC);
     try {
@@ -84,9 +96,11 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover
     } catch (...) {
         close(ends[1]);
         close(callerFd_);
+        if (errorFd >= 0) close(errorFd);
         throw;
     }
     close(ends[1]);
+    if (errorFd >= 0) close(errorFd);
     sysop_->ServeAlso(callerFd_, [this] { ServeCaller(); });
 }
 

@@ -50,6 +50,13 @@ struct CallerAnswers {
     std::string ripAnswer;     ///< sent for every RIP query ESC [ !; empty: none
 };
 
+/// Where the door's standard error goes.
+enum class ErrorStream {
+    kSysopTerminal,  ///< the SysOp's terminal, as for a door started from a shell
+    kFile,           ///< the file DoorStart::errorFile names
+    kCallerLine,     ///< the caller's line, as a BBS that hands over all three standard streams
+};
+
 /// What the BBS adds to the door's start.
 struct DoorStart {
     std::vector<std::string> extraArguments = {};         ///< after the configuration and "/FD"
@@ -60,6 +67,8 @@ struct DoorStart {
     /// Descriptors closed in the door's process before it starts (standard input, output or
     /// error, as a careless parent leaves them).
     std::vector<int> closed = {};
+    ErrorStream standardError = ErrorStream::kSysopTerminal;
+    std::string errorFile = {};  ///< with ErrorStream::kFile: created or emptied for the door
 };
 
 /// How the door is told where the caller is.
