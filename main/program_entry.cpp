@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,6 +19,7 @@
 #include "platform/random.h"
 #include "platform/signals.h"
 #include "platform/sysop_terminal.h"
+#include "platform/text_out.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void WarnUnknownOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind("--", 0) == 0 && !zorvane::IsCallerDescriptor(STDERR_FILENO)) {
-            std::cerr << "zorvane: warning: unknown option " << word << " (ignored)\n";
+            zorvane::WriteText(STDERR_FILENO, "zorvane: warning: unknown option " + word + " (ignored)\n");
         }
     }
 }
@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
     using namespace zorvane;
     switch (ReadInfoRequest(argc, argv)) {
         case InfoRequest::kHelp:
-            std::cout << UsageText();
+            WriteText(STDOUT_FILENO, UsageText());
             return 0;
         case InfoRequest::kVersion:
-            std::cout << VersionLine() << '\n';
+            WriteText(STDOUT_FILENO, VersionLine() + '\n');
             return 0;
         case InfoRequest::kNone:
             break;
@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
     }
     // The terminals are back in their normal modes now, so nothing wipes or staircases this.
     PrintSysopNotes(notes);
-    if (status == exitstatus::kUsage && !IsCallerDescriptor(STDERR_FILENO)) std::cerr << UsageText();
+    if (status == exitstatus::kUsage && !IsCallerDescriptor(STDERR_FILENO)) {
+        WriteText(STDERR_FILENO, UsageText());
+    }
     return status;
 }
