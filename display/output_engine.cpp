@@ -63,8 +63,10 @@ void EraseFirst(std::string& text, char ch) {
 }
 
 // One replacement of the colour pass: the stretch of code character at `q`, closed at `c`.
-std::string ReplaceStretch(const DoorSession& session, const std::string& coded, size_t q, size_t c,
-                           i16 fg, i16 bg, i16 blink) {
+// The new text goes into `out` (its old content is dropped), so the pass can keep two buffers
+// and swap them instead of leaving a freed copy of the whole text behind at every step.
+void ReplaceStretch(const DoorSession& session, const std::string& coded, size_t q, size_t c,
+                    i16 fg, i16 bg, i16 blink, std::string& out) {
     i16 colour = *CodeColour(coded[q]);
     bool dark = false;
     bool blinking = false;
@@ -81,17 +83,19 @@ std::string ReplaceStretch(const DoorSession& session, const std::string& coded,
     }
     if (dark) colour = static_cast<i16>(colour - 8);
 
-    std::string stretch = ColourPieces(session, colour, bg) + coded.substr(q + 1, c - q - 1);
-    std::string rest = ColourPieces(session, fg, bg) + coded.substr(c + 1);
-    if (blink) rest = ApplyBlink(std::move(rest), fg);
+    std::string stretch = ColourPieces(session, colour, bg).append(coded, q + 1, c - q - 1);
     if (blinking) stretch = ApplyBlink(std::move(stretch), colour);
 
-    std::string result = coded.substr(0, prefixEnd);
-    result += kReset;
-    result += stretch;
-    result += kReset;
-    result += rest;
-    return result;
+    out.assign(coded, 0, prefixEnd);
+    out += kReset;
+    out += stretch;
+    out += kReset;
+    if (blink) {
+        out += ApplyBlink(ColourPieces(session, fg, bg).append(coded, c + 1), fg);
+    } else {
+        out += ColourPieces(session, fg, bg);
+        out.append(coded, c + 1);
+    }
 }
 
 // Replaces every pair of code characters with colour sequences. Each pass resumes just after
@@ -100,6 +104,7 @@ std::string ReplaceStretch(const DoorSession& session, const std::string& coded,
 void ColourPass(const DoorSession& session, std::string& coded, std::string& visible, i16 fg,
                 i16 bg, i16 blink) {
     size_t scanFrom = 0;
+    std::string next;
     for (;;) {
         if (session.rawEcho) return;
         bool replaced = false;
@@ -110,7 +115,8 @@ void ColourPass(const DoorSession& session, std::string& coded, std::string& vis
             if (c == std::string::npos) continue;
             EraseFirst(visible, coded[q]);
             EraseFirst(visible, coded[q]);
-            coded = ReplaceStretch(session, coded, q, c, fg, bg, blink);
+            ReplaceStretch(session, coded, q, c, fg, bg, blink, next);
+            coded.swap(next);
             replaced = true;
             break;
         }

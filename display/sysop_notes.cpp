@@ -2,13 +2,12 @@
 
 #include <unistd.h>
 
-#include <iostream>
-
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "platform/caller_descriptors.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/text_out.h"
 
 namespace zorvane {
 
@@ -59,8 +58,7 @@ void ShowNoteOnStatusRow(Door& door, std::string_view note) {
 
 void PrintSysopNotes(const std::vector<std::string>& notes) {
     if (notes.empty() || IsCallerDescriptor(STDERR_FILENO)) return;
-    for (const std::string& note : notes) std::cerr << "zorvane: " << note << '\n';
-    std::cerr.flush();
+    for (const std::string& note : notes) WriteText(STDERR_FILENO, "zorvane: " + note + '\n');
 }
 
 }  // namespace zorvane

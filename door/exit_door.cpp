@@ -1,7 +1,6 @@
 #include "door/exit_door.h"
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 #include "display/fatal_error.h"

@@ -12,6 +12,7 @@
 #include "door/session_checks.h"
 #include "door/status_line.h"
 #include "door/sysop_keys.h"
+#include "platform/memory_release.h"
 
 namespace zorvane {
 namespace {
@@ -176,6 +177,8 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
     bool statusTick = false;
     bool localWentLast = false;
     ShowText(door, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+    // The screen is out; what its output freed goes back before the caller is waited for.
+    ReleaseFreeMemory();
 
     for (;;) {
         ServeEvents(door);

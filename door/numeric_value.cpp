@@ -1,8 +1,10 @@
 #include "door/numeric_value.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace zorvane {
 namespace {
@@ -38,10 +40,12 @@ double LeadingNumber(std::string_view text) {
     }
     if (!anyDigit) return 0;
 
-    double magnitude = 0;
-    const std::from_chars_result read = std::from_chars(text.data() + start, text.data() + end,
-                                                        magnitude, std::chars_format::fixed);
-    if (read.ec == std::errc::result_out_of_range) {
+    // strtod rounds the digits exactly; the door never leaves the C locale, so the point is
+    // '.'. (std::from_chars would do the same but links a locale loader into the program.)
+    const std::string digits(text.substr(start, end - start));
+    errno = 0;
+    double magnitude = std::strtod(digits.c_str(), nullptr);
+    if (errno == ERANGE) {
         // Too large, or so small that it underflows: only a non-zero whole part is large.
         const bool large =
             text.substr(start, wholeEnd - start).find_first_not_of('0') != std::string_view::npos;

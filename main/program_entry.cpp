@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <string>
@@ -22,6 +21,7 @@
 #include "platform/standard_descriptors.h"
 #include "platform/stream_line.h"
 #include "platform/sysop_terminal.h"
+#include "platform/text_out.h"
 
 namespace {
 
@@ -64,10 +64,10 @@ int main(int argc, char** argv) {
     OpenClosedStandardDescriptors();
     switch (ReadInfoRequest(argc, argv)) {
         case InfoRequest::kHelp:
-            std::cout << UsageText();
+            WriteText(STDOUT_FILENO, UsageText());
             return 0;
         case InfoRequest::kVersion:
-            std::cout << VersionLine() << '\n';
+            WriteText(STDOUT_FILENO, VersionLine() + '\n');
             return 0;
         case InfoRequest::kNone:
             break;
@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
     }
     // The terminals are back in their normal modes now, so nothing wipes or staircases this.
     PrintSysopNotes(notes);
-    if (status == exitstatus::kUsage && !IsCallerDescriptor(STDERR_FILENO)) std::cerr << UsageText();
+    if (status == exitstatus::kUsage && !IsCallerDescriptor(STDERR_FILENO)) {
+        WriteText(STDERR_FILENO, UsageText());
+    }
     return status;
 }
