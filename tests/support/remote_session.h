@@ -60,6 +60,9 @@ struct DoorStart {
     /// Descriptors closed in the door's process before it starts (standard input, output or
     /// error, as a careless parent leaves them).
     std::vector<int> closed = {};
+    /// The door runs in a session of its own without a controlling terminal, as under a BBS
+    /// that gives it no console (the SysOp's pty then only holds its standard streams).
+    bool headless = false;
 };
 
 /// How the door is told where the caller is.
