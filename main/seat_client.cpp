@@ -320,7 +320,8 @@ int RunSeatClient(int argc, char** argv) {
     std::string farewell;
     {
         SysopTerminal terminal(tty, true);
-        const char* name = ttyname(tty);
+        // The terminal's own name, which /dev/tty is not.
+        const char* name = isatty(STDIN_FILENO) == 1 ? ttyname(STDIN_FILENO) : nullptr;
         Seat seat(socket, terminal);
         farewell = seat.Run(TerminalSize(tty) + "\n" + (name != nullptr ? name : ""));
     }

@@ -21,6 +21,9 @@ namespace {
 
 constexpr size_t kMaxWaiting = 4;      // connections that do not hold the seat
 constexpr size_t kReadLimit = 16384;   // per peer and service, so a flood cannot hold the door
+// A few whole frames in flight at most: a seat that reads slowly gets fresh frames when it
+// catches up instead of a backlog of stale ones, and a stalled one holds little memory.
+constexpr int kSendBuffer = 32 * 1024;
 
 // The extended keys the SysOp's console gives a meaning to; any other one leaves the seat.
 bool IsSysopKey(uint8_t code) {
@@ -204,6 +207,7 @@ void SeatServer::Accept() {
             close(fd);
             continue;
         }
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
         AddToWait(fd);
         waiting_.push_back(std::move(peer));
     }

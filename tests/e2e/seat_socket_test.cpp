@@ -126,7 +126,7 @@ class RawSeat {
             if (auto message = reader_.Next()) return message;
             const auto left = duration_cast<milliseconds>(until - steady_clock::now()).count();
             pollfd ready{fd_, POLLIN, 0};
-            if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) return std::nullopt;
+            if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) return std::nullopt;
             char buffer[65536];
             const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
             if (n <= 0) return std::nullopt;
@@ -221,6 +221,222 @@ TEST(SeatSocket, SeatIsTheConsoleOfAHeadlessDoor) {
     const int minutes = std::stoi(test::LineOf(written, 19));
     EXPECT_LE(minutes, 45 + 15) << written;
     EXPECT_GE(minutes, 45 + 15 - boundaries) << written;
+}
+
+// Waits for the caller's first prompt; the session's seat is open by then.
+void AtFirstPrompt(RemoteSession& session) {
+    ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", kFirstScreenLimit))
+        << session.CallerScreenText();
+}
+
+TEST(SeatSocket, OnlyTheDoorsOwnUserOrRootMaySit) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    RemoteSession session(dir, CallerLine::kSocket, Headless());
+    AtFirstPrompt(session);
+    const std::string path = dir.PathOf(kSeatOfNode2);
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // With the file's mode opened up, the door's own check of the peer is what stands.
+    chmod(dir.path().c_str(), 0755);
+    chmod(dir.PathOf("seats").c_str(), 0755);
+    chmod(path.c_str(), 0666);
+    const int refused = test::RunUnprivileged([&] {
+        RawSeat seat(path);
+        if (!seat.Connected()) return 3;
+        seat.Send(seat::kAttach, "25 80\n");
+        const std::optional<seat::Message> answer = seat.Read(5s);
+        if (!answer) return 4;
+        return answer->type == seat::kBye && answer->payload.rfind("Refused", 0) == 0 ? 0 : 5;
+    });
+    EXPECT_EQ(refused, 0);
+
+    // The door's own user is let in.
+    RawSeat seat(path);
+    ASSERT_TRUE(seat.Connected());
+    seat.Send(seat::kAttach, "25 80\n");
+    const std::optional<seat::Message> screen = seat.Read(5s);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->type, seat::kScreen);
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
+}
+
+TEST(SeatSocket, SocketLeftByAKilledDoorDoesNotStopTheNextCall) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    const std::string placed = dir.Read("door.sys");
+    {
+        RemoteSession killed(dir, CallerLine::kSocket);
+        AtFirstPrompt(killed);
+        killed.SendSignal(SIGKILL);
+        killed.WaitForExit(kStepLimit);
+    }
+    ASSERT_TRUE(IsSocket(dir.PathOf(kSeatOfNode2))) << "a killed door cannot tidy up";
+
+    dir.Write("door.sys", placed);
+    RemoteSession next(dir, CallerLine::kSocket);
+    AtFirstPrompt(next);
+    RawSeat seat(dir.PathOf(kSeatOfNode2));
+    ASSERT_TRUE(seat.Connected());
+    seat.Send(seat::kList, {});
+    const std::optional<seat::Message> status = seat.Read(5s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->type, seat::kStatus);
+    EXPECT_EQ(status->payload, "2\tAnn Lindqvist\t45\ttitle");
+    next.CallerHangsUp();
+    EXPECT_EQ(next.WaitForExit(kStepLimit), 0);
+    EXPECT_FALSE(dir.Exists(kSeatOfNode2));
+}
+
+TEST(SeatSocket, SeatThatNeverReadsDoesNotHoldTheDoorUp) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    RemoteSession session(dir, CallerLine::kSocket, Headless());
+    AtFirstPrompt(session);
+    RawSeat seat(dir.PathOf(kSeatOfNode2));
+    ASSERT_TRUE(seat.Connected());
+    seat.Send(seat::kAttach, "25 80\n");
+    // The display switched off and on, over and over: a whole screen each time, never read.
+    for (int i = 0; i < 60; ++i) {
+        seat.Send(seat::kKeys, kF9);
+        session.WaitUntil([] { return false; }, 15ms);
+    }
+    const int queued = seat.Queued();
+    EXPECT_GT(queued, 16 * 1024) << "the seat's connection is backed up";
+
+    // The caller plays on at once.
+    const auto typed = steady_clock::now();
+    session.CallerTypes("n");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return session.CallerScreenText().find("Your Selection:") != std::string::npos; },
+        kStepLimit))
+        << session.CallerScreenText();
+    EXPECT_LT(steady_clock::now() - typed, 2s);
+
+    // Reading at last, the seat catches up with the screen as it is now.
+    test::VtermScreen screen;
+    EXPECT_TRUE(session.WaitUntil(
+        [&] {
+            while (auto message = seat.Read(0ms)) {
+                if (message->type == seat::kScreen) screen.Feed(message->payload);
+            }
+            return CallerRowsDiffer(screen, session.CallerScreen()).empty();
+        },
+        kStepLimit))
+        << CallerRowsDiffer(screen, session.CallerScreen());
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
+}
+
+TEST(SeatSocket, SecondSeatSaysWhoHoldsItAndMayTakeItOver) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    RemoteSession session(dir, CallerLine::kSocket, Headless());
+    AtFirstPrompt(session);
+    auto first = SitDown(dir);
+    ASSERT_TRUE(SeatShowsCaller(session, *first)) << SeatText(*first);
+
+    auto second = SitDown(dir);
+    ASSERT_TRUE(WaitForSeat(session, *second,
+                            [&] { return SeatText(*second).find("Take it over? [y/N]") != std::string::npos; },
+                            kStepLimit))
+        << SeatText(*second);
+    EXPECT_NE(SeatText(*second).find("This seat is held by root on /dev/pts/"), std::string::npos)
+        << SeatText(*second);
+    second->Type("y\r");
+    ASSERT_TRUE(SeatShowsCaller(session, *second)) << SeatText(*second);
+    EXPECT_EQ(first->WaitForExit(kStepLimit), 0);
+    EXPECT_NE(SeatText(*first).find("Taken over by root on /dev/pts/"), std::string::npos)
+        << SeatText(*first);
+
+    // A third that says no leaves the holder be.
+    auto third = SitDown(dir);
+    ASSERT_TRUE(WaitForSeat(session, *third,
+                            [&] { return SeatText(*third).find("Take it over? [y/N]") != std::string::npos; },
+                            kStepLimit))
+        << SeatText(*third);
+    third->Type("\r");
+    EXPECT_EQ(third->WaitForExit(kStepLimit), 0);
+    second->Type(kUp);
+    ASSERT_TRUE(WaitForSeat(session, *second,
+                            [&] { return second->Row(25).find(" 50 ") != std::string::npos; },
+                            kStepLimit))
+        << SeatText(*second);
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
+}
+
+TEST(SeatSocket, ListNamesTheLiveSeats) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    RemoteSession session(dir, CallerLine::kSocket, Headless());
+    AtFirstPrompt(session);
+    PtySession list(ZORVANE_BINARY, {"seat", "--list"}, dir.path());
+    EXPECT_EQ(list.WaitForExit(kStepLimit), 0);
+    EXPECT_NE(list.Row(1).find("NODE"), std::string::npos) << list.Row(1);
+    const std::string line = list.Row(2);
+    EXPECT_EQ(line.substr(0, 5), "2    ") << line;
+    EXPECT_NE(line.find("Ann Lindqvist"), std::string::npos) << line;
+    EXPECT_NE(line.find("   45  title"), std::string::npos) << line;
+    EXPECT_NE(line.find("seats/node2"), std::string::npos) << line;
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
+}
+
+TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    test::DoorStart start = Headless();
+    start.environment["SHELL"] = "/bin/sh";
+    RemoteSession session(dir, CallerLine::kSocket, start);
+    AtFirstPrompt(session);
+    auto seat = SitDown(dir);
+    ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
+
+    seat->Type("\x1b[15~");  // F5
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return session.CallerScreenText().find("Sysop has exited to DOS ...") != std::string::npos; },
+        kStepLimit))
+        << session.CallerScreenText();
+    seat->Type("echo shell on the $((6*7))th seat\r");
+    ASSERT_TRUE(WaitForSeat(session, *seat,
+                            [&] { return SeatText(*seat).find("shell on the 42th seat") != std::string::npos; },
+                            kStepLimit))
+        << SeatText(*seat);
+    seat->Type("exit\r");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return session.CallerScreenText().find("I'm back. Thanks for waiting!") != std::string::npos; },
+        kStepLimit))
+        << session.CallerScreenText();
+    ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
+}
+
+TEST(SeatSocket, DoorWithAConsoleShowsTheSeatTheSameScreenAndTakesBothSidesKeys) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    test::DoorStart start;
+    start.extraArguments = {"/UTF8"};
+    RemoteSession session(dir, CallerLine::kSocket, start);
+    AtFirstPrompt(session);
+    auto seat = SitDown(dir);
+    ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
+
+    session.SysopTypes(kUp);  // at the node's own keyboard
+    seat->Type(kUp);          // and on the seat
+    ASSERT_TRUE(WaitForSeat(session, *seat,
+                            [&] { return seat->Row(25).find(" 55 ") != std::string::npos; },
+                            kStepLimit))
+        << SeatText(*seat);
+    EXPECT_TRUE(session.WaitForSysopRow(25, " 55 ", kStepLimit)) << session.SysopScreenText();
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(seat->Row(row), session.SysopRow(row)) << row;
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
 
 }  // namespace
