@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -169,19 +168,25 @@ std::vector<std::string> Fields(const std::string& status) {
     return fields;
 }
 
+std::string Padded(const std::string& text, size_t width, bool right = false) {
+    if (text.size() >= width) return text;
+    const std::string blanks(width - text.size(), ' ');
+    return right ? blanks + text : text + blanks;
+}
+
 int ListSeats() {
     const std::vector<SeatEntry> seats = LiveSeats();
     if (seats.empty()) {
         std::cout << "No live seats here.\n";
         return 0;
     }
-    std::printf("%-5s %-25s %5s  %-10s %s\n", "NODE", "CALLER", "LEFT", "DOING", "SEAT");
-    for (const SeatEntry& seatEntry : seats) {
-        const std::vector<std::string> f = Fields(seatEntry.status);
-        std::printf("%-5s %-25s %5s  %-10s %s\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
-                    f[3].c_str(), seatEntry.path.c_str());
-    }
-    std::fflush(stdout);
+    const auto line = [](const std::vector<std::string>& f, const std::string& path) {
+        return Padded(f[0], 5) + " " + Padded(f[1], 25) + " " + Padded(f[2], 5, true) + "  " +
+               Padded(f[3], 10) + " " + path + "\n";
+    };
+    std::cout << line({"NODE", "CALLER", "LEFT", "DOING"}, "SEAT");
+    for (const SeatEntry& seatEntry : seats) std::cout << line(Fields(seatEntry.status), seatEntry.path);
+    std::cout.flush();
     return 0;
 }
 

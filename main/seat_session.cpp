@@ -14,7 +14,7 @@ std::string SeatStatus(const Door& door) {
            std::to_string(s.minutesLeft) + "\t" + doing;
 }
 
-void OpenSeat(Door& door) {
+void OpenSessionSeat(Door& door) {
     SeatServer* seat = door.io.console.Seat();
     if (seat == nullptr || seat->IsOpen()) return;
     const std::string failure = seat->Open(SeatPath(door.session.nodeNumber));

@@ -1,6 +1,7 @@
 #include "platform/seat_server.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -8,12 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
-#include "platform/clock.h"
 #include "platform/sysop_terminal.h"
 
 namespace zorvane {
@@ -53,17 +51,29 @@ std::string KeyName(uint8_t code) {
 
 // From the password file itself: the name service library cannot be used by a static door.
 std::string UserName(uid_t uid) {
-    std::ifstream passwd("/etc/passwd");
-    for (std::string line; std::getline(passwd, line);) {
-        const size_t nameEnd = line.find(':');
-        const size_t uidStart = nameEnd == std::string::npos ? nameEnd : line.find(':', nameEnd + 1);
-        if (uidStart == std::string::npos) continue;
-        if (std::strtoul(line.c_str() + uidStart + 1, nullptr, 10) == uid &&
-            line.compare(uidStart + 1, std::to_string(uid).size(), std::to_string(uid)) == 0) {
-            return line.substr(0, nameEnd);
+    std::string text;
+    const int fd = open("/etc/passwd", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < (1u << 20);) {
+            text.append(buffer, static_cast<size_t>(n));
         }
+        close(fd);
     }
-    return "user " + std::to_string(uid);
+    const std::string number = std::to_string(uid);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        // name:password:uid:...
+        const size_t nameEnd = line.find(':');
+        const size_t uidStart = nameEnd == std::string_view::npos ? nameEnd : line.find(':', nameEnd + 1);
+        if (uidStart != std::string_view::npos && line.substr(uidStart + 1, number.size() + 1) == number + ":") {
+            return std::string(line.substr(0, nameEnd));
+        }
+        start = end + 1;
+    }
+    return "user " + number;
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
@@ -90,24 +100,6 @@ std::string ParentFolder(const std::string& path) {
 }
 
 }  // namespace
-
-struct SeatServer::Peer {
-    int fd = -1;
-    uid_t uid = 0;
-    pid_t pid = 0;
-    std::string who;  ///< "user on terminal (process n)"
-    seat::MessageReader in;
-    std::string out;  ///< sent when the connection takes it
-    bool gone = false;
-};
-
-struct SeatServer::FrameState {
-    std::optional<SysopTerminal::Frame> last;  ///< what the holder's terminal shows
-    int rows = ConsoleModel::kRows;
-    int columns = ConsoleModel::kColumns;
-};
-
-SeatServer::SeatServer() : frame_(std::make_unique<FrameState>()) {}
 
 SeatServer::~SeatServer() {
     if (holder_) Drop(holder_, "The call has ended.");
@@ -158,6 +150,7 @@ std::string SeatServer::Open(const std::string& path) {
     }
     listener_ = fd;
     path_ = path;
+    frame_ = std::make_unique<FrameState>();
     AddToWait(listener_);
     if (watched_ >= 0) AddToWait(watched_);
     return {};
@@ -239,10 +232,9 @@ void SeatServer::Drop(std::unique_ptr<Peer>& slot, const std::string& why) {
     RemoveFromWait(slot->fd);
     close(slot->fd);
     if (slot == holder_) {
-        keys_.clear();
-        decoder_ = KeyDecoder{};
+        decoder_ = KeyDecoder{};  // the keys it typed before it left still count
         shellRequested_ = false;
-        frame_->last.reset();
+        if (frame_) frame_->last.reset();
     }
     slot.reset();
 }
@@ -275,11 +267,12 @@ void SeatServer::Attach(std::unique_ptr<Peer>& slot) {
 void SeatServer::Handle(std::unique_ptr<Peer>& slot, const seat::Message& message) {
     const bool holds = slot == holder_;
     const auto readSize = [&](const std::string& text) {
-        int rows = 0;
-        int columns = 0;
-        if (std::sscanf(text.c_str(), "%d %d", &rows, &columns) == 2 && rows > 0 && columns > 0) {
-            frame_->rows = rows;
-            frame_->columns = columns;
+        char* end = nullptr;
+        const long rows = std::strtol(text.c_str(), &end, 10);
+        const long columns = std::strtol(end, nullptr, 10);
+        if (rows > 0 && columns > 0 && rows < 1000 && columns < 1000) {
+            frame_->rows = static_cast<int>(rows);
+            frame_->columns = static_cast<int>(columns);
         }
         frame_->last.reset();
     };
@@ -369,8 +362,8 @@ void SeatServer::Service(int64_t nowMs) {
     DecodeKeys(nowMs);
 }
 
-int SeatServer::ReadKey(int64_t nowMs) {
-    Service(nowMs);
+int SeatServer::HolderKey(int64_t nowMs) {
+    DecodeKeys(nowMs);  // a lone ESC becomes a key once its pause has passed
     if (keys_.empty()) return -1;
     const int key = keys_.front();
     keys_.pop_front();
@@ -397,7 +390,7 @@ void SeatServer::Show(const ConsoleModel& screen, bool bell) {
 }
 
 void SeatServer::Invalidate() {
-    frame_->last.reset();
+    if (frame_) frame_->last.reset();
 }
 
 bool SeatServer::TakeShellRequest() {
@@ -425,35 +418,6 @@ bool SeatServer::RunShell() {
     if (holder_ && (holder_->gone || holder_->in.Broken())) Drop(holder_, {});
     frame_->last.reset();  // the shell has left the seat's terminal as it liked
     return true;
-}
-
-SeatKeyboard::SeatKeyboard(LocalKeyboard& local, SeatServer& seat, Clock& clock)
-    : local_(local), seat_(seat), clock_(clock) {}
-
-int SeatKeyboard::ReadKey() {
-    // An extended key's scan code comes from the side that gave its 0.
-    if (extended_ != Side::kNone) {
-        const Side side = extended_;
-        extended_ = Side::kNone;
-        return side == Side::kLocal ? local_.ReadKey() : seat_.ReadKey(clock_.MonotonicMs());
-    }
-    int key = local_.ReadKey();
-    seat_.Watch(local_.InputDescriptor());  // a terminal that has gone away stops being watched
-    if (key >= 0) {
-        if (key == 0) extended_ = Side::kLocal;
-        return key;
-    }
-    key = seat_.ReadKey(clock_.MonotonicMs());
-    if (key == 0) extended_ = Side::kSeat;
-    return key;
-}
-
-int SeatKeyboard::InputDescriptor() const {
-    return seat_.IsOpen() ? seat_.WaitDescriptor() : local_.InputDescriptor();
-}
-
-bool SeatKeyboard::Pending() const {
-    return local_.Pending() || seat_.Pending();
 }
 
 std::string SeatPath(int node) {

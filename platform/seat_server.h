@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/console_model.h"
 #include "platform/keyboard.h"
 #include "platform/seat_protocol.h"
+#include "platform/sysop_terminal.h"
 
 namespace zorvane {
 
-class Clock;
-
 class SeatServer {
   public:
-    SeatServer();
+    SeatServer() = default;
     /// Lets the holder go, closes the socket and removes its file.
     ~SeatServer();
     SeatServer(const SeatServer&) = delete;
@@ -44,8 +44,9 @@ class SeatServer {
 
     /// Takes new connections and reads what the seats sent; never waits.
     void Service(int64_t nowMs);
-    /// The next key byte from the seat holder, as KeyDecoder::Next gives it, or -1.
-    int ReadKey(int64_t nowMs);
+    /// The next key byte from the seat holder (read by Service), as KeyDecoder::Next gives
+    /// it, or -1.
+    int NextKey(int64_t nowMs) { return holder_ || !keys_.empty() ? HolderKey(nowMs) : -1; }
     /// True while part of a seat key waits for the rest or its pause.
     bool Pending() const { return decoder_.Pending(); }
     bool Attached() const { return holder_ != nullptr; }
@@ -62,7 +63,23 @@ class SeatServer {
     bool RunShell();
 
   private:
-    struct Peer;
+    /// One connection to the seat.
+    struct Peer {
+        int fd = -1;
+        uid_t uid = 0;
+        pid_t pid = 0;
+        std::string who;  ///< "user on terminal (process n)"
+        seat::MessageReader in;
+        std::string out;  ///< sent when the connection takes it
+        bool gone = false;
+    };
+    /// What the holder's terminal shows and its size.
+    struct FrameState {
+        std::optional<SysopTerminal::Frame> last;
+        int rows = ConsoleModel::kRows;
+        int columns = ConsoleModel::kColumns;
+    };
+    int HolderKey(int64_t nowMs);
     void Accept();
     void ReadPeer(Peer& peer);
     void Handle(std::unique_ptr<Peer>& slot, const seat::Message& message);
@@ -86,17 +103,44 @@ class SeatServer {
     std::deque<uint8_t> keys_;
     bool shellRequested_ = false;
     int64_t nowMs_ = 0;  ///< when the bytes being handled arrived
-    struct FrameState;
-    std::unique_ptr<FrameState> frame_;
+    std::unique_ptr<FrameState> frame_;  ///< made when the seat opens
 };
 
 /// The local keyboard and the seat holder's keys as one keyboard; either side's keys count.
+/// Inline, so a door whose seat is not open runs none of the seat's code.
 class SeatKeyboard final : public LocalKeyboard {
   public:
-    SeatKeyboard(LocalKeyboard& local, SeatServer& seat, Clock& clock);
-    int ReadKey() override;
-    int InputDescriptor() const override;
-    bool Pending() const override;
+    SeatKeyboard(LocalKeyboard& local, SeatServer& seat, Clock& clock)
+        : local_(local), seat_(seat), clock_(clock) {}
+
+    int ReadKey() override {
+        // An extended key's scan code comes from the side that gave its 0.
+        if (extended_ != Side::kNone) {
+            const Side side = extended_;
+            extended_ = Side::kNone;
+            return side == Side::kLocal ? local_.ReadKey() : seat_.NextKey(clock_.MonotonicMs());
+        }
+        int key = local_.ReadKey();
+        if (key >= 0) {
+            if (key == 0) extended_ = Side::kLocal;
+            return key;
+        }
+        if (!seat_.IsOpen()) return -1;
+        seat_.Watch(local_.InputDescriptor());  // a terminal that has gone away stops waking it
+        const int64_t nowMs = clock_.MonotonicMs();
+        if (waited_) {
+            waited_ = false;
+            seat_.Service(nowMs);
+        }
+        key = seat_.NextKey(nowMs);
+        if (key == 0) extended_ = Side::kSeat;
+        return key;
+    }
+    int InputDescriptor() const override {
+        waited_ = true;
+        return seat_.IsOpen() ? seat_.WaitDescriptor() : local_.InputDescriptor();
+    }
+    bool Pending() const override { return local_.Pending() || seat_.Pending(); }
 
   private:
     enum class Side { kNone, kLocal, kSeat };
@@ -104,6 +148,9 @@ class SeatKeyboard final : public LocalKeyboard {
     SeatServer& seat_;
     Clock& clock_;
     Side extended_ = Side::kNone;  ///< which side gave the 0 whose scan code comes next
+    /// Set by every wait (which asks for InputDescriptor first): the seat is served once after
+    /// each, not on every key read, so a waiting door makes no more calls than without a seat.
+    mutable bool waited_ = true;
 };
 
 /// The seat's path for node `node`: ZORVANE_SEAT when set, else seats/node<node>.
