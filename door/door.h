@@ -82,6 +82,9 @@ struct Door {
     };
     std::optional<ChatClock> chat;
 
+    /// What the caller is doing, for the SysOp's list of seats: "title", "selection", "Big-3".
+    std::string callerActivity = "title";
+
     // Events served between steps.
     bool recallArmed = false;       ///< F8 is bound to the recall handler
     bool recallPending = false;     ///< F8 was pressed and waits to be served

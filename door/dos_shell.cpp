@@ -3,6 +3,7 @@
 #include "display/output_engine.h"
 #include "door/continue_prompts.h"
 #include "door/screen_copy.h"
+#include "platform/seat_server.h"
 #include "platform/sysop_shell.h"
 
 namespace zorvane {
@@ -14,7 +15,13 @@ void ShellOnConsole(Door& door) {
     ConsoleModel& model = door.io.console.Model();
     model.SetWindow(1, ConsoleModel::kRows);
     model.ClearWindow();
-    if (SysopTerminal* terminal = door.io.console.Terminal()) RunSysopShell(*terminal);
+    // F5 typed on the seat runs the shell on the seat's terminal.
+    SeatServer* seat = door.io.console.Seat();
+    if (seat != nullptr && seat->TakeShellRequest()) {
+        seat->RunShell();
+    } else if (SysopTerminal* terminal = door.io.console.Terminal()) {
+        RunSysopShell(*terminal);
+    }
     model.ClearWindow();
     // Rows 24 and 25 belong to the status line again; door output stays above them.
     model.SetWindow(1, kLastDoorRow);

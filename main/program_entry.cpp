@@ -11,12 +11,14 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "main/run_door.h"
+#include "main/seat_client.h"
 #include "main/usage.h"
 #include "platform/caller_descriptors.h"
 #include "platform/comm_port.h"
 #include "platform/exit_status.h"
 #include "platform/local_console.h"
 #include "platform/random.h"
+#include "platform/seat_server.h"
 #include "platform/signals.h"
 #include "platform/standard_descriptors.h"
 #include "platform/stream_line.h"
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
         case InfoRequest::kNone:
             break;
     }
+    if (argc >= 2 && std::string(argv[1]) == "seat") return RunSeatClient(argc, argv);
     const std::string commandLine = JoinArguments(argc, argv);
     RawCallerTerminals rawCaller(CallerDescriptors(commandLine));
     InstallProcessSignals();
@@ -85,15 +88,18 @@ int main(int argc, char** argv) {
         CommPort port(OpenSystemLine);
         std::unique_ptr<SysopTerminal> terminal =
             SysopTerminal::OpenControlling(CallerDescriptors(commandLine));
+        SeatServer seat;  // opened once the session knows its node (OpenSeat)
         LocalConsole console(terminal.get());
+        console.AttachSeat(&seat);
         NoKeyboard noKeyboard;
         std::unique_ptr<TerminalKeyboard> terminalKeyboard;
         if (terminal) terminalKeyboard = std::make_unique<TerminalKeyboard>(*terminal, clock);
         LocalKeyboard& keyboard = terminalKeyboard
                                       ? static_cast<LocalKeyboard&>(*terminalKeyboard)
                                       : static_cast<LocalKeyboard&>(noKeyboard);
+        SeatKeyboard seatKeyboard(keyboard, seat, clock);  // the seat holder's keys count too
 
-        Door door(Platform{clock, port, console, keyboard, random}, commandLine);
+        Door door(Platform{clock, port, console, seatKeyboard, random}, commandLine);
         WarnUnknownOptions(door, argc, argv);
         try {
             try {

@@ -9,6 +9,7 @@
 #include "game/game_settings.h"
 #include "main/error_trap.h"
 #include "main/screens.h"
+#include "main/seat_session.h"
 #include "platform/exit_status.h"
 #include "platform/failure.h"
 
@@ -75,6 +76,7 @@ void RunDoor(Door& door) {
     s.inactivityLimit = kInactivityLimitSeconds;
 
     StartDoor(door);
+    OpenSeat(door);
     door.recallArmed = true;
     ServeEvents(door);
     try {

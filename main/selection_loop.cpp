@@ -34,6 +34,7 @@ void AskForSelection(Door& door) {
     // The minutes shown include the last play's charge and award, also with the local display
     // off, where clearing the screen recomputes nothing.
     AccountTime(door);
+    door.callerActivity = "selection";
     const std::string prompt = SelectionPrompt(door.session.minutesLeft);
     // The prompt is centred, so a shorter one (fewer minutes) would leave a character of the
     // last one standing at either end.
@@ -52,6 +53,7 @@ void ServeOneScreen(Door& door) {
         if (choice == "3" || choice == "4" || choice == "5") {
             const i16 game = static_cast<i16>(choice[0] - '0');
             if (!GamePlayable(door.PrizeText[static_cast<size_t>(game - 3)])) continue;
+            door.callerActivity = "Big-" + choice.substr(0, 1);
             PlayGame(door, game);
             return;
         }

@@ -1,5 +1,6 @@
 #include "platform/local_console.h"
 
+#include "platform/seat_server.h"
 #include "platform/sysop_terminal.h"
 
 namespace zorvane {
@@ -27,19 +28,23 @@ void LocalConsole::SetShown(bool shown) {
 }
 
 void LocalConsole::Present() {
-    if (terminal_ == nullptr) return;  // headless: the model (and its bell count) is all there is
-    if (!shown_) {
-        terminal_->Draw(blank_);
-        model_.TakeBells();  // the mirror's bells are not the SysOp's while it is not shown
-        return;
+    const bool seated = seat_ != nullptr && seat_->Attached();
+    // Headless with nobody in the seat: the model (and its bell count) is all there is.
+    if (terminal_ == nullptr && !seated) return;
+    // However many bells came since the last look, the SysOp hears one; the mirror's bells are
+    // not the SysOp's while it is not shown.
+    const bool bell = model_.TakeBells() > 0 && shown_;
+    const ConsoleModel& screen = shown_ ? model_ : blank_;
+    if (terminal_ != nullptr) {
+        terminal_->Draw(screen);
+        if (bell) terminal_->Bell();
     }
-    terminal_->Draw(model_);
-    // However many bells came since the last look, the SysOp hears one.
-    if (model_.TakeBells() > 0) terminal_->Bell();
+    if (seated) seat_->Show(screen, bell);
 }
 
 void LocalConsole::Redraw() {
     if (terminal_ != nullptr) terminal_->Invalidate();
+    if (seat_ != nullptr) seat_->Invalidate();
     Present();
 }
 

@@ -9,6 +9,7 @@
 namespace zorvane {
 
 class SysopTerminal;  // platform/sysop_terminal.h
+class SeatServer;     // platform/seat_server.h
 
 class LocalConsole {
   public:
@@ -33,10 +34,14 @@ class LocalConsole {
     void Redraw();
     bool Headless() const { return terminal_ == nullptr; }
     SysopTerminal* Terminal() { return terminal_; }
+    /// Also draws every frame on the seat's holder (`zorvane seat`), when one is attached.
+    void AttachSeat(SeatServer* seat) { seat_ = seat; }
+    SeatServer* Seat() { return seat_; }
 
   private:
     ConsoleModel model_;
     SysopTerminal* terminal_ = nullptr;
+    SeatServer* seat_ = nullptr;
     bool shown_ = true;
     ConsoleModel blank_;  ///< what the terminal shows while the display is off
 };

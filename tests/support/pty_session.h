@@ -54,6 +54,8 @@ class PtySession {
 
     /// The emulator's row as UTF-8 text (80 cells, blanks for empty cells).
     std::string Row(int row) const;
+    /// The emulator itself (cells, attributes, cursor).
+    const VtermScreen& Screen() const { return screen_; }
     /// Whether the pty's line discipline is back in its normal (cooked, echoing) mode.
     bool TerminalInNormalMode() const;
     /// CPU seconds the ended process used (user + system).

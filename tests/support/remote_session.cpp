@@ -90,8 +90,14 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover
     }
     // Handed over under another number, the line's own number closes on exec.
     if (!childDescriptors.empty()) fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    std::string binary = start.binary;
+    if (start.headless) {
+        // setsid(1) forks (the pty's session leader cannot leave its session) and waits.
+        args.insert(args.begin(), {"--wait", binary});
+        binary = "/usr/bin/setsid";
+    }
     try {
-        sysop_ = std::make_unique<PtySession>(start.binary, args, dir.path(), env, kSysopRows,
+        sysop_ = std::make_unique<PtySession>(binary, args, dir.path(), env, kSysopRows,
                                               childDescriptors, start.closed);
     } catch (...) {
         close(ends[1]);

@@ -69,6 +69,9 @@ struct DoorStart {
     std::vector<int> closed = {};
     ErrorStream standardError = ErrorStream::kSysopTerminal;
     std::string errorFile = {};  ///< with ErrorStream::kFile: created or emptied for the door
+    /// The door runs in a session of its own without a controlling terminal, as under a BBS
+    /// that gives it no console (the SysOp's pty then only holds its standard streams).
+    bool headless = false;
 };
 
 /// How the door is told where the caller is.
