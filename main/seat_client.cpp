@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "platform/signals.h"
 #include "platform/sysop_shell.h"
 #include "platform/sysop_terminal.h"
+#include "platform/text_out.h"
 
 namespace zorvane {
 namespace {
@@ -177,16 +177,16 @@ std::string Padded(const std::string& text, size_t width, bool right = false) {
 int ListSeats() {
     const std::vector<SeatEntry> seats = LiveSeats();
     if (seats.empty()) {
-        std::cout << "No live seats here.\n";
+        WriteText(STDOUT_FILENO, "No live seats here.\n");
         return 0;
     }
     const auto line = [](const std::vector<std::string>& f, const std::string& path) {
         return Padded(f[0], 5) + " " + Padded(f[1], 25) + " " + Padded(f[2], 5, true) + "  " +
                Padded(f[3], 10) + " " + path + "\n";
     };
-    std::cout << line({"NODE", "CALLER", "LEFT", "DOING"}, "SEAT");
-    for (const SeatEntry& seatEntry : seats) std::cout << line(Fields(seatEntry.status), seatEntry.path);
-    std::cout.flush();
+    std::string table = line({"NODE", "CALLER", "LEFT", "DOING"}, "SEAT");
+    for (const SeatEntry& seatEntry : seats) table += line(Fields(seatEntry.status), seatEntry.path);
+    WriteText(STDOUT_FILENO, table);
     return 0;
 }
 
@@ -207,8 +207,9 @@ std::optional<std::string> ChooseSeat(int argc, char** argv) {
     }
     const std::vector<SeatEntry> seats = LiveSeats();
     if (seats.size() == 1) return seats.front().path;
-    std::cerr << (seats.empty() ? "zorvane seat: no live seat here (run it in the door's folder)\n"
-                                : "zorvane seat: several nodes are live; name one:\n");
+    WriteText(STDERR_FILENO, seats.empty()
+                                 ? "zorvane seat: no live seat here (run it in the door's folder)\n"
+                                 : "zorvane seat: several nodes are live; name one:\n");
     if (!seats.empty()) ListSeats();
     return std::nullopt;
 }
@@ -307,14 +308,14 @@ int RunSeatClient(int argc, char** argv) {
     if (!path) return exitstatus::kUsage;
     const int socket = Connect(*path);
     if (socket < 0) {
-        std::cerr << "zorvane seat: no door answers at " << *path << " (" << std::strerror(errno)
-                  << ")\n";
+        WriteText(STDERR_FILENO, "zorvane seat: no door answers at " + *path + " (" +
+                                     std::strerror(errno) + ")\n");
         return exitstatus::kUsage;
     }
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) {
         close(socket);
-        std::cerr << "zorvane seat: needs a terminal to sit at\n";
+        WriteText(STDERR_FILENO, "zorvane seat: needs a terminal to sit at\n");
         return exitstatus::kUsage;
     }
     struct sigaction resize {};
@@ -332,7 +333,7 @@ int RunSeatClient(int argc, char** argv) {
     }
     close(socket);
     // The terminal is back in its normal modes, below the door's screen.
-    std::cout << farewell << std::endl;
+    WriteText(STDOUT_FILENO, farewell + "\n");
     return farewell.rfind("Refused", 0) == 0 ? exitstatus::kUsage : 0;
 }
 
