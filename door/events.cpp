@@ -11,8 +11,13 @@
 namespace zorvane {
 namespace {
 
-/// The longest a pause sleeps before it asks the line again.
-constexpr int64_t kPauseSliceMs = 250;
+/// `timeoutMs`, or less when the line's carrier must be asked sooner: a loss that shows in no
+/// descriptor (DCD on a serial device, a line put aside by the idle refresh) wakes no wait.
+int WithinCarrierPoll(const CommPort& port, int64_t timeoutMs) {
+    const int pollMs = port.CarrierPollMs();
+    if (pollMs > 0) timeoutMs = std::min<int64_t>(timeoutMs, pollMs);
+    return static_cast<int>(timeoutMs);
+}
 
 }  // namespace
 
@@ -61,7 +66,7 @@ void WaitForInput(Door& door, int timeoutMs) {
     if (door.io.keyboard.Pending()) {
         timeoutMs = std::min<int>(timeoutMs, static_cast<int>(KeyDecoder::kEscapePauseMs));
     }
-    timeoutMs = CallerWaitLimitMs(door, timeoutMs);
+    timeoutMs = WithinCarrierPoll(door.io.port, CallerWaitLimitMs(door, timeoutMs));
     const int fds[] = {door.io.port.InputDescriptor(), door.io.keyboard.InputDescriptor()};
     door.io.clock.WaitReadable(fds, timeoutMs);
 }
@@ -78,8 +83,9 @@ bool TimedPause(Door& door, int ms, bool localKeyEnds) {
         door.io.console.Present();
         const int fds[] = {port.InputDescriptor(),
                            localKeyEnds ? door.io.keyboard.InputDescriptor() : -1};
-        // In slices, like the input loop's: a carrier drop shows in no descriptor.
-        clock.WaitReadable(fds, static_cast<int>(std::min<int64_t>(until - now, kPauseSliceMs)));
+        // One sleep to the end: a hang-up on the line, a signal or (when asked) a local key
+        // wakes it, and a carrier that shows in no descriptor is asked in its own slices.
+        clock.WaitReadable(fds, WithinCarrierPoll(port, until - now));
     }
     return false;
 }

@@ -91,15 +91,16 @@ struct PauseCase {
     std::function<void(MemoryLineState&)> atSevenHundredMs;
     int64_t endsAtMs;
     const char* keysLeft;
+    int64_t waits;  ///< the action at 700 ms wakes the pause; then one sleep to the end, or none
 };
 
 const PauseCase kPauseCases[] = {
-    {"nothing happens", [](MemoryLineState&) {}, 3000, ""},
-    {"caller types", [](MemoryLineState& l) { l.Feed("ab"); }, 3000, "ab"},
-    {"caller hangs up", [](MemoryLineState& l) { l.HangUp(); }, 700, ""},
-    {"carrier drops", [](MemoryLineState& l) { l.SetCarrier(false); }, 700, ""},
-    {"hang-up signal", [](MemoryLineState&) { raise(SIGHUP); }, 700, ""},
-    {"interrupt signal", [](MemoryLineState&) { raise(SIGINT); }, 700, ""},
+    {"nothing happens", [](MemoryLineState&) {}, 3000, "", 2},
+    {"caller types", [](MemoryLineState& l) { l.Feed("ab"); }, 3000, "ab", 2},
+    {"caller hangs up", [](MemoryLineState& l) { l.HangUp(); }, 700, "", 1},
+    {"carrier drops", [](MemoryLineState& l) { l.SetCarrier(false); }, 700, "", 1},
+    {"hang-up signal", [](MemoryLineState&) { raise(SIGHUP); }, 700, "", 1},
+    {"interrupt signal", [](MemoryLineState&) { raise(SIGINT); }, 700, "", 1},
 };
 
 class TimedPauseTest : public test::DoorTest, public testing::WithParamInterface<PauseCase> {};
@@ -113,6 +114,7 @@ TEST_P(TimedPauseTest, EndsAtOnceOnAHangUpAndKeepsTheCallersKeys) {
     clock.ScheduleAt(700, [&] { GetParam().atSevenHundredMs(*line); });
     EXPECT_FALSE(TimedPause(door, 3000, false));
     EXPECT_EQ(clock.MonotonicMs(), GetParam().endsAtMs);
+    EXPECT_EQ(clock.Waits(), GetParam().waits);
     EXPECT_EQ(Sent(), "") << "nothing is served inside the pause";
     std::string keys;
     for (int16_t c = port.ReadChar(); c != 0; c = port.ReadChar()) keys += static_cast<char>(c);
