@@ -8,11 +8,11 @@
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
-#include "door/caller_keys.h"
-#include "door/events.h"
 #include "door/session_checks.h"
-#include "door/status_line.h"
 #include "door/sysop_keys.h"
+#include "session/caller_keys.h"
+#include "session/events.h"
+#include "session/status_line.h"
 
 namespace zorvane {
 namespace {

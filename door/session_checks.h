@@ -1,6 +1,6 @@
 #pragma once
 // Carrier, inactivity and time-limit checks of the session.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

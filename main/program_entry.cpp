@@ -12,6 +12,7 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "main/run_door.h"
+#include "main/session_handlers.h"
 #include "main/usage.h"
 #include "platform/caller_descriptors.h"
 #include "platform/comm_port.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
                                       : static_cast<LocalKeyboard&>(noKeyboard);
 
         Door door(Platform{clock, port, console, keyboard, random}, commandLine);
+        InstallSessionHandlers(door);
         try {
             try {
                 RunDoor(door);

@@ -1,12 +1,11 @@
-#include "door/events.h"
+#include "session/events.h"
 
 #include <algorithm>
 
-#include "door/caller_keys.h"
-#include "door/session_checks.h"
-#include "main/error_trap.h"
 #include "platform/keyboard.h"
 #include "platform/signals.h"
+#include "session/caller_keys.h"
+#include "session/program_end.h"
 
 namespace zorvane {
 namespace {
@@ -17,6 +16,18 @@ int WithinCarrierPoll(const CommPort& port, int64_t timeoutMs) {
     const int pollMs = port.CarrierPollMs();
     if (pollMs > 0) timeoutMs = std::min<int64_t>(timeoutMs, pollMs);
     return static_cast<int>(timeoutMs);
+}
+
+/// The two events end the program through the handlers the floors above installed; a door
+/// without them still ends.
+[[noreturn]] void ServeCarrierLoss(Door& door) {
+    if (door.handlers.carrierLost != nullptr) door.handlers.carrierLost(door);
+    EndProgram(door);
+}
+
+[[noreturn]] void ServeRecall(Door& door) {
+    if (door.handlers.recall != nullptr) door.handlers.recall(door);
+    EndProgram(door);
 }
 
 }  // namespace
@@ -48,15 +59,15 @@ int TakeLocalKey(Door& door) {
 void ServeEvents(Door& door) {
     PumpLocalKeys(door);
     if (door.io.port.IsOpen()) door.io.port.CharsWaiting();  // notices a hang-up
-    if (door.io.port.TakeCarrierLoss()) OnCarrierLost(door);
+    if (door.io.port.TakeCarrierLoss()) ServeCarrierLoss(door);
     // The BBS asks a door without an open line to end the same way (SIGHUP, SIGTERM).
     if (!door.io.port.IsOpen() && HangupSignalled() && !door.hangupServed) {
         door.hangupServed = true;
-        OnCarrierLost(door);
+        ServeCarrierLoss(door);
     }
     if (door.recallPending && door.recallArmed) {
         door.recallPending = false;
-        SysopRecall(door);
+        ServeRecall(door);
     }
 }
 

@@ -1,6 +1,6 @@
 // The events served between steps: the local keys with F8, carrier loss, the BBS's signals,
 // and the door's one wait for input.
-#include "door/events.h"
+#include "session/events.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "main/session_handlers.h"
 #include "platform/signals.h"
 #include "support/door_fixture.h"
 
@@ -81,6 +82,7 @@ TEST_F(EventsTest, WaitForInputSleepsTheTimeOutOrUntilAHalfKeyIsDue) {
     EXPECT_EQ(clock.MonotonicMs(), 250);
     HalfKeyKeyboard halfKey;
     Door waiting(Platform{clock, port, console, halfKey, random});
+    InstallSessionHandlers(waiting);
     WaitForInput(waiting, 250);
     EXPECT_EQ(clock.MonotonicMs(), 250 + KeyDecoder::kEscapePauseMs);
 }
