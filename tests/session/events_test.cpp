@@ -69,6 +69,20 @@ TEST_F(EventsTest, HangupSignalWithoutALineEndsTheCallOnce) {
     ResetHangupSignal();
 }
 
+TEST_F(EventsTest, WithoutTheHandlersAboveTheEventsStillEndTheProgram) {
+    UseRemoteAnsiCaller();
+    port.EnableCarrierEvent(true);
+    line->SetCarrier(false);
+    Door bare(Platform{clock, port, console, keyboard, random});
+    EXPECT_EQ(RunToEnd([&] { ServeEvents(bare); }), 0);
+    EXPECT_EQ(ConsoleRow(10).find("Carrier lost"), std::string::npos) << "the door's own is unset";
+
+    Door recalled(Platform{clock, port, console, keyboard, random});
+    recalled.recallArmed = recalled.recallPending = true;
+    EXPECT_EQ(RunToEnd([&] { ServeEvents(recalled); }), 0);
+    EXPECT_EQ(Sent().find("The SysOp has requested"), std::string::npos);
+}
+
 // A keyboard that holds half of a key, as a terminal's ESC does until its pause runs out.
 class HalfKeyKeyboard final : public LocalKeyboard {
   public:
