@@ -95,8 +95,13 @@ bool TimedPause(Door& door, int ms, bool localKeyEnds) {
         const int fds[] = {port.InputDescriptor(),
                            localKeyEnds ? door.io.keyboard.InputDescriptor() : -1};
         // One sleep to the end: a hang-up on the line, a signal or (when asked) a local key
-        // wakes it, and a carrier that shows in no descriptor is asked in its own slices.
-        clock.WaitReadable(fds, WithinCarrierPoll(port, until - now));
+        // wakes it, and a carrier that shows in no descriptor is asked in its own slices. A
+        // local key that ends the pause may be half in: its pause settles it (a lone ESC).
+        int64_t sleepMs = until - now;
+        if (localKeyEnds && door.io.keyboard.Pending()) {
+            sleepMs = std::min<int64_t>(sleepMs, KeyDecoder::kEscapePauseMs);
+        }
+        clock.WaitReadable(fds, WithinCarrierPoll(port, sleepMs));
     }
     return false;
 }

@@ -101,6 +101,37 @@ TEST_F(EventsTest, WaitForInputSleepsTheTimeOutOrUntilAHalfKeyIsDue) {
     EXPECT_EQ(clock.MonotonicMs(), 250 + KeyDecoder::kEscapePauseMs);
 }
 
+// A lone ESC on the SysOp's terminal: half a key until its pause has run out, then the key.
+class LoneEscapeKeyboard final : public LocalKeyboard {
+  public:
+    explicit LoneEscapeKeyboard(Clock& clock) : clock_(clock) {}
+    void Press() { pressedAtMs_ = clock_.MonotonicMs(); }
+    int ReadKey() override {
+        if (!Pending() && pressedAtMs_ >= 0) {
+            pressedAtMs_ = -1;
+            return 0x1b;
+        }
+        return -1;
+    }
+    int InputDescriptor() const override { return -1; }
+    bool Pending() const override {
+        return pressedAtMs_ >= 0 && clock_.MonotonicMs() < pressedAtMs_ + KeyDecoder::kEscapePauseMs;
+    }
+
+  private:
+    Clock& clock_;
+    int64_t pressedAtMs_ = -1;
+};
+
+TEST_F(EventsTest, ALoneEscapeEndsAPauseOnceItsOwnPauseRanOut) {
+    LoneEscapeKeyboard escape(clock);
+    Door waiting(Platform{clock, port, console, escape, random});
+    InstallSessionHandlers(waiting);
+    clock.ScheduleAt(300, [&] { escape.Press(); });
+    EXPECT_TRUE(WaitOrLocalKey(waiting, 5000));
+    EXPECT_EQ(clock.MonotonicMs(), 300 + KeyDecoder::kEscapePauseMs);
+}
+
 // What ends a timed pause early, and what it leaves for the steps after it.
 struct PauseCase {
     const char* name;
