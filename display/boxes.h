@@ -3,7 +3,7 @@
 // caller and the local console both get them; the shadow is read back from the local console.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

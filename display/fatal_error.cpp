@@ -2,10 +2,10 @@
 
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
-#include "door/events.h"
-#include "door/exit_door.h"
 #include "platform/exit_status.h"
 #include "platform/files.h"
+#include "session/events.h"
+#include "session/program_end.h"
 
 namespace zorvane {
 namespace {

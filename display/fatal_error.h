@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
 #include "platform/failure.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -3,7 +3,7 @@
 // junction from what the local console shows.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

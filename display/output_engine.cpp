@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "door/status_line.h"
+#include "session/status_line.h"
 
 namespace zorvane {
 namespace {

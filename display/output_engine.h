@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -8,11 +8,10 @@
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
-#include "door/caller_keys.h"
-#include "door/continue_prompts.h"
-#include "door/events.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "session/caller_keys.h"
+#include "session/events.h"
 
 namespace zorvane {
 namespace {
@@ -54,6 +53,11 @@ bool TakeWholeLocalKey(Door& door) {
     return key >= 0;
 }
 
+// One of the door's ready-made pauses (PressEnter, PressEnterOrExit), installed from above.
+void Pause(Door& door, void (*pause)(Door&)) {
+    if (pause != nullptr) pause(door);
+}
+
 // ESC followed by [A, [B, [C, [D or [S in either case: the text moves the cursor itself and
 // only makes sense sent in one piece.
 bool MovesTheCursor(std::string_view line) {
@@ -88,7 +92,7 @@ void ShowPagedText(Door& door, const std::vector<std::string>& lines) {
         s.cursorColumn = 1;
         ++onPage;
         if (onPage > kPageLines) {
-            PressEnterOrExit(door);
+            Pause(door, door.handlers.pressEnterOrExit);
             if (s.lastKeys == "E" || s.lastKeys == "e") return;
             onPage = 1;
             ClearScreen(door, 0);
@@ -119,7 +123,7 @@ void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 no
         door.io.console.Write(block);
         if (s.localMode == 0) door.io.port.SendString(block);
     }
-    if (afterMode == 1) PressEnter(door);
+    if (afterMode == 1) Pause(door, door.handlers.pressEnter);
 }
 
 void ShowTextFile(Door& door, std::string_view fileName, i16 afterMode, i16 clearMode) {
@@ -139,7 +143,7 @@ void ShowTextFile(Door& door, std::string_view fileName, i16 afterMode, i16 clea
     } else {
         ShowPagedText(door, lines);
     }
-    if (afterMode == 1) PressEnter(door);
+    if (afterMode == 1) Pause(door, door.handlers.pressEnter);
 }
 
 }  // namespace zorvane

@@ -3,7 +3,7 @@
 // mirrored on the local console.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "display/output_engine.h"
-#include "door/events.h"
 #include "platform/files.h"
 #include "platform/font.h"
+#include "session/events.h"
 
 namespace zorvane {
 

@@ -3,7 +3,7 @@
 // backspace, PC text attributes, the tick wait, and a few system queries.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

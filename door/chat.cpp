@@ -7,8 +7,8 @@
 #include "door/continue_prompts.h"
 #include "door/input.h"
 #include "door/screen_copy.h"
-#include "door/status_line.h"
-#include "door/time_accounting.h"
+#include "session/status_line.h"
+#include "session/time_accounting.h"
 
 namespace zorvane {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The SysOp's chat with the caller (F10).
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "dropfiles/door_session.h"
+#include "session/door_session.h"
 
 namespace zorvane {
 

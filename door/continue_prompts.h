@@ -1,7 +1,7 @@
 #pragma once
 // The two ready-made pauses on row 23: "Press (ENTER) to Continue" and its "or (E) to Exit"
 // form, centred in colour for an ANSI caller and indented plain text for the others.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The SysOp's shell (F5).
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

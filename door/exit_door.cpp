@@ -8,12 +8,12 @@
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
-#include "door/time_accounting.h"
 #include "dropfiles/drop_file_write.h"
 #include "platform/exit_status.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "session/time_accounting.h"
 
 namespace zorvane {
 namespace {
@@ -116,11 +116,6 @@ void ExitDoor(Door& door, std::string_view mode) {
     }
     if (s.localMode == 0) door.io.port.PortClose();
     EndProgram(door);
-}
-
-void EndProgram(Door& door) {
-    door.io.console.Present();
-    throw ProgramEnd{door.exitCode.value_or(0)};
 }
 
 }  // namespace zorvane

@@ -2,7 +2,8 @@
 // The single way out of a normal session.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
+#include "session/program_end.h"
 
 namespace zorvane {
 
@@ -10,8 +11,5 @@ namespace zorvane {
 /// either. Writes the drop file back (a remote session), closes the port and ends the program
 /// (ProgramEnd) with the exit code set through SetExitCode, 0 when none was set. Never returns.
 [[noreturn]] void ExitDoor(Door& door, std::string_view mode);
-
-/// Ends the program with the remembered exit code. Never returns.
-[[noreturn]] void EndProgram(Door& door);
 
 }  // namespace zorvane

@@ -1,6 +1,6 @@
 #pragma once
 // The legend of the SysOp's keys, shown in place of the status rows on request.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

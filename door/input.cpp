@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
-#include "door/caller_keys.h"
-#include "door/events.h"
 #include "door/session_checks.h"
-#include "door/status_line.h"
 #include "door/sysop_keys.h"
 #include "platform/memory_release.h"
+#include "session/caller_keys.h"
+#include "session/events.h"
+#include "session/status_line.h"
 
 namespace zorvane {
 namespace {
@@ -20,9 +21,6 @@ namespace {
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 constexpr int kWrappedSlots = 20;
-/// The longest the input loop sleeps between polls, so every check still runs several times a
-/// second and the status line keeps its 30-second beat.
-constexpr int kPollWaitMs = 250;
 constexpr int kStatusBeatSeconds = 30;
 
 bool IsByte(std::string_view key, uint8_t byte) {
@@ -76,6 +74,45 @@ std::string ReadLocalKey(Door& door) {
         if (scanCode >= 0) text += static_cast<char>(scanCode);
     }
     return text;
+}
+
+/// What a call's own checks go by: its time-out, and the second of the day of the last
+/// half-minute boundary at which it redrew the status line (-1: none yet).
+struct CallTimer {
+    int64_t startMs = 0;
+    i32 timeoutSeconds = 0;
+    i32 beatSecond = -1;
+};
+
+/// True at a second of the day that is a multiple of 30 whose redraw is still to come: the
+/// status line is redrawn once in every half minute the call spans, however often (or seldom)
+/// the loop polls in between.
+bool StatusBeatDue(const CallTimer& call, i32 second) {
+    return second % kStatusBeatSeconds == 0 && second != call.beatSecond;
+}
+
+/// When the status line is next redrawn: now when this half minute's redraw is still to come,
+/// else the start of the next second of the clock shown that is a multiple of 30 (which also
+/// brings every new minute to the clock on the status line).
+int64_t NextStatusBeatMs(Clock& clock, const CallTimer& call) {
+    const int64_t now = clock.MonotonicMs();
+    const WallTime t = clock.Now();
+    const i32 second = t.hour * 3600 + t.minute * 60 + t.second;
+    if (StatusBeatDue(call, second)) return now;
+    return now + (kStatusBeatSeconds - second % kStatusBeatSeconds) * 1000LL - t.millisecond;
+}
+
+/// The earliest moment any check of the poll could change anything: the status beat, the
+/// session's checks (time-out, refresh windows, time limit) and the call's own time-out. Keys,
+/// hang-ups and signals wake the wait by themselves.
+int64_t NextDueMs(Door& door, const CallTimer& call) {
+    Clock& clock = door.io.clock;
+    int64_t due = std::min(NextStatusBeatMs(clock, call), NextCheckDueMs(door));
+    if (call.timeoutSeconds != 0) {
+        const int64_t limit = std::abs(static_cast<int64_t>(call.timeoutSeconds));
+        due = std::min(due, call.startMs + (limit + 1) * 1000);
+    }
+    return due;
 }
 
 void NoteKeystroke(Door& door) {
@@ -171,10 +208,11 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
     door.io.console.Model().SetCursorVisible(true);
     s.lastKeys.clear();
     NoteKeystroke(door);
-    int64_t startMs = clock.MonotonicMs();
+    CallTimer call;
+    call.startMs = clock.MonotonicMs();
+    call.timeoutSeconds = timeoutSeconds;
     Entry entry;
     entry.startColumn = s.cursorColumn;
-    bool statusTick = false;
     bool localWentLast = false;
     ShowText(door, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
     // The screen is out; what its output freed goes back before the caller is waited for.
@@ -184,11 +222,9 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         ServeEvents(door);
         CheckInactivity(door);
         const i32 now = ClockSeconds(clock);
-        if (now % kStatusBeatSeconds == 0) {
-            if (!statusTick) UpdateStatusLine(door);
-            statusTick = true;
-        } else {
-            statusTick = false;
+        if (StatusBeatDue(call, now)) {
+            UpdateStatusLine(door);
+            call.beatSecond = now;
         }
 
         if (s.localMode == 0 && door.io.port.CarrierLost() != 0) OnCarrierLost(door);
@@ -224,12 +260,12 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
             }
             // Chat or the SysOp's shell ran inside this call: their minutes are not the
             // caller's delay, so the call's time-out does not count them.
-            startMs += clock.MonotonicMs() - keyStartMs;
+            call.startMs += clock.MonotonicMs() - keyStartMs;
         }
 
         // Durations run on the clock that never jumps, so midnight or a clock change cannot
         // cut a call short or stretch it.
-        const int64_t elapsedSeconds = (clock.MonotonicMs() - startMs) / 1000;
+        const int64_t elapsedSeconds = (clock.MonotonicMs() - call.startMs) / 1000;
         if (timeoutSeconds != 0 &&
             elapsedSeconds > std::abs(static_cast<int64_t>(timeoutSeconds))) {
             s.lastKeys = "-1";
@@ -237,10 +273,15 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         }
 
         // Sleep only when nothing is left to take; bytes already received are handled at once,
-        // and so is a hang-up the line has just reported.
+        // and so is a hang-up the line has just reported. The sleep lasts until a key, a
+        // hang-up or a signal, or until the next moment a check could change anything: every
+        // check runs again then, and between such moments none of them would do a thing.
         if (door.localKeys.empty() && (s.localMode != 0 || !CallerInputWaiting(door)) &&
             !door.io.port.CarrierLossPending()) {
-            WaitForInput(door, kPollWaitMs);
+            const int64_t sleepMs = NextDueMs(door, call) - clock.MonotonicMs();
+            if (sleepMs > 0) {
+                WaitForInput(door, static_cast<int>(std::min<int64_t>(sleepMs, std::numeric_limits<int>::max())));
+            }
         }
     }
 

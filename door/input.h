@@ -4,7 +4,7 @@
 // the status line, the SysOp's keys) and sleeps in the operating system between polls.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

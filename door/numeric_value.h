@@ -3,7 +3,7 @@
 // their numbers: "2" on a port line, " 10" after a slash, "COM2" (no number at all).
 #include <string_view>
 
-#include "dropfiles/door_session.h"
+#include "session/door_session.h"
 
 namespace zorvane {
 

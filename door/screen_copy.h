@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

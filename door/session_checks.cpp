@@ -1,5 +1,6 @@
 #include "door/session_checks.h"
 
+#include <algorithm>
 #include <string>
 
 #include "display/output_engine.h"
@@ -21,10 +22,28 @@ std::string TimeoutText(i16 limitSeconds) {
            std::to_string(hundredths) + " minutes . . .";
 }
 
-/// The two windows of idle seconds in which a remote caller's port is closed and reopened, so
-/// a line the driver lost hold of is found again or found gone.
+/// The two windows of idle seconds, both ends included, in which a remote caller's port is
+/// closed and reopened, so a line the driver lost hold of is found again or found gone.
+struct IdleWindow {
+    int64_t first;
+    int64_t last;
+};
+constexpr IdleWindow kRefreshWindows[] = {{50, 55}, {110, 115}};
+
 bool InRefreshWindow(int64_t idleSeconds) {
-    return (idleSeconds >= 50 && idleSeconds <= 55) || (idleSeconds >= 110 && idleSeconds <= 115);
+    for (const IdleWindow& w : kRefreshWindows) {
+        if (idleSeconds >= w.first && idleSeconds <= w.last) return true;
+    }
+    return false;
+}
+
+/// A session whose port is refreshed: remote, or given a remote rate.
+bool RefreshesPort(const DoorSession& s) {
+    return s.localMode == 0 || s.connectSpeed != "LOCAL";
+}
+
+i16 EffectiveInactivityLimit(i16 limit) {
+    return limit < kShortestInactivityLimit ? kDefaultInactivityLimit : limit;
 }
 
 void RefreshIdlePort(Door& door) {
@@ -49,7 +68,7 @@ void CheckInactivity(Door& door) {
     // Idle time runs on the clock that never jumps: midnight or a clock set back an hour
     // neither ends the call nor hides a caller who has gone.
     const int64_t idleSeconds = (clock.MonotonicMs() - door.lastKeyMs) / 1000;
-    if (s.inactivityLimit < kShortestInactivityLimit) s.inactivityLimit = kDefaultInactivityLimit;
+    s.inactivityLimit = EffectiveInactivityLimit(s.inactivityLimit);
 
     if (idleSeconds > s.inactivityLimit) {
         NewLines(door, 2);
@@ -63,8 +82,26 @@ void CheckInactivity(Door& door) {
         ExitDoor(door, "Y");
     }
     door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
-    const bool remote = s.localMode == 0 || s.connectSpeed != "LOCAL";
-    if (remote && InRefreshWindow(idleSeconds)) RefreshIdlePort(door);
+    if (RefreshesPort(s) && InRefreshWindow(idleSeconds)) RefreshIdlePort(door);
+}
+
+int64_t NextCheckDueMs(Door& door) {
+    const DoorSession& s = door.session;
+    const int64_t now = door.io.clock.MonotonicMs();
+    if (s.minutesLeft < 2) return now;
+    // Idle time counts whole seconds since the last key: the limit of 300 acts at 301.
+    const int64_t limitSeconds = EffectiveInactivityLimit(s.inactivityLimit);
+    int64_t due = door.lastKeyMs + (limitSeconds + 1) * 1000;
+    if (RefreshesPort(s)) {
+        const int64_t idleSeconds = (now - door.lastKeyMs) / 1000;
+        for (const IdleWindow& w : kRefreshWindows) {
+            if (idleSeconds <= w.last) {
+                due = std::min(due, door.lastKeyMs + w.first * 1000);
+                break;
+            }
+        }
+    }
+    return std::max(due, now);
 }
 
 void OnCarrierLost(Door& door) {

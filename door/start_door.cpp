@@ -9,12 +9,12 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "door/exit_door.h"
-#include "door/status_line.h"
 #include "door/terminal_detect.h"
 #include "dropfiles/drop_file_dispatch.h"
 #include "platform/exit_status.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "session/status_line.h"
 
 namespace zorvane {
 namespace {

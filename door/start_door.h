@@ -2,7 +2,7 @@
 // Door start-up: constants and starting values, the command line, the configuration file's
 // door lines, the drop file, and the caller's line.
 #include "display/screen_helpers.h"
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -7,8 +7,8 @@
 #include "door/exit_door.h"
 #include "door/help_legend.h"
 #include "door/input.h"
-#include "door/status_line.h"
 #include "platform/keyboard.h"
+#include "session/status_line.h"
 
 namespace zorvane {
 namespace {

@@ -2,7 +2,7 @@
 // The SysOp's keys on the local keyboard, served from inside every input wait.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

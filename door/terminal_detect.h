@@ -1,6 +1,6 @@
 #pragma once
 // Opening the caller's line at the end of start-up, and probing the caller's terminal.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

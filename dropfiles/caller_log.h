@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

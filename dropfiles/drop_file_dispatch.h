@@ -2,7 +2,7 @@
 // The choice of drop-file reader from the drop file's name.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -3,7 +3,7 @@
 // path from dropFilePath and fills the session; a failure ends the program through the fatal
 // error report with the reader's location. A writer rebuilds the file from the session and
 // ends the program the same way, with its own location, when the write fails.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "display/fatal_error.h"
-#include "door/events.h"
 #include "door/numeric_value.h"
 #include "platform/exit_status.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "session/events.h"
 
 namespace zorvane {
 namespace {

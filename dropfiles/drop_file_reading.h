@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door.h"
 #include "platform/failure.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Writing the caller's account back in the format it was read from.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -2,7 +2,7 @@
 // The one line of GTUSER.BBS: blank-separated fields, the level coded in the first character.
 #include <string_view>
 
-#include "dropfiles/door_session.h"
+#include "session/door_session.h"
 
 namespace zorvane {
 

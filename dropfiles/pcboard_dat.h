@@ -1,7 +1,7 @@
 #pragma once
 // PCBOARD.DAT, the BBS's main configuration: the door takes the paths of the users file and
 // of the caller log from it, and whether the SysOp is marked as next on the node.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -3,7 +3,6 @@
 // with the caller log told of a log-off.
 
 #include "display/sysop_notes.h"
-#include "door/exit_door.h"
 #include "dropfiles/binary_fields.h"
 #include "dropfiles/caller_log.h"
 #include "dropfiles/drop_file_formats.h"
@@ -12,6 +11,7 @@
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
 #include "platform/files.h"
+#include "session/program_end.h"
 
 namespace zorvane {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -3,7 +3,7 @@
 // CALLINFO.BBS, built from the session without touching a file.
 #include <string>
 
-#include "dropfiles/door_session.h"
+#include "session/door_session.h"
 
 namespace zorvane {
 

@@ -5,7 +5,6 @@
 
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
-#include "door/exit_door.h"
 #include "dropfiles/binary_fields.h"
 #include "dropfiles/caller_log.h"
 #include "dropfiles/drop_file_formats.h"
@@ -16,6 +15,7 @@
 #include "dropfiles/users_sys_record.h"
 #include "platform/exit_status.h"
 #include "platform/files.h"
+#include "session/program_end.h"
 
 namespace zorvane {
 namespace {

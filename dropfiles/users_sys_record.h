@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

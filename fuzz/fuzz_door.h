@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
+#include "main/session_handlers.h"
 #include "platform/clock.h"
 #include "platform/comm_port.h"
 #include "platform/failure.h"
@@ -16,6 +16,7 @@
 #include "platform/local_console.h"
 #include "platform/memory_line.h"
 #include "platform/random.h"
+#include "session/door.h"
 #include "support/memory_files.h"
 
 namespace zorvane::fuzz {
@@ -48,6 +49,7 @@ inline std::string ScratchFile(const std::string& name) {
 struct FuzzDoor {
     FuzzDoor() : door(Platform{clock, port, console, keyboard, random}) {
         ScratchFiles();  // whatever the door opens (its error log too) is held in memory
+        InstallSessionHandlers(door);
         door.session.lineEndText = "\r\n";
         door.session.escapeText = "\x1b";
         door.session.spaceText = " ";

@@ -5,11 +5,11 @@
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "door/continue_prompts.h"
-#include "door/events.h"
 #include "door/input.h"
 #include "game/claim_jackpot.h"
 #include "game/near_match.h"
 #include "platform/random.h"
+#include "session/events.h"
 
 namespace zorvane {
 namespace {

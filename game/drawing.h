@@ -3,7 +3,7 @@
 // random source, and the outcome.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

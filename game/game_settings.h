@@ -2,7 +2,7 @@
 // The game settings the configuration file carries after the door's own lines, and the
 // prize-status files big-3.dat, big-4.dat and big-5.dat. Both are read item by item
 // (game/setting_items.h). Failures are RuntimeFailure at location 0, for the main module's trap.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

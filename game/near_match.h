@@ -1,7 +1,7 @@
 #pragma once
 // The minutes the games take and give: the charge of a try and the NearMatch award, both
 // kept in the session's running balance gameMinutes.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -7,10 +7,10 @@
 #include "door/continue_prompts.h"
 #include "door/exit_door.h"
 #include "door/input.h"
-#include "door/time_accounting.h"
 #include "game/drawing.h"
 #include "game/game_settings.h"
 #include "game/near_match.h"
+#include "session/time_accounting.h"
 
 namespace zorvane {
 namespace {

@@ -3,7 +3,7 @@
 // confirmation, the drawing, and the outcome (nothing, a NearMatch or the jackpot).
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -3,7 +3,7 @@
 // the main and game modules.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -12,6 +12,7 @@
 #include "door/command_line.h"
 #include "main/run_door.h"
 #include "main/seat_client.h"
+#include "main/session_handlers.h"
 #include "main/usage.h"
 #include "platform/caller_descriptors.h"
 #include "platform/comm_port.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         SeatKeyboard seatKeyboard(keyboard, seat, clock);  // the seat holder's keys count too
 
         Door door(Platform{clock, port, console, seatKeyboard, random}, commandLine);
+        InstallSessionHandlers(door);
         WarnUnknownOptions(door, argc, argv);
         try {
             try {

@@ -2,7 +2,6 @@
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
-#include "door/events.h"
 #include "door/exit_door.h"
 #include "door/start_door.h"
 #include "door/terminal_detect.h"
@@ -12,6 +11,7 @@
 #include "main/seat_session.h"
 #include "platform/exit_status.h"
 #include "platform/failure.h"
+#include "session/events.h"
 
 namespace zorvane {
 namespace {

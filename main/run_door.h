@@ -2,7 +2,7 @@
 // The door's main sequence, from start-up to the selection loop.
 #include <string_view>
 
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

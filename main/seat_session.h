@@ -1,6 +1,6 @@
 #pragma once
 // The session's seat: opened once the drop file has named the node.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -5,13 +5,13 @@
 #include "display/output_engine.h"
 #include "display/screen_files.h"
 #include "display/screen_helpers.h"
-#include "door/events.h"
 #include "door/exit_door.h"
 #include "door/input.h"
-#include "door/time_accounting.h"
 #include "game/game_settings.h"
 #include "game/play_game.h"
 #include "main/screens.h"
+#include "session/events.h"
+#include "session/time_accounting.h"
 
 namespace zorvane {
 namespace {

@@ -18,8 +18,9 @@ constexpr int64_t kTimerHz = 1193182;
 constexpr int64_t kCountsPerTick = 65536;
 constexpr int64_t kTicksPerWaitUnit = 18;
 
-WallTime FromTm(const struct tm& tm) {
-    return WallTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+WallTime FromTm(const struct tm& tm, int millisecond) {
+    return WallTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                    tm.tm_min,         tm.tm_sec,    millisecond};
 }
 
 /// Seconds since 1970 of `t`, counted as if it were UTC; out-of-range fields carry over.
@@ -46,7 +47,7 @@ WallTime SystemClock::Now() {
     clock_gettime(CLOCK_REALTIME, &ts);
     struct tm tm = {};
     localtime_r(&ts.tv_sec, &tm);
-    return FromTm(tm);
+    return FromTm(tm, static_cast<int>(ts.tv_nsec / 1000000));
 }
 
 int64_t SystemClock::MonotonicMs() {
@@ -70,15 +71,17 @@ void SystemClock::WaitReadable(std::span<const int> fds, int timeoutMs) {
     if (wake >= 0) DrainHangupWake();
 }
 
-FakeClock::FakeClock(WallTime start) : wallOffsetMs_(ToEpochSeconds(start) * 1000) {}
+FakeClock::FakeClock(WallTime start)
+    : wallOffsetMs_(ToEpochSeconds(start) * 1000 + start.millisecond) {}
 
 WallTime FakeClock::Now() {
     // The calendar arithmetic of the UTC functions on a "local" epoch: no time zone can shift
     // the date the test set.
-    const time_t seconds = static_cast<time_t>(FloorDiv(wallOffsetMs_ + monotonicMs_, 1000));
+    const int64_t wallMs = wallOffsetMs_ + monotonicMs_;
+    const time_t seconds = static_cast<time_t>(FloorDiv(wallMs, 1000));
     struct tm tm = {};
     gmtime_r(&seconds, &tm);
-    return FromTm(tm);
+    return FromTm(tm, static_cast<int>(wallMs - FloorDiv(wallMs, 1000) * 1000));
 }
 
 void FakeClock::WaitReadable(std::span<const int> /*fds*/, int timeoutMs) {
@@ -86,6 +89,7 @@ void FakeClock::WaitReadable(std::span<const int> /*fds*/, int timeoutMs) {
     // An action already overdue wakes the wait at once.
     until = std::max(std::min(until, NextActionMs(until)), monotonicMs_);
     sleptMs_ += until - monotonicMs_;
+    ++waits_;
     monotonicMs_ = until;
     RunDueActions();
 }
@@ -103,7 +107,7 @@ void FakeClock::Advance(int64_t ms) {
 }
 
 void FakeClock::SetWallClock(WallTime t) {
-    wallOffsetMs_ = ToEpochSeconds(t) * 1000 - monotonicMs_;
+    wallOffsetMs_ = ToEpochSeconds(t) * 1000 + t.millisecond - monotonicMs_;
 }
 
 void FakeClock::ScheduleAt(int64_t atMs, std::function<void()> action) {

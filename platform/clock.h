@@ -17,6 +17,7 @@ struct WallTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int millisecond = 0;  ///< 0..999, so a wait can end on the next second of the clock shown
 };
 
 class Clock {
@@ -64,6 +65,8 @@ class FakeClock final : public Clock {
     void ScheduleAt(int64_t atMs, std::function<void()> action);
     /// Total milliseconds the door has slept on this clock.
     int64_t SleptMs() const { return sleptMs_; }
+    /// How many times the door has waited on this clock (its wake-ups).
+    int64_t Waits() const { return waits_; }
 
   private:
     /// Runs, earliest first, every action due by now (including ones a running action adds).
@@ -76,6 +79,7 @@ class FakeClock final : public Clock {
     /// monotonic time: the wall clock runs on with the monotonic one until it is set.
     int64_t wallOffsetMs_ = 0;
     int64_t sleptMs_ = 0;
+    int64_t waits_ = 0;
     struct Scheduled {
         int64_t atMs;
         std::function<void()> action;

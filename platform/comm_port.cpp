@@ -121,6 +121,11 @@ int CommPort::InputDescriptor() const {
     return backend_->InputDescriptor();
 }
 
+int CommPort::CarrierPollMs() const {
+    if (backend_ != nullptr) return lineDown_ ? 0 : backend_->CarrierPollMs();
+    return parked_ != nullptr ? kParkedLinePollMs : 0;
+}
+
 bool CommPort::TakeCarrierLoss() {
     if (!CarrierLossPending()) return false;
     lossServed_ = true;

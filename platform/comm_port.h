@@ -69,6 +69,11 @@ class CommPort {
     std::string Describe() const;
     /// Descriptor to wait on for the caller's bytes, or -1.
     int InputDescriptor() const;
+    /// How often a wait must wake to ask after the carrier (0: a hang-up wakes a wait on
+    /// InputDescriptor, or no line is open): the open line's need, or a quarter second while
+    /// a line is put aside, as its descriptor is not waited on.
+    int CarrierPollMs() const;
+    static constexpr int kParkedLinePollMs = 250;
     /// Why the last PortOpen failed ("/dev/ttyS1: No such file or directory"); empty otherwise.
     const std::string& OpenError() const { return openError_; }
 

@@ -23,6 +23,9 @@ class LineBackend {
     virtual void SetDtr(bool on) = 0;
     /// The descriptor to wait on for input, or -1 when there is none.
     virtual int InputDescriptor() const = 0;
+    /// How often a wait must wake to ask CarrierDetected, in milliseconds, for a line whose
+    /// carrier loss shows in no descriptor; 0 when a hang-up wakes a wait on InputDescriptor.
+    virtual int CarrierPollMs() const { return 0; }
     /// Which device or stream this is, for messages ("standard input", "/dev/ttyS0").
     virtual std::string Describe() const = 0;
     /// The line is closed only to be opened again (the idle refresh): its destruction leaves a

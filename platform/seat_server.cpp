@@ -214,11 +214,20 @@ void SeatServer::Flush(Peer& peer) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return;  // the seat reads slowly: the rest goes at the next flush
+            break;  // the seat reads slowly: the rest goes when it can take it
         } else {
             peer.gone = true;
         }
     }
+    WatchWritable(peer, !peer.out.empty() && !peer.gone);
+}
+
+void SeatServer::WatchWritable(Peer& peer, bool watch) {
+    if (epoll_ < 0 || peer.fd < 0 || peer.waitsToWrite == watch) return;
+    epoll_event event{};
+    event.events = EPOLLIN | (watch ? EPOLLOUT : 0u);
+    event.data.fd = peer.fd;
+    if (epoll_ctl(epoll_, EPOLL_CTL_MOD, peer.fd, &event) == 0) peer.waitsToWrite = watch;
 }
 
 void SeatServer::Send(Peer& peer, char type, std::string_view payload) {
@@ -340,6 +349,7 @@ void SeatServer::Service(int64_t nowMs) {
     nowMs_ = nowMs;
     Accept();
     for (auto& peer : waiting_) {
+        Flush(*peer);  // what it was told while its connection was full
         ReadPeer(*peer);
         while (peer && !peer->gone) {
             std::optional<seat::Message> message = peer->in.Next();

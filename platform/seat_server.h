@@ -72,6 +72,7 @@ class SeatServer {
         seat::MessageReader in;
         std::string out;  ///< sent when the connection takes it
         bool gone = false;
+        bool waitsToWrite = false;  ///< the wait also wakes when the connection takes more
     };
     /// What the holder's terminal shows and its size.
     struct FrameState {
@@ -87,6 +88,9 @@ class SeatServer {
     void Drop(std::unique_ptr<Peer>& slot, const std::string& why);
     void DecodeKeys(int64_t nowMs);
     void Flush(Peer& peer);
+    /// Makes the door's wait wake when `peer` can take more output (while some is left, so a
+    /// frame skipped for a slow seat follows once it has read), or stop waking for it.
+    void WatchWritable(Peer& peer, bool watch);
     void Send(Peer& peer, char type, std::string_view payload);
     void AddToWait(int fd);
     void RemoveFromWait(int fd);

@@ -33,10 +33,15 @@ class SerialLine final : public LineBackend {
     void SetDtr(bool on) override;
     void KeepModesOnClose() override { keepModes_ = true; }
     int InputDescriptor() const override { return fd_; }
+    /// The door keeps CLOCAL on, so a DCD drop wakes no wait: a device with modem lines is
+    /// asked once a second. A pty's hang-up shows on its descriptor.
+    int CarrierPollMs() const override { return modemLines_ ? kCarrierPollMs : 0; }
     std::string Describe() const override { return path_; }
 
     /// True when the device reports modem lines (DCD, DTR); a pty does not.
     bool HasModemLines() const { return modemLines_; }
+
+    static constexpr int kCarrierPollMs = 1000;
 
   private:
     SerialLine(int fd, std::string path, int stallLimitMs);

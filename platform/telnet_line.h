@@ -20,6 +20,7 @@ class TelnetLine final : public LineBackend {
     bool CarrierDetected() override { return inner_->CarrierDetected(); }
     void SetDtr(bool on) override { inner_->SetDtr(on); }
     int InputDescriptor() const override { return inner_->InputDescriptor(); }
+    int CarrierPollMs() const override { return inner_->CarrierPollMs(); }
     std::string Describe() const override { return inner_->Describe(); }
     void KeepModesOnClose() override { inner_->KeepModesOnClose(); }
 

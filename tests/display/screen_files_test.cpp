@@ -7,14 +7,15 @@
 #include <memory>
 #include <utility>
 
-#include "door/events.h"
-#include "door/status_line.h"
+#include "main/session_handlers.h"
 #include "platform/clock.h"
+#include "platform/exit_status.h"
 #include "platform/keyboard.h"
+#include "session/events.h"
+#include "session/status_line.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -71,6 +72,7 @@ class ScreenFilesTest : public test::DoorTest {
     Door& DoorActingAfter(size_t bytes, std::function<void(ScriptedKeyboard&)> action) {
         watching_ = std::make_unique<KeyboardWatchingTheLine>(*line, bytes, std::move(action));
         watched_ = std::make_unique<Door>(Platform{clock, port, console, *watching_, random});
+        InstallSessionHandlers(*watched_);
         watched_->session = door.session;
         return *watched_;
     }

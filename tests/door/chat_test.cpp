@@ -9,9 +9,9 @@
 #include "display/output_engine.h"
 #include "door/continue_prompts.h"
 #include "door/input.h"
-#include "door/status_line.h"
-#include "door/time_accounting.h"
 #include "platform/keyboard.h"
+#include "session/status_line.h"
+#include "session/time_accounting.h"
 #include "support/caller_screen.h"
 #include "support/door_fixture.h"
 

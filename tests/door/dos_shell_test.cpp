@@ -9,6 +9,7 @@
 #include "display/output_engine.h"
 #include "door/continue_prompts.h"
 #include "door/input.h"
+#include "main/session_handlers.h"
 #include "platform/keyboard.h"
 #include "platform/sysop_terminal.h"
 #include "support/caller_screen.h"
@@ -104,6 +105,7 @@ TEST_F(DosShellTest, ShellRunsOnTheSysopTerminal) {
         SysopTerminal terminal(slave, false);
         LocalConsole drawn(&terminal);
         Door shellDoor(Platform{clock, port, drawn, keyboard, random});
+        InstallSessionHandlers(shellDoor);
         shellDoor.session = door.session;
         shellDoor.session.lastKeys = "42";
         line->Feed("\r");

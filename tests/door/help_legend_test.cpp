@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "door/status_line.h"
+#include "session/status_line.h"
 #include "support/status_rows.h"
 
 namespace zorvane {

@@ -214,5 +214,54 @@ TEST_F(InputTest, HangUpNoticedWhileEchoingEndsTheCallWithoutAnotherSleep) {
     EXPECT_EQ(clock.MonotonicMs(), 1000);
 }
 
+// A call left idle for ten minutes wakes only when a check is due: on each 30-second beat of
+// the status line (every new minute is one) and, in a remote session, for the port refresh
+// windows. The call's own time-out of 600 seconds ends it at 601.
+struct IdleCase {
+    const char* name;
+    bool remote;
+    int64_t wakeUps;
+    int reopenings;
+};
+
+const IdleCase kIdleCases[] = {
+    // 20 beats (at 30 to 600 seconds) and the time-out.
+    {"local", false, 20 + 1, 0},
+    // Besides: the start of each window (50 and 110 seconds idle), and in each window four
+    // refreshes back to back (checked at idle 50, 51, 53 and 55); each closes the port for a
+    // 2-second pause that asks the line put aside every quarter second, 8 waits.
+    {"remote", true, 20 + 1 + 2 * (1 + 4 * 8), 2 * 4},
+};
+
+class IdleInputTest : public test::DoorTest, public testing::WithParamInterface<IdleCase> {};
+
+TEST_P(IdleInputTest, WakesOnlyForTheBeatsAndTheRefreshWindows) {
+    const IdleCase& c = GetParam();
+    UseRemoteAnsiCaller();
+    door.session.inactivityLimit = 900;  // so the keyboard time-out does not end the session
+    if (c.remote) {
+        door.session.useFossil = 1;
+        door.session.comPort = 1;
+        door.session.connectSpeed = "38400";
+        port.EnableCarrierEvent(true);
+    } else {
+        door.session.localMode = 1;
+        door.session.connectSpeed = "LOCAL";
+    }
+    const int opens = line->Opens();
+    GetInput(door, 1, 600, 15, 0, 1, "", 15, 0, 0, 0, 1);
+    EXPECT_EQ(door.session.lastKeys, "-1");
+    EXPECT_EQ(clock.MonotonicMs(), 601'000);
+    EXPECT_EQ(clock.Waits(), c.wakeUps);
+    EXPECT_EQ(line->Opens() - opens, c.reopenings);
+    EXPECT_EQ(door.session.minutesInDoor, 10) << "the beat at 12:10:00 accounted the minutes";
+    EXPECT_EQ(ConsoleRow(25).substr(74, 5), "12:10") << "and showed the minute";
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, IdleInputTest, testing::ValuesIn(kIdleCases),
+                         [](const testing::TestParamInfo<IdleCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace zorvane

@@ -15,6 +15,7 @@
 
 #include "game/drawing.h"
 #include "game/game_fixture.h"
+#include "main/session_handlers.h"
 
 namespace zorvane {
 namespace {
@@ -71,6 +72,7 @@ class DrawUniformityTest : public test::GameTest {
     // each draw from what the caller was shown.
     DrawCounts DrawMany(RandomSource& source) {
         Door drawing(Platform{clock, port, console, keyboard, source});
+        InstallSessionHandlers(drawing);
         drawing.session = door.session;
         // Thousands of plays take hours on the fake clock; the caller never runs out of time.
         drawing.session.minutesAtEntry = drawing.session.minutesLeft = INT16_MAX;

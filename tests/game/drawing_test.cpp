@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game_fixture.h"
+#include "main/session_handlers.h"
 #include "platform/keyboard.h"
 
 namespace zorvane {
@@ -200,6 +201,7 @@ class RecordingRandom final : public RandomSource {
 TEST_F(DrawingTest, DigitsAreDrawnBelowTenAndTheClaimCodeHasAtMostFiveDigits) {
     RecordingRandom recording;
     Door other(Platform{clock, port, console, keyboard, recording});
+    InstallSessionHandlers(other);
     other.session = door.session;
     other.PrizeText = door.PrizeText;
     other.WinnerLogPath = door.WinnerLogPath;

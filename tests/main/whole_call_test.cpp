@@ -8,6 +8,7 @@
 #include <string>
 
 #include "main/run_door.h"
+#include "main/session_handlers.h"
 #include "support/local_door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -121,6 +122,7 @@ ssize_t NoGetrandom(void*, size_t, unsigned) {
 TEST_F(WholeCall, DrawingWithoutAnyRandomSourceEndsOnTheErrorScreenAndIsLogged) {
     OsRandom noSource(&NoGetrandom, dir.PathOf("no-urandom"));
     door = std::make_unique<Door>(Platform{clock, port, *console, keyboard, noSource}, "LOCAL");
+    InstallSessionHandlers(*door);
     TypeAt(10, "n");     // no instructions
     TypeAt(15, "3");     // Big-3
     TypeAt(20, "123y");  // the picks, confirmed

@@ -1,11 +1,13 @@
 #include "support/door_fixture.h"
 
+#include "main/session_handlers.h"
 #include "platform/caller_descriptors.h"
 #include "platform/failure.h"
 
 namespace zorvane::test {
 
 DoorTest::DoorTest() : door(Platform{clock, port, console, keyboard, random}) {
+    InstallSessionHandlers(door);
     door.session.lineEndText = "\r\n";
     door.session.escapeText = "\x1b";
     door.session.spaceText = " ";

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
 #include "platform/clock.h"
 #include "platform/comm_port.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/memory_line.h"
 #include "platform/random.h"
+#include "session/door.h"
 
 namespace zorvane::test {
 

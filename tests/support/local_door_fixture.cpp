@@ -1,3 +1,4 @@
+#include "main/session_handlers.h"
 #include "support/local_door_fixture.h"
 
 #include <pty.h>
@@ -10,6 +11,7 @@ void LocalDoorTest::SetUp() {
     terminal = std::make_unique<SysopTerminal>(slave, false);
     console = std::make_unique<LocalConsole>(terminal.get());
     door = std::make_unique<Door>(Platform{clock, port, *console, keyboard, random}, "LOCAL");
+    InstallSessionHandlers(*door);
 }
 
 void LocalDoorTest::TearDown() {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "door/door.h"
 #include "platform/clock.h"
 #include "platform/comm_port.h"
 #include "platform/keyboard.h"
@@ -15,6 +14,7 @@
 #include "platform/memory_line.h"
 #include "platform/random.h"
 #include "platform/sysop_terminal.h"
+#include "session/door.h"
 #include "support/door_fixture.h"
 
 namespace zorvane::test {

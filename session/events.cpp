@@ -1,18 +1,34 @@
-#include "door/events.h"
+#include "session/events.h"
 
 #include <algorithm>
 
-#include "door/caller_keys.h"
-#include "door/session_checks.h"
-#include "main/error_trap.h"
 #include "platform/keyboard.h"
 #include "platform/signals.h"
+#include "session/caller_keys.h"
+#include "session/program_end.h"
 
 namespace zorvane {
 namespace {
 
-/// The longest a pause sleeps before it asks the line again.
-constexpr int64_t kPauseSliceMs = 250;
+/// `timeoutMs`, or less when the line's carrier must be asked sooner: a loss that shows in no
+/// descriptor (DCD on a serial device, a line put aside by the idle refresh) wakes no wait.
+int WithinCarrierPoll(const CommPort& port, int64_t timeoutMs) {
+    const int pollMs = port.CarrierPollMs();
+    if (pollMs > 0) timeoutMs = std::min<int64_t>(timeoutMs, pollMs);
+    return static_cast<int>(timeoutMs);
+}
+
+/// The two events end the program through the handlers the floors above installed; a door
+/// without them still ends.
+[[noreturn]] void ServeCarrierLoss(Door& door) {
+    if (door.handlers.carrierLost != nullptr) door.handlers.carrierLost(door);
+    EndProgram(door);
+}
+
+[[noreturn]] void ServeRecall(Door& door) {
+    if (door.handlers.recall != nullptr) door.handlers.recall(door);
+    EndProgram(door);
+}
 
 }  // namespace
 
@@ -43,15 +59,15 @@ int TakeLocalKey(Door& door) {
 void ServeEvents(Door& door) {
     PumpLocalKeys(door);
     if (door.io.port.IsOpen()) door.io.port.CharsWaiting();  // notices a hang-up
-    if (door.io.port.TakeCarrierLoss()) OnCarrierLost(door);
+    if (door.io.port.TakeCarrierLoss()) ServeCarrierLoss(door);
     // The BBS asks a door without an open line to end the same way (SIGHUP, SIGTERM).
     if (!door.io.port.IsOpen() && HangupSignalled() && !door.hangupServed) {
         door.hangupServed = true;
-        OnCarrierLost(door);
+        ServeCarrierLoss(door);
     }
     if (door.recallPending && door.recallArmed) {
         door.recallPending = false;
-        SysopRecall(door);
+        ServeRecall(door);
     }
 }
 
@@ -61,7 +77,7 @@ void WaitForInput(Door& door, int timeoutMs) {
     if (door.io.keyboard.Pending()) {
         timeoutMs = std::min<int>(timeoutMs, static_cast<int>(KeyDecoder::kEscapePauseMs));
     }
-    timeoutMs = CallerWaitLimitMs(door, timeoutMs);
+    timeoutMs = WithinCarrierPoll(door.io.port, CallerWaitLimitMs(door, timeoutMs));
     const int fds[] = {door.io.port.InputDescriptor(), door.io.keyboard.InputDescriptor()};
     door.io.clock.WaitReadable(fds, timeoutMs);
 }
@@ -78,8 +94,14 @@ bool TimedPause(Door& door, int ms, bool localKeyEnds) {
         door.io.console.Present();
         const int fds[] = {port.InputDescriptor(),
                            localKeyEnds ? door.io.keyboard.InputDescriptor() : -1};
-        // In slices, like the input loop's: a carrier drop shows in no descriptor.
-        clock.WaitReadable(fds, static_cast<int>(std::min<int64_t>(until - now, kPauseSliceMs)));
+        // One sleep to the end: a hang-up on the line, a signal or (when asked) a local key
+        // wakes it, and a carrier that shows in no descriptor is asked in its own slices. A
+        // local key that ends the pause may be half in: its pause settles it (a lone ESC).
+        int64_t sleepMs = until - now;
+        if (localKeyEnds && door.io.keyboard.Pending()) {
+            sleepMs = std::min<int64_t>(sleepMs, KeyDecoder::kEscapePauseMs);
+        }
+        clock.WaitReadable(fds, WithinCarrierPoll(port, sleepMs));
     }
     return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The caller's minutes, recomputed from the clock rather than counted down.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

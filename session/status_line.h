@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
 #include "platform/console_model.h"
+#include "session/door.h"
 
 namespace zorvane {
 

@@ -1,10 +1,10 @@
 // The caller's keys through the door's filter: the wait settles half a sequence in time, and a
 // key the filter holds keeps the door from sleeping.
-#include "door/caller_keys.h"
+#include "session/caller_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "door/events.h"
+#include "session/events.h"
 #include "support/door_fixture.h"
 
 namespace zorvane {

@@ -3,7 +3,7 @@
 // CallerKeyFilter, so a cursor or function key the caller's terminal sends as an escape
 // sequence is no key at all. The terminal probes read the line themselves, as their answers
 // are escape sequences.
-#include "door/door.h"
+#include "session/door.h"
 
 namespace zorvane {
 

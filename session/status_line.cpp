@@ -1,7 +1,7 @@
-#include "door/status_line.h"
+#include "session/status_line.h"
 
-#include "door/time_accounting.h"
 #include "platform/clock.h"
+#include "session/time_accounting.h"
 
 namespace zorvane {
 namespace {

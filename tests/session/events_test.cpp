@@ -1,6 +1,6 @@
 // The events served between steps: the local keys with F8, carrier loss, the BBS's signals,
 // and the door's one wait for input.
-#include "door/events.h"
+#include "session/events.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "main/session_handlers.h"
 #include "platform/signals.h"
 #include "support/door_fixture.h"
 
@@ -68,6 +69,20 @@ TEST_F(EventsTest, HangupSignalWithoutALineEndsTheCallOnce) {
     ResetHangupSignal();
 }
 
+TEST_F(EventsTest, WithoutTheHandlersAboveTheEventsStillEndTheProgram) {
+    UseRemoteAnsiCaller();
+    port.EnableCarrierEvent(true);
+    line->SetCarrier(false);
+    Door bare(Platform{clock, port, console, keyboard, random});
+    EXPECT_EQ(RunToEnd([&] { ServeEvents(bare); }), 0);
+    EXPECT_EQ(ConsoleRow(10).find("Carrier lost"), std::string::npos) << "the door's own is unset";
+
+    Door recalled(Platform{clock, port, console, keyboard, random});
+    recalled.recallArmed = recalled.recallPending = true;
+    EXPECT_EQ(RunToEnd([&] { ServeEvents(recalled); }), 0);
+    EXPECT_EQ(Sent().find("The SysOp has requested"), std::string::npos);
+}
+
 // A keyboard that holds half of a key, as a terminal's ESC does until its pause runs out.
 class HalfKeyKeyboard final : public LocalKeyboard {
   public:
@@ -81,8 +96,40 @@ TEST_F(EventsTest, WaitForInputSleepsTheTimeOutOrUntilAHalfKeyIsDue) {
     EXPECT_EQ(clock.MonotonicMs(), 250);
     HalfKeyKeyboard halfKey;
     Door waiting(Platform{clock, port, console, halfKey, random});
+    InstallSessionHandlers(waiting);
     WaitForInput(waiting, 250);
     EXPECT_EQ(clock.MonotonicMs(), 250 + KeyDecoder::kEscapePauseMs);
+}
+
+// A lone ESC on the SysOp's terminal: half a key until its pause has run out, then the key.
+class LoneEscapeKeyboard final : public LocalKeyboard {
+  public:
+    explicit LoneEscapeKeyboard(Clock& clock) : clock_(clock) {}
+    void Press() { pressedAtMs_ = clock_.MonotonicMs(); }
+    int ReadKey() override {
+        if (!Pending() && pressedAtMs_ >= 0) {
+            pressedAtMs_ = -1;
+            return 0x1b;
+        }
+        return -1;
+    }
+    int InputDescriptor() const override { return -1; }
+    bool Pending() const override {
+        return pressedAtMs_ >= 0 && clock_.MonotonicMs() < pressedAtMs_ + KeyDecoder::kEscapePauseMs;
+    }
+
+  private:
+    Clock& clock_;
+    int64_t pressedAtMs_ = -1;
+};
+
+TEST_F(EventsTest, ALoneEscapeEndsAPauseOnceItsOwnPauseRanOut) {
+    LoneEscapeKeyboard escape(clock);
+    Door waiting(Platform{clock, port, console, escape, random});
+    InstallSessionHandlers(waiting);
+    clock.ScheduleAt(300, [&] { escape.Press(); });
+    EXPECT_TRUE(WaitOrLocalKey(waiting, 5000));
+    EXPECT_EQ(clock.MonotonicMs(), 300 + KeyDecoder::kEscapePauseMs);
 }
 
 // What ends a timed pause early, and what it leaves for the steps after it.
@@ -91,15 +138,16 @@ struct PauseCase {
     std::function<void(MemoryLineState&)> atSevenHundredMs;
     int64_t endsAtMs;
     const char* keysLeft;
+    int64_t waits;  ///< the action at 700 ms wakes the pause; then one sleep to the end, or none
 };
 
 const PauseCase kPauseCases[] = {
-    {"nothing happens", [](MemoryLineState&) {}, 3000, ""},
-    {"caller types", [](MemoryLineState& l) { l.Feed("ab"); }, 3000, "ab"},
-    {"caller hangs up", [](MemoryLineState& l) { l.HangUp(); }, 700, ""},
-    {"carrier drops", [](MemoryLineState& l) { l.SetCarrier(false); }, 700, ""},
-    {"hang-up signal", [](MemoryLineState&) { raise(SIGHUP); }, 700, ""},
-    {"interrupt signal", [](MemoryLineState&) { raise(SIGINT); }, 700, ""},
+    {"nothing happens", [](MemoryLineState&) {}, 3000, "", 2},
+    {"caller types", [](MemoryLineState& l) { l.Feed("ab"); }, 3000, "ab", 2},
+    {"caller hangs up", [](MemoryLineState& l) { l.HangUp(); }, 700, "", 1},
+    {"carrier drops", [](MemoryLineState& l) { l.SetCarrier(false); }, 700, "", 1},
+    {"hang-up signal", [](MemoryLineState&) { raise(SIGHUP); }, 700, "", 1},
+    {"interrupt signal", [](MemoryLineState&) { raise(SIGINT); }, 700, "", 1},
 };
 
 class TimedPauseTest : public test::DoorTest, public testing::WithParamInterface<PauseCase> {};
@@ -113,6 +161,7 @@ TEST_P(TimedPauseTest, EndsAtOnceOnAHangUpAndKeepsTheCallersKeys) {
     clock.ScheduleAt(700, [&] { GetParam().atSevenHundredMs(*line); });
     EXPECT_FALSE(TimedPause(door, 3000, false));
     EXPECT_EQ(clock.MonotonicMs(), GetParam().endsAtMs);
+    EXPECT_EQ(clock.Waits(), GetParam().waits);
     EXPECT_EQ(Sent(), "") << "nothing is served inside the pause";
     std::string keys;
     for (int16_t c = port.ReadChar(); c != 0; c = port.ReadChar()) keys += static_cast<char>(c);

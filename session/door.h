@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "dropfiles/door_session.h"
 #include "platform/caller_key_filter.h"
 #include "platform/clock.h"
 #include "platform/comm_port.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/random.h"
+#include "session/door_session.h"
 
 namespace zorvane {
 
@@ -35,6 +35,19 @@ struct Platform {
     LocalConsole& console;
     LocalKeyboard& keyboard;
     RandomSource& random;
+};
+
+struct Door;
+
+/// What the session's own code calls in the folders above it, installed by them
+/// (InstallSessionHandlers, main/session_handlers.h): the handlers of the two events served
+/// between steps, and the ready-made pauses a screen file may end with. Unset, a carrier loss
+/// or a recall still ends the program (without the door's exit), and a pause is skipped.
+struct SessionHandlers {
+    void (*carrierLost)(Door&) = nullptr;       ///< OnCarrierLost (door/)
+    void (*recall)(Door&) = nullptr;            ///< SysopRecall (main/)
+    void (*pressEnter)(Door&) = nullptr;        ///< PressEnter (door/)
+    void (*pressEnterOrExit)(Door&) = nullptr;  ///< PressEnterOrExit (door/)
 };
 
 struct Door {
@@ -84,6 +97,7 @@ struct Door {
 
     /// What the caller is doing, for the SysOp's list of seats: "title", "selection", "Big-3".
     std::string callerActivity = "title";
+    SessionHandlers handlers;
 
     // Events served between steps.
     bool recallArmed = false;       ///< F8 is bound to the recall handler

@@ -1,4 +1,4 @@
-#include "door/caller_keys.h"
+#include "session/caller_keys.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The SysOp's status rows: every field in its place and colour for a DOOR.SYS and a PCBOARD.SYS
 // caller, the number pictures, the title beside a long name, the console left as the door's
 // output needs it, and nothing drawn while the local display is off.
-#include "door/status_line.h"
+#include "session/status_line.h"
 
 #include <gtest/gtest.h>
 

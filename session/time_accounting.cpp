@@ -1,4 +1,4 @@
-#include "door/time_accounting.h"
+#include "session/time_accounting.h"
 
 #include <algorithm>
 

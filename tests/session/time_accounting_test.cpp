@@ -2,7 +2,7 @@
 // minute boundaries on the clock that never jumps.
 #include <gtest/gtest.h>
 
-#include "door/time_accounting.h"
+#include "session/time_accounting.h"
 #include "support/door_fixture.h"
 
 namespace zorvane {

@@ -1,0 +1,12 @@
+#include "session/program_end.h"
+
+#include "platform/failure.h"
+
+namespace zorvane {
+
+void EndProgram(Door& door) {
+    door.io.console.Present();
+    throw ProgramEnd{door.exitCode.value_or(0)};
+}
+
+}  // namespace zorvane
