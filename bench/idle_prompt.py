@@ -148,9 +148,9 @@ def main():
     idle_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
     with tempfile.TemporaryDirectory() as workdir:
         cpu, rate, peak_kb, code = idle_at_prompt(binary, workdir, idle_seconds)
-        print(f"idle at a prompt for {idle_seconds:.0f} s: {cpu:.4f} CPU s (target <= 0.01), "
-              f"{rate:.1f} wake-ups/s (target <= 10), peak memory {peak_kb / 1024:.2f} MB "
-              f"(target <= 1.6), exit {code}")
+        print(f"idle at a prompt for {idle_seconds:.0f} s: {cpu:.4f} CPU s (target <= 0.001), "
+              f"{rate:.1f} wake-ups/s (target <= 0.1), peak memory {peak_kb / 1024:.2f} MB "
+              f"(target <= 1.0), exit {code}")
     with tempfile.TemporaryDirectory() as workdir:
         total, after_answer = first_screen_after_detection(binary, workdir)
         print(f"start to first screen after terminal detection: {total:.3f} s "
