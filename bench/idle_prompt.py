@@ -93,11 +93,16 @@ REMOTE_DOOR_SYS = b"".join(line + b"\r\n" for line in [
     b"24", b"N", b"1", b"1", b"12/31/27", b"1", b"Z", b"0", b"0", b"0", b"1000", b"01/01/80"])
 
 
-def first_screen_after_detection(binary, workdir):
+def place_remote_caller(workdir):
+    """A configuration and a remote caller's DOOR.SYS, as a BBS leaves them for the door."""
     with open(os.path.join(workdir, "zorvane.cfg"), "wb") as cfg:
         cfg.write(b"door.sys\r\nBench BBS\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n")
     with open(os.path.join(workdir, "door.sys"), "wb") as drop:
         drop.write(REMOTE_DOOR_SYS)
+
+
+def first_screen_after_detection(binary, workdir):
+    place_remote_caller(workdir)
     start = time.monotonic()
     pid, master = pty.fork()  # the pty is the caller's stream and the process's only terminal
     if pid == 0:
@@ -121,10 +126,7 @@ def first_screen_after_detection(binary, workdir):
 def first_output_with_silent_terminal(binary, workdir):
     """Seconds from start to the first text after the probes when the caller's terminal never
     answers: it must still be given the full waits (1 s for RIP, then 2 s for each ANSI try)."""
-    with open(os.path.join(workdir, "zorvane.cfg"), "wb") as cfg:
-        cfg.write(b"door.sys\r\nBench BBS\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\nwin.txt\r\n")
-    with open(os.path.join(workdir, "door.sys"), "wb") as drop:
-        drop.write(REMOTE_DOOR_SYS)
+    place_remote_caller(workdir)
     start = time.monotonic()
     pid, master = pty.fork()
     if pid == 0:
