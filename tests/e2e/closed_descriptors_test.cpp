@@ -64,6 +64,7 @@ TEST_P(ClosedDescriptor, NeverTakesADoorDescriptorForTheLine) {
 
     // The pty is the caller's line, the door's controlling terminal and (but where closed)
     // its error output, as some BBS packages run native doors.
+    const int64_t startMinute = test::WallMinute();
     test::PtySession door(ZORVANE_BINARY, {"zorvane.cfg", "/FD"}, dir.path(), {}, 25, {}, {c.closed});
     door.AnswerQueries();
     if (c.unopenable != nullptr) {
@@ -73,9 +74,11 @@ TEST_P(ClosedDescriptor, NeverTakesADoorDescriptorForTheLine) {
         EXPECT_NE(dir.Read("zorvane.log").find(message), std::string::npos)
             << dir.Read("zorvane.log");
         EXPECT_FALSE(ScreenHolds(door, message, 25)) << "nothing of it on the caller's line";
-        // The session ended as on a hang-up: the caller's minutes went back untouched.
-        EXPECT_EQ(test::LineOf(dir.Read("door.sys"), 19),
-                  test::LineOf(test::RemoteCallerDoorSys(), 19));
+        // The session ended as on a hang-up: the caller's minutes went back, less only a
+        // wall-clock minute that may have begun while the door waited.
+        const int64_t minutesPassed = test::WallMinute() - startMinute;
+        EXPECT_EQ(std::stoi(test::LineOf(dir.Read("door.sys"), 19)),
+                  std::stoi(test::LineOf(test::RemoteCallerDoorSys(), 19)) - minutesPassed);
         return;
     }
     ASSERT_TRUE(door.WaitForRowContaining(23, "Would you like instructions? (y/N)", 15s));
