@@ -57,10 +57,13 @@ int Connect(const std::string& path) {
     return fd;
 }
 
+// Writes all of `bytes` to the door's socket or the seat's terminal, both of which may be
+// non-blocking: a full one is waited for in poll. False when the descriptor fails (the door has
+// gone; SIGPIPE is ignored, so a closed socket is an error here, not a death).
 bool WriteAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -73,24 +76,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         }
     }
     return true;
-}
-
-// The terminal may be non-blocking (the SysopTerminal makes it so): writes wait in poll.
-void WriteTerminal(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd writable{fd, POLLOUT, 0};
-            poll(&writable, 1, 1000);
-        } else {
-            return;
-        }
-    }
 }
 
 // Reads one message within `timeoutMs` (-1: no limit); none when the door closed or was silent.
@@ -219,7 +204,7 @@ bool AskTakeOver(SysopTerminal& terminal, const std::string& holder) {
     terminal.Suspend();
     const std::string question =
         "This seat is held by " + holder + ".\r\nTake it over? [y/N] ";
-    WriteTerminal(terminal.Fd(), question);
+    WriteAll(terminal.Fd(), question);
     const int flags = fcntl(terminal.Fd(), F_GETFL);
     fcntl(terminal.Fd(), F_SETFL, flags & ~O_NONBLOCK);
     char answer[64] = {};
@@ -273,7 +258,7 @@ class Seat {
         while (std::optional<seat::Message> message = reader_.Next()) {
             switch (message->type) {
                 case seat::kScreen:
-                    WriteTerminal(terminal_.Fd(), message->payload);
+                    WriteAll(terminal_.Fd(), message->payload);
                     break;
                 case seat::kBye:
                     return message->payload;
@@ -283,7 +268,7 @@ class Seat {
                     break;
                 case seat::kShell:
                     RunSysopShell(terminal_);
-                    WriteTerminal(terminal_.Fd(), "\x1b[0m\x1b[2J");
+                    WriteAll(terminal_.Fd(), "\x1b[0m\x1b[2J");
                     WriteAll(socket_, seat::Encode(seat::kShellEnded, {}));
                     break;
                 default:

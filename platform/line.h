@@ -34,6 +34,26 @@ class LineBackend {
     virtual void KeepModesOnClose() {}
 };
 
+/// A layer over another line that changes only the bytes (telnet, UTF-8): everything about the
+/// connection itself is the inner line's, so a layer never hides a device's carrier, modes or
+/// name. Layers override Receive and Send and pass the rest through.
+class LineLayer : public LineBackend {
+  public:
+    explicit LineLayer(std::unique_ptr<LineBackend> inner) : inner_(std::move(inner)) {}
+    bool CarrierDetected() override { return inner_->CarrierDetected(); }
+    void SetDtr(bool on) override { inner_->SetDtr(on); }
+    int InputDescriptor() const override { return inner_->InputDescriptor(); }
+    int CarrierPollMs() const override { return inner_->CarrierPollMs(); }
+    std::string Describe() const override { return inner_->Describe(); }
+    void KeepModesOnClose() override { inner_->KeepModesOnClose(); }
+
+  protected:
+    LineBackend& Inner() { return *inner_; }
+
+  private:
+    std::unique_ptr<LineBackend> inner_;
+};
+
 /// How long a caller may leave output untaken before the line counts as hung up.
 inline constexpr int kStalledOutputMs = 60000;
 

@@ -3,23 +3,23 @@
 namespace zorvane {
 
 TelnetLine::TelnetLine(std::unique_ptr<LineBackend> inner, TelnetFilter::Mode mode)
-    : inner_(std::move(inner)), filter_(mode) {
+    : LineLayer(std::move(inner)), filter_(mode) {
     const std::string opening = filter_.Opening();
-    if (!opening.empty()) up_ = inner_->Send(opening);
+    if (!opening.empty()) up_ = Inner().Send(opening);
 }
 
 bool TelnetLine::Receive(std::string& out) {
     std::string wire;
     std::string replies;
-    const bool up = inner_->Receive(wire);
+    const bool up = Inner().Receive(wire);
     filter_.Receive(wire, out, replies);
-    if (!replies.empty() && up_) up_ = inner_->Send(replies);
+    if (!replies.empty() && up_) up_ = Inner().Send(replies);
     return up && up_;
 }
 
 bool TelnetLine::Send(std::string_view bytes) {
     if (!up_) return false;
-    return inner_->Send(TelnetFilter::Escape(bytes));
+    return Inner().Send(TelnetFilter::Escape(bytes));
 }
 
 }  // namespace zorvane

@@ -10,22 +10,15 @@
 
 namespace zorvane {
 
-class TelnetLine final : public LineBackend {
+class TelnetLine final : public LineLayer {
   public:
     /// Wraps `inner`, the socket's line. Negotiating, the door's requests go out at once.
     TelnetLine(std::unique_ptr<LineBackend> inner, TelnetFilter::Mode mode);
 
     bool Receive(std::string& out) override;
     bool Send(std::string_view bytes) override;
-    bool CarrierDetected() override { return inner_->CarrierDetected(); }
-    void SetDtr(bool on) override { inner_->SetDtr(on); }
-    int InputDescriptor() const override { return inner_->InputDescriptor(); }
-    int CarrierPollMs() const override { return inner_->CarrierPollMs(); }
-    std::string Describe() const override { return inner_->Describe(); }
-    void KeepModesOnClose() override { inner_->KeepModesOnClose(); }
 
   private:
-    std::unique_ptr<LineBackend> inner_;
     TelnetFilter filter_;
     bool up_ = true;  ///< false once a negotiation could not be sent
 };

@@ -4,7 +4,7 @@ namespace zorvane {
 
 bool Utf8Line::Receive(std::string& out) {
     std::string typed;
-    const bool up = inner_->Receive(typed);
+    const bool up = Inner().Receive(typed);
     decoder_.Decode(typed, out);
     return up;
 }
@@ -13,7 +13,7 @@ bool Utf8Line::Send(std::string_view bytes) {
     std::string encoded;
     encoded.reserve(bytes.size() * 3);
     encoder_.Encode(bytes, encoded);
-    return inner_->Send(encoded);
+    return Inner().Send(encoded);
 }
 
 }  // namespace zorvane

@@ -10,21 +10,14 @@
 
 namespace zorvane {
 
-class Utf8Line final : public LineBackend {
+class Utf8Line final : public LineLayer {
   public:
-    explicit Utf8Line(std::unique_ptr<LineBackend> inner) : inner_(std::move(inner)) {}
+    explicit Utf8Line(std::unique_ptr<LineBackend> inner) : LineLayer(std::move(inner)) {}
 
     bool Receive(std::string& out) override;
     bool Send(std::string_view bytes) override;
-    bool CarrierDetected() override { return inner_->CarrierDetected(); }
-    void SetDtr(bool on) override { inner_->SetDtr(on); }
-    int InputDescriptor() const override { return inner_->InputDescriptor(); }
-    int CarrierPollMs() const override { return inner_->CarrierPollMs(); }
-    std::string Describe() const override { return inner_->Describe(); }
-    void KeepModesOnClose() override { inner_->KeepModesOnClose(); }
 
   private:
-    std::unique_ptr<LineBackend> inner_;
     Cp437ToUtf8Encoder encoder_;
     Utf8ToCp437Decoder decoder_;
 };
