@@ -77,8 +77,10 @@ TEST_P(ClosedDescriptor, NeverTakesADoorDescriptorForTheLine) {
         // The session ended as on a hang-up: the caller's minutes went back, less only a
         // wall-clock minute that may have begun while the door waited.
         const int64_t minutesPassed = test::WallMinute() - startMinute;
-        EXPECT_EQ(std::stoi(test::LineOf(dir.Read("door.sys"), 19)),
-                  std::stoi(test::LineOf(test::RemoteCallerDoorSys(), 19)) - minutesPassed);
+        const int written = std::stoi(test::LineOf(dir.Read("door.sys"), 19));
+        const int atEntry = std::stoi(test::LineOf(test::RemoteCallerDoorSys(), 19));
+        EXPECT_LE(written, atEntry);
+        EXPECT_GE(written, atEntry - minutesPassed);
         return;
     }
     ASSERT_TRUE(door.WaitForRowContaining(23, "Would you like instructions? (y/N)", 15s));
