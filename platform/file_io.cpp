@@ -123,17 +123,23 @@ void WriteAll(int fd, std::string_view bytes, int64_t offset, const std::string&
 }
 
 // Reads until `limit` bytes or the end of the file, from `offset` or the current position.
+// The bytes go straight into the string, which grows as they come: a buffer on the stack
+// would stay resident in every node's memory for as long as the call lasts.
 std::string ReadUpTo(int fd, size_t limit, int64_t offset, const std::string& path) {
     std::string bytes;
-    char buffer[65536];
+    size_t chunk = 4096;
     while (bytes.size() < limit) {
-        size_t want = std::min(sizeof buffer, limit - bytes.size());
-        ssize_t n = offset < 0 ? read(fd, buffer, want)
-                               : pread(fd, buffer, want, static_cast<off_t>(offset + bytes.size()));
+        const size_t had = bytes.size();
+        const size_t want = std::min(chunk, limit - had);
+        bytes.resize(had + want);
+        ssize_t n = offset < 0
+                        ? read(fd, bytes.data() + had, want)
+                        : pread(fd, bytes.data() + had, want, static_cast<off_t>(offset + had));
+        bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) RaiseFileFailure(errno, path);
         if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+        chunk = std::min<size_t>(chunk * 2, 65536);
     }
     return bytes;
 }
@@ -184,8 +190,8 @@ TemporaryNames TemporaryNamesFor(const std::string& target) {
     TemporaryNames names;
     names.dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     // Keep room for the suffix within the longest name a directory allows.
-    names.prefix = "." + target.substr(names.dir.size()).substr(0, 200) +
-                   std::string(kTemporaryMark);
+    names.prefix =
+        "." + target.substr(names.dir.size()).substr(0, 200) + std::string(kTemporaryMark);
     return names;
 }
 
