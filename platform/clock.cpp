@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/civil_time.h"
 #include "platform/signals.h"
+#include "platform/time_zone.h"
 
 namespace zorvane {
 
@@ -18,21 +20,9 @@ constexpr int64_t kTimerHz = 1193182;
 constexpr int64_t kCountsPerTick = 65536;
 constexpr int64_t kTicksPerWaitUnit = 18;
 
-WallTime FromTm(const struct tm& tm, int millisecond) {
-    return WallTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                    tm.tm_min,         tm.tm_sec,    millisecond};
-}
-
-/// Seconds since 1970 of `t`, counted as if it were UTC; out-of-range fields carry over.
-int64_t ToEpochSeconds(const WallTime& t) {
-    struct tm tm = {};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    return static_cast<int64_t>(timegm(&tm));
+WallTime WithMilliseconds(WallTime t, int millisecond) {
+    t.millisecond = millisecond;
+    return t;
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) {
@@ -45,9 +35,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 WallTime SystemClock::Now() {
     struct timespec ts = {};
     clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm tm = {};
-    localtime_r(&ts.tv_sec, &tm);
-    return FromTm(tm, static_cast<int>(ts.tv_nsec / 1000000));
+    const int64_t utc = ts.tv_sec;
+    return WithMilliseconds(CivilFromSeconds(utc + LocalTimeZone().OffsetAt(utc)),
+                            static_cast<int>(ts.tv_nsec / 1000000));
 }
 
 int64_t SystemClock::MonotonicMs() {
@@ -72,16 +62,14 @@ void SystemClock::WaitReadable(std::span<const int> fds, int timeoutMs) {
 }
 
 FakeClock::FakeClock(WallTime start)
-    : wallOffsetMs_(ToEpochSeconds(start) * 1000 + start.millisecond) {}
+    : wallOffsetMs_(SecondsFromCivil(start) * 1000 + start.millisecond) {}
 
 WallTime FakeClock::Now() {
-    // The calendar arithmetic of the UTC functions on a "local" epoch: no time zone can shift
-    // the date the test set.
+    // Plain calendar arithmetic on a "local" epoch: no time zone can shift the date the test
+    // set.
     const int64_t wallMs = wallOffsetMs_ + monotonicMs_;
-    const time_t seconds = static_cast<time_t>(FloorDiv(wallMs, 1000));
-    struct tm tm = {};
-    gmtime_r(&seconds, &tm);
-    return FromTm(tm, static_cast<int>(wallMs - FloorDiv(wallMs, 1000) * 1000));
+    return WithMilliseconds(CivilFromSeconds(FloorDiv(wallMs, 1000)),
+                            static_cast<int>(wallMs - FloorDiv(wallMs, 1000) * 1000));
 }
 
 void FakeClock::WaitReadable(std::span<const int> /*fds*/, int timeoutMs) {
@@ -107,7 +95,7 @@ void FakeClock::Advance(int64_t ms) {
 }
 
 void FakeClock::SetWallClock(WallTime t) {
-    wallOffsetMs_ = ToEpochSeconds(t) * 1000 + t.millisecond - monotonicMs_;
+    wallOffsetMs_ = SecondsFromCivil(t) * 1000 + t.millisecond - monotonicMs_;
 }
 
 void FakeClock::ScheduleAt(int64_t atMs, std::function<void()> action) {
