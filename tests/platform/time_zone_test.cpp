@@ -83,7 +83,9 @@ void ExpectSameOffsets(const char* tz) {
 class ZoneFileTable : public testing::TestWithParam<const char*> {};
 
 TEST_P(ZoneFileTable, GivesTheOffsetsTheCLibraryGives) {
-    const std::string path = kZoneDirectory + "/" + GetParam();
+    std::string name = GetParam();
+    if (name[0] == ':') name.erase(0, 1);
+    const std::string path = name[0] == '/' ? name : kZoneDirectory + "/" + name;
     if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "no zone file " << path;
     ExpectSameOffsets(GetParam());
 }
