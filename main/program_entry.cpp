@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -25,6 +26,29 @@
 #include "platform/stream_line.h"
 #include "platform/sysop_terminal.h"
 #include "platform/text_out.h"
+
+// What runs when an exception escapes every handler (or leaves a noexcept function). The C++
+// library's own handler names the exception's type through its demangler, which alone would be
+// a twentieth of every node's resident program; this one tells the SysOp what() and aborts, and
+// the crash-signal handler then restores both terminals.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+    if (!zorvane::IsCallerDescriptor(STDERR_FILENO)) {
+        std::string text = "zorvane: terminated";
+        if (std::exception_ptr escaped = std::current_exception()) {
+            try {
+                std::rethrow_exception(escaped);
+            } catch (const std::exception& e) {
+                text += std::string(" by an exception: ") + e.what();
+            } catch (...) {
+                text += " by an exception";
+            }
+        }
+        zorvane::WriteText(STDERR_FILENO, text + "\n");
+    }
+    std::abort();
+}
+}  // namespace __gnu_cxx
 
 namespace {
 
@@ -95,9 +119,8 @@ int main(int argc, char** argv) {
         NoKeyboard noKeyboard;
         std::unique_ptr<TerminalKeyboard> terminalKeyboard;
         if (terminal) terminalKeyboard = std::make_unique<TerminalKeyboard>(*terminal, clock);
-        LocalKeyboard& keyboard = terminalKeyboard
-                                      ? static_cast<LocalKeyboard&>(*terminalKeyboard)
-                                      : static_cast<LocalKeyboard&>(noKeyboard);
+        LocalKeyboard& keyboard = terminalKeyboard ? static_cast<LocalKeyboard&>(*terminalKeyboard)
+                                                   : static_cast<LocalKeyboard&>(noKeyboard);
         SeatKeyboard seatKeyboard(keyboard, seat, clock);  // the seat holder's keys count too
 
         Door door(Platform{clock, port, console, seatKeyboard, random}, commandLine);
