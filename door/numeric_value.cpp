@@ -67,6 +67,7 @@ std::string NegativePowerOfTwo(int m) {
 // (halves to the even neighbour): a fraction within half a unit of the double's last place
 // of one half is that half.
 uint64_t RoundLikeDouble(uint64_t whole, std::string_view fraction) {
+    if (fraction.find_first_not_of('0') == std::string_view::npos) return whole;
     const int half = CompareFractions(fraction, "5");
     uint64_t exact = half < 0 ? whole : half > 0 ? whole + 1 : whole + (whole & 1);
     if (whole >= (kTwoTo53 >> 1)) return exact;  // no fraction survives in a double there
@@ -82,7 +83,14 @@ uint64_t RoundLikeDouble(uint64_t whole, std::string_view fraction) {
         return exact;
     }
     const int m = 53 - exponent;  // half a unit in the last place is 2^-m
-    const int near = CompareFractions(DistanceFromHalf(fraction), NegativePowerOfTwo(m));
+    // 2^-m has floor(m log10 2) zeros after the point; a distance with fewer is larger, one
+    // with more is smaller, and only the same count needs the digits of the power.
+    const std::string distance = DistanceFromHalf(fraction);
+    const size_t zeros = std::min(distance.find_first_not_of('0'), distance.size());
+    const auto powerZeros = static_cast<size_t>(m * 0.30102999566398120);
+    const int near = zeros < powerZeros   ? 1
+                     : zeros > powerZeros ? -1
+                                          : CompareFractions(distance, NegativePowerOfTwo(m));
     // Exactly half a unit away rounds to the even double: whole + 1/2 is even unless the
     // number has only one bit to spare for the half.
     if (near < 0 || (near == 0 && exponent <= 50)) return whole + (whole & 1);
