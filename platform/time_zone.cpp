@@ -134,8 +134,10 @@ bool TakeChange(std::string_view& text, ZoneRule::Change& change, bool isStart) 
         if (negative) text.remove_prefix(1);
         ClockParts parts{2, 0, 0};
         if (const std::optional<ClockParts> given = TakeClock(text)) parts = *given;
-        parsed.seconds =
-            (negative ? -1 : 1) * (parts.hours * 3600 + parts.minutes * 60 + parts.seconds);
+        // No rule needs more than a week's hours; holding them there keeps the sum in range.
+        parsed.seconds = (negative ? -1 : 1) *
+                         (std::min(parts.hours, 9999) * 3600 + std::min(parts.minutes, 9999) * 60 +
+                          std::min(parts.seconds, 9999));
     }
     change = parsed;
     return true;

@@ -123,6 +123,14 @@ TEST(ZoneRule, ChangesThatDoNotParseLeaveStandardTime) {
     }
 }
 
+TEST(ZoneRule, AnAbsurdTimeOfDayStaysInRange) {
+    const TimeZone zone = LoadTimeZone("EST5EDT,M3.2.0/99999999,M11.1.0/-99999999:99999", "/x");
+    for (int64_t t = 1'700'000'000; t < 1'740'000'000; t += 86400 * 7) {
+        const int32_t offset = zone.OffsetAt(t);
+        ASSERT_TRUE(offset == -5 * 3600 || offset == -4 * 3600) << offset;
+    }
+}
+
 TEST(LocalTimeZone, UnsetTzReadsTheSystemZoneAndAnEmptyOneIsUtc) {
     ExpectSameOffsets(nullptr);
     EXPECT_EQ(LoadTimeZone("", "/nonexistent").OffsetAt(1'800'000'000), 0);
