@@ -25,6 +25,10 @@ namespace zorvane {
 /// letter ("C:") at the front is dropped. Relative paths stay relative to the current directory.
 std::string NormalisePath(std::string_view dosPath);
 
+/// True when two file names differ at most in the case of ASCII letters; bytes above 127 are
+/// code page characters and compare as they are.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 /// Finds an existing file or directory for `dosPath`, comparing each component without regard
 /// to (ASCII) letter case when no exact match exists. An exact match is preferred; among several
 /// case variants the first in byte order wins. Returns the path as it exists on disk, or

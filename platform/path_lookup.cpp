@@ -13,12 +13,10 @@
 #include "platform/files.h"
 
 namespace zorvane {
-namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        // ASCII only: bytes above 127 are code page characters and compare as they are.
         unsigned char x = static_cast<unsigned char>(a[i]);
         unsigned char y = static_cast<unsigned char>(b[i]);
         if (x < 128 && y < 128) {
@@ -29,6 +27,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+namespace {
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
@@ -71,7 +71,7 @@ std::optional<std::string> FindComponent(const std::string& dir, const std::stri
     std::optional<std::string> best;
     while (const dirent* entry = readdir(listing)) {
         std::string_view candidate = entry->d_name;
-        if (EqualIgnoringCase(candidate, name) && (!best || candidate < *best)) {
+        if (SameNameIgnoringCase(candidate, name) && (!best || candidate < *best)) {
             best = std::string(candidate);
         }
     }

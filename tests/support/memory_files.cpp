@@ -8,19 +8,6 @@
 namespace zorvane::test {
 namespace {
 
-// As the lookup compares names: ASCII letters without regard to case, other bytes as they are.
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x < 128 && x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y < 128 && y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     if (dir.back() == '/') return dir + name;
@@ -97,7 +84,7 @@ std::optional<std::string> MemoryFiles::FindEntry(const std::string& dir, const 
          at != files_.end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at) {
         const std::string_view rest = std::string_view(at->first).substr(prefix.size());
         const std::string_view entry = rest.substr(0, rest.find('/'));
-        if (!entry.empty() && EqualIgnoringCase(entry, name) && (!best || entry < *best)) {
+        if (!entry.empty() && SameNameIgnoringCase(entry, name) && (!best || entry < *best)) {
             best = std::string(entry);
         }
     }
@@ -183,7 +170,8 @@ std::string MemoryFiles::ReadAt(std::string_view dosPath, int64_t offset, int64_
     // Only a regular file is opened, even to read nothing.
     if (!found.file) RaiseFileFailure(EISDIR, found.path);
     const size_t at = static_cast<size_t>(offset);
-    std::string bytes = at < found.file->size() ? found.file->substr(at, static_cast<size_t>(length)) : "";
+    std::string bytes =
+        at < found.file->size() ? found.file->substr(at, static_cast<size_t>(length)) : "";
     if (bytes.size() < static_cast<size_t>(length)) {
         RaiseFailure(62, 0, found.path + ": input past end of file");
     }
