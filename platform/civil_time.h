@@ -23,4 +23,7 @@ int WeekdayFromDays(int64_t days);
 
 bool IsLeapYear(int64_t year);
 
+/// a / b rounded towards minus infinity (b > 0), so times before 1970 fall on the right day.
+int64_t FloorDiv(int64_t a, int64_t b);
+
 }  // namespace zorvane

@@ -25,11 +25,6 @@ WallTime WithMilliseconds(WallTime t, int millisecond) {
     return t;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 }  // namespace
 
 WallTime SystemClock::Now() {

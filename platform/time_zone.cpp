@@ -24,13 +24,13 @@ bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Digits at the front of `text`, taken off it; nothing when there are none. Values past what
-// any field allows are held at a large number rather than wrapping.
+// Digits at the front of `text`, taken off it; nothing when there are none. No field of a rule
+// needs more than four digits: larger values are held at 9999, so sums of them stay in range.
 std::optional<int32_t> TakeNumber(std::string_view& text) {
     size_t used = 0;
     int64_t value = 0;
     while (used < text.size() && IsDigit(text[used])) {
-        value = std::min<int64_t>(value * 10 + (text[used] - '0'), 1000000);
+        value = std::min<int64_t>(value * 10 + (text[used] - '0'), 9999);
         ++used;
     }
     if (used == 0) return std::nullopt;
@@ -134,10 +134,8 @@ bool TakeChange(std::string_view& text, ZoneRule::Change& change, bool isStart) 
         if (negative) text.remove_prefix(1);
         ClockParts parts{2, 0, 0};
         if (const std::optional<ClockParts> given = TakeClock(text)) parts = *given;
-        // No rule needs more than a week's hours; holding them there keeps the sum in range.
-        parsed.seconds = (negative ? -1 : 1) *
-                         (std::min(parts.hours, 9999) * 3600 + std::min(parts.minutes, 9999) * 60 +
-                          std::min(parts.seconds, 9999));
+        parsed.seconds =
+            (negative ? -1 : 1) * (parts.hours * 3600 + parts.minutes * 60 + parts.seconds);
     }
     change = parsed;
     return true;

@@ -236,8 +236,7 @@ TEST(CivilTime, AgreesWithTheCLibrarysUtcArithmetic) {
         ASSERT_EQ(civil.hour * 3600 + civil.minute * 60 + civil.second,
                   tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec)
             << seconds;
-        ASSERT_EQ(WeekdayFromDays(seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400)),
-                  tm.tm_wday);
+        ASSERT_EQ(WeekdayFromDays(FloorDiv(seconds, 86400)), tm.tm_wday);
         ASSERT_EQ(SecondsFromCivil(civil), seconds);
     }
     // Fields out of their range carry over as timegm() carries them.
