@@ -10,6 +10,7 @@
 #include "display/output_engine.h"
 #include "door/command_line.h"
 #include "door/input.h"
+#include "game/prize_status.h"
 #include "game/setting_items.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -49,15 +50,9 @@ std::string AskForConfigurationFile(Door& door) {
     }
 }
 
-// The local call's configuration: the file the SysOp names, past the lines start-up would
-// have read (the first line, then three more, or five more for a GTUSER.BBS drop file).
-void OpenLocalConfiguration(Door& door) {
-    door.config.reset();
-    const std::string path = AskForConfigurationFile(door);
-    DoorSession& s = door.session;
-    s.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
-    s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
-
+// The lines of the configuration file at `path` with the place of its game lines: after the
+// first line, then three more, or five more for a GTUSER.BBS drop file.
+ConfigStream ConfigurationPastDoorLines(const std::string& path) {
     ConfigStream config;
     config.lines = SplitTextLines(ReadWholeFile(path));
     if (config.lines.empty()) RaiseFailure(kInputPastEnd, 0, path + ": the file is empty");
@@ -68,10 +63,42 @@ void OpenLocalConfiguration(Door& door) {
                      path + ": fewer than " + std::to_string(doorLines) + " door lines");
     }
     config.next = doorLines;
-    door.config = std::move(config);
+    return config;
+}
+
+// The local call's configuration: the file the SysOp names, past the lines start-up would
+// have read.
+void OpenLocalConfiguration(Door& door) {
+    door.config.reset();
+    const std::string path = AskForConfigurationFile(door);
+    DoorSession& s = door.session;
+    s.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
+    s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
+    door.config = ConfigurationPastDoorLines(path);
 }
 
 }  // namespace
+
+GameSettings ReadGameLines(ItemReader& reader) {
+    GameSettings settings;
+    settings.chargePerTry = std::max<i16>(ReadWholeNumber(reader), 0);
+    settings.nearMatchPrize = std::max<i16>(ReadWholeNumber(reader), 0);
+    for (std::string& text : settings.prizeText) text = ReadItem(reader);
+    for (std::string& text : settings.prizeText) {
+        if (ApplyCaseMode(text, 1) == "NONE") text = kNoPrize;
+    }
+    settings.winnerLogPath = ReadItem(reader);
+    return settings;
+}
+
+GameSettings ReadGameSettingsFile(const std::string& path) {
+    ConfigStream config = ConfigurationPastDoorLines(path);
+    ItemReader reader;
+    reader.lines = std::move(config.lines);
+    reader.line = config.next;
+    reader.source = path;
+    return ReadGameLines(reader);
+}
 
 void ReadGameSettings(Door& door) {
     if (CommandLineIsLocal(door)) OpenLocalConfiguration(door);
@@ -84,35 +111,18 @@ void ReadGameSettings(Door& door) {
     reader.source = "the configuration file";
     door.config.reset();
 
-    door.ChargePerTry = std::max<i16>(ReadWholeNumber(reader), 0);
-    door.NearMatchPrize = std::max<i16>(ReadWholeNumber(reader), 0);
-    for (std::string& text : door.PrizeText) text = ReadItem(reader);
-    for (std::string& text : door.PrizeText) {
-        if (ApplyCaseMode(text, 1) == "NONE") text = kNoPrize;
-    }
-    door.WinnerLogPath = ReadItem(reader);
+    GameSettings settings = ReadGameLines(reader);
+    door.ChargePerTry = settings.chargePerTry;
+    door.NearMatchPrize = settings.nearMatchPrize;
+    door.PrizeText = std::move(settings.prizeText);
+    door.WinnerLogPath = std::move(settings.winnerLogPath);
 }
 
 void LoadPrizeStatus(Door& door) {
     for (int game = 3; game <= 5; ++game) {
-        const std::optional<std::string> found = FindPath("big-" + std::to_string(game) + ".dat");
-        if (!found) continue;
-        const std::vector<std::string> lines = SplitTextLines(ReadWholeFile(*found));
-        ItemReader reader;
-        // A blank line holds no prize: an editor's trailing empty line must not reopen a game
-        // that was won.
-        for (const std::string& line : lines) {
-            if (!TrimBlanks(line).empty()) reader.lines.push_back(line);
+        if (std::optional<std::string> status = ReadPrizeStatus(game)) {
+            door.PrizeText[static_cast<size_t>(game - 3)] = std::move(*status);
         }
-        // Nothing but blank lines is what emptying the file by hand leaves ("echo > big-3.dat"):
-        // the SysOp has reopened the game, and the configured prize holds. A file with no line
-        // at all still fails on its read.
-        if (reader.lines.empty() && !lines.empty()) continue;
-        reader.source = *found;
-        std::string& text = door.PrizeText[static_cast<size_t>(game - 3)];
-        do {
-            text = ReadItem(reader);
-        } while (!AtEndOfItems(reader));
     }
 }
 

@@ -2,9 +2,29 @@
 // The game settings the configuration file carries after the door's own lines, and the
 // prize-status files big-3.dat, big-4.dat and big-5.dat. Both are read item by item
 // (game/setting_items.h). Failures are RuntimeFailure at location 0, for the main module's trap.
+#include <array>
+#include <string>
+
+#include "game/setting_items.h"
 #include "session/door.h"
 
 namespace zorvane {
+
+/// The game lines of a configuration file, as a call uses them.
+struct GameSettings {
+    i16 chargePerTry = 0;                  ///< minutes each try costs, >= 0
+    i16 nearMatchPrize = 0;                ///< minutes a NearMatch gives, >= 0
+    std::array<std::string, 3> prizeText;  ///< Big-3, Big-4, Big-5; "^No Prize^" for NONE
+    std::string winnerLogPath;             ///< the winner notification file, as written
+};
+
+/// Reads the six game items from `reader` as ReadGameSettings does.
+GameSettings ReadGameLines(ItemReader& reader);
+
+/// The game settings of the configuration file at `path` (found regardless of case), past its
+/// door lines (four, or six when its first line ends in GTUSER.BBS), for the SysOp's tools.
+/// Raises what ReadGameSettings raises, and the file's error when it cannot be read.
+GameSettings ReadGameSettingsFile(const std::string& path);
 
 /// Reads six items from the configuration stream into the door's game settings: the charge per
 /// try and the NearMatch prize as whole numbers (a negative one taken as 0), the prize texts of

@@ -10,6 +10,7 @@
 #include "game/drawing.h"
 #include "game/game_settings.h"
 #include "game/near_match.h"
+#include "game/prize_status.h"
 #include "session/time_accounting.h"
 
 namespace zorvane {
@@ -91,7 +92,7 @@ void ShowNoTime(Door& door) {
 }
 
 bool GamePlayable(std::string_view prizeText) {
-    return !prizeText.starts_with("Won by") && prizeText != "^No Prize^";
+    return !SaysWon(prizeText) && prizeText != "^No Prize^";
 }
 
 void PlayGame(Door& door, i16 n) {

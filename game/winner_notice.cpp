@@ -5,6 +5,7 @@
 
 #include "display/output_engine.h"
 #include "game/game_settings.h"
+#include "game/prize_status.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -12,10 +13,6 @@ namespace zorvane {
 namespace {
 
 constexpr size_t kRuleWidth = 79;
-
-std::string PrizeStatusName(i16 game) {
-    return "big-" + std::to_string(game) + ".dat";
-}
 
 // A prize-status file of blank lines only (or the empty one just created to hold the lock)
 // holds no prize status.
@@ -48,14 +45,14 @@ bool RecordJackpot(Door& door, i16 game, uint32_t claimCode) {
     const auto claim = [&](const std::string& status) -> std::optional<std::string> {
         // Another node may have closed the game since this caller chose it.
         if (!HoldsNoStatus(status)) LoadPrizeStatus(door);
-        if (prize.starts_with("Won by")) return std::nullopt;
+        if (SaysWon(prize)) return std::nullopt;
         const WallTime now = door.io.clock.Now();
         AppendBlock(door.WinnerLogPath,
                     WinnerNoticeBlock(door.session.userName, prize, game, now, claimCode));
         recorded = true;
         return JoinTextLines({"Won by |" + door.session.userName + "|"});
     };
-    UpdateFileLocked(PrizeStatusName(game), claim);
+    UpdateFileLocked(PrizeStatusFileName(game), claim);
     return recorded;
 }
 

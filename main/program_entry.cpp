@@ -12,6 +12,7 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "main/run_door.h"
+#include "main/prizes_command.h"
 #include "main/seat_client.h"
 #include "main/session_handlers.h"
 #include "main/usage.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
             break;
     }
     if (argc >= 2 && std::string(argv[1]) == "seat") return RunSeatClient(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "prizes") return RunPrizesCommand(argc, argv);
     const std::string commandLine = JoinArguments(argc, argv);
     RawCallerTerminals rawCaller(CallerDescriptors(commandLine));
     InstallProcessSignals();

@@ -13,6 +13,8 @@ std::string_view UsageText() {
            "       zorvane LOCAL                       a local game at this terminal\n"
            "       zorvane seat [NODE | PATH]          sit at a running node's console\n"
            "       zorvane seat --list                 the nodes with a caller now\n"
+           "       zorvane prizes [CONFIG] [--winners | --reopen 3|4|5]\n"
+           "                                           the jackpots, the winners, reopen a game\n"
            "       zorvane --help | --version\n"
            "\n"
            "  CONFIG  the configuration file: the drop file's path, the BBS's name, the\n"

@@ -387,11 +387,21 @@ void AppendBlock(std::string_view dosPath, std::string_view block) {
     if (int err = file.Close()) RaiseFileFailure(err, path);
 }
 
-void UpdateFileLocked(std::string_view dosPath,
-                      const std::function<std::optional<std::string>(const std::string&)>& update) {
-    if (FileSystem* files = InstalledFileSystem()) return files->UpdateFileLocked(dosPath, update);
+namespace {
+
+// What a change made under the file's lock does with the file.
+struct LockedChange {
+    enum class Kind { kKeep, kReplace, kRemove };
+    Kind kind = Kind::kKeep;
+    std::string content;  // the replacement, for kReplace
+};
+
+// Reads the file at `path` under an exclusive lock and does what `change` makes of its content,
+// the lock held throughout. A missing file is created empty to be locked, and removed again
+// unless it is replaced.
+void ChangeFileLocked(const std::string& path,
+                      const std::function<LockedChange(const std::string&)>& change) {
     for (;;) {
-        const std::string path = PathForWriting(dosPath);
         bool created = false;
         FileHandle file(OpenForLocking(path, created));
         struct stat held {};
@@ -404,10 +414,13 @@ void UpdateFileLocked(std::string_view dosPath,
         if (!StillNamed(path, held)) continue;
         bool replaced = false;
         try {
-            const std::string content = ReadUpTo(file.fd(), SIZE_MAX, 0, path);
-            if (const std::optional<std::string> replacement = update(content)) {
-                ReplaceFile(path, *replacement);
+            const LockedChange result = change(ReadUpTo(file.fd(), SIZE_MAX, 0, path));
+            if (result.kind == LockedChange::Kind::kReplace) {
+                ReplaceFile(path, result.content);
                 replaced = true;
+            } else if (result.kind == LockedChange::Kind::kRemove && !created) {
+                if (unlink(path.c_str()) != 0) RaiseFileFailure(errno, path);
+                FlushDirectoryOf(path);
             }
         } catch (...) {
             if (created && StillNamed(path, held)) unlink(path.c_str());
@@ -418,6 +431,33 @@ void UpdateFileLocked(std::string_view dosPath,
         flock(file.fd(), LOCK_UN);
         return;
     }
+}
+
+}  // namespace
+
+void UpdateFileLocked(std::string_view dosPath,
+                      const std::function<std::optional<std::string>(const std::string&)>& update) {
+    if (FileSystem* files = InstalledFileSystem()) return files->UpdateFileLocked(dosPath, update);
+    ChangeFileLocked(PathForWriting(dosPath), [&](const std::string& content) {
+        std::optional<std::string> replacement = update(content);
+        if (!replacement) return LockedChange{};
+        return LockedChange{.kind = LockedChange::Kind::kReplace,
+                            .content = std::move(*replacement)};
+    });
+}
+
+void RemoveFileLocked(std::string_view dosPath,
+                      const std::function<bool(const std::string&)>& shouldRemove) {
+    if (FileSystem* files = InstalledFileSystem()) {
+        return files->RemoveFileLocked(dosPath, shouldRemove);
+    }
+    const std::optional<std::string> found = FindPath(dosPath);
+    if (!found) return;
+    ChangeFileLocked(*found, [&](const std::string& content) {
+        return shouldRemove(content)
+                   ? LockedChange{.kind = LockedChange::Kind::kRemove, .content = {}}
+                   : LockedChange{};
+    });
 }
 
 void AppendRecords(std::string_view dosPath, std::string_view records, int64_t recordLength) {

@@ -31,6 +31,8 @@ class FileSystem {
     virtual void UpdateFileLocked(
         std::string_view dosPath,
         const std::function<std::optional<std::string>(const std::string&)>& update) = 0;
+    virtual void RemoveFileLocked(std::string_view dosPath,
+                                  const std::function<bool(const std::string&)>& shouldRemove) = 0;
     virtual void AppendBlock(std::string_view dosPath, std::string_view block) = 0;
     virtual void AppendRecords(std::string_view dosPath, std::string_view records,
                                int64_t recordLength) = 0;

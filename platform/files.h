@@ -103,6 +103,14 @@ void ReplaceFile(std::string_view dosPath, std::string_view content,
 void UpdateFileLocked(std::string_view dosPath,
                       const std::function<std::optional<std::string>(const std::string&)>& update);
 
+/// Removes the file at `dosPath` (found regardless of case) under the exclusive lock
+/// UpdateFileLocked takes, when `shouldRemove` says so of its content, read under that lock: a
+/// process updating the file at the same moment sees it either before or after. A missing file
+/// is left missing. Raises 75 for a directory or a device, the system's error when the file
+/// cannot be read or removed, and passes on what `shouldRemove` raises.
+void RemoveFileLocked(std::string_view dosPath,
+                      const std::function<bool(const std::string&)>& shouldRemove);
+
 /// Appends `block` under an exclusive lock (the file is created when missing), so processes
 /// sharing the file never interleave. Waits for a lock held by another process.
 void AppendBlock(std::string_view dosPath, std::string_view block);

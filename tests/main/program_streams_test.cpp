@@ -15,56 +15,17 @@
 
 #include "main/usage.h"
 #include "platform/exit_status.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
 namespace {
 
-struct Printed {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::Printed;
 
-// Runs the binary in `dir` in a session of its own (no controlling terminal), standard input
-// from /dev/null and standard output and error into files; kills it after 15 seconds.
 Printed RunProgram(const TempDir& dir, std::vector<std::string> args) {
-    const std::string outPath = dir.PathOf("stdout.txt");
-    const std::string errPath = dir.PathOf("stderr.txt");
     args.insert(args.begin(), ZORVANE_BINARY);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (chdir(dir.path().c_str()) != 0) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    Printed printed;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the program did not end";
-            return printed;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    printed.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    printed.out = dir.Read("stdout.txt");
-    printed.err = dir.Read("stderr.txt");
-    return printed;
+    return test::RunProgram(dir.path(), args);
 }
 
 TEST(ProgramStreams, VersionAndUsageGoToStandardOutputAlone) {

@@ -157,6 +157,16 @@ const Case kCases[] = {
                 Holds(In(d, "none.dat"));
      },
      0},
+    {"file removed under the lock only when its content says so, a missing one left missing",
+     [](const std::string& d) {
+         RemoveFileLocked(In(d, "LOG.TXT"), [](const std::string&) { return false; });
+         UpdateFileLocked(In(d, "gone.dat"), [](const std::string&) { return "x"; });
+         RemoveFileLocked(In(d, "GONE.DAT"), [](const std::string& c) { return c == "x"; });
+         RemoveFileLocked(In(d, "none.dat"), [](const std::string&) { return true; });
+         return Holds(In(d, "Log.txt")) + "|" + Holds(In(d, "gone.dat")) + "|" +
+                Holds(In(d, "none.dat"));
+     },
+     0},
     {"update that raises leaves the file as it was and makes no new one",
      [](const std::string& d) {
          const auto raise = [](const std::string&) -> std::optional<std::string> {

@@ -147,6 +147,13 @@ void MemoryFiles::UpdateFileLocked(
     if (replacement) files_[path] = *replacement;
 }
 
+void MemoryFiles::RemoveFileLocked(std::string_view dosPath,
+                                   const std::function<bool(const std::string&)>& shouldRemove) {
+    const std::string path = PathForWriting(dosPath);
+    const auto found = files_.find(path);
+    if (found != files_.end() && shouldRemove(found->second)) files_.erase(found);
+}
+
 void MemoryFiles::AppendBlock(std::string_view dosPath, std::string_view block) {
     files_[PathForWriting(dosPath)].append(block);
 }

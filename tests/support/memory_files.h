@@ -44,6 +44,8 @@ class MemoryFiles final : public FileSystem {
     void UpdateFileLocked(
         std::string_view dosPath,
         const std::function<std::optional<std::string>(const std::string&)>& update) override;
+    void RemoveFileLocked(std::string_view dosPath,
+                          const std::function<bool(const std::string&)>& shouldRemove) override;
     void AppendBlock(std::string_view dosPath, std::string_view block) override;
     void AppendRecords(std::string_view dosPath, std::string_view records,
                        int64_t recordLength) override;
