@@ -11,6 +11,7 @@
 #include "display/fatal_error.h"
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
+#include "main/installed_samples.h"
 #include "main/run_door.h"
 #include "main/seat_client.h"
 #include "main/session_handlers.h"
@@ -82,6 +83,20 @@ void WarnUnknownOptions(zorvane::Door& door, int argc, char** argv) {
     }
 }
 
+// `zorvane --samples-dir`: the installed samples' folder on standard output, or, when there is
+// none, where it looked on standard error and the status of a missing file.
+int PrintSamplesDir() {
+    const std::string dir = zorvane::InstalledSamplesDir();
+    if (!dir.empty()) {
+        zorvane::WriteText(STDOUT_FILENO, dir + "\n");
+        return 0;
+    }
+    zorvane::WriteText(STDERR_FILENO,
+                       "zorvane: no installed samples beside the program (../share/zorvane/samples)"
+                       " nor in " + zorvane::ConfiguredSamplesDir() + "\n");
+    return zorvane::exitstatus::kConfiguration;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +111,8 @@ int main(int argc, char** argv) {
         case InfoRequest::kVersion:
             WriteText(STDOUT_FILENO, VersionLine() + '\n');
             return 0;
+        case InfoRequest::kSamplesDir:
+            return PrintSamplesDir();
         case InfoRequest::kNone:
             break;
     }
