@@ -32,7 +32,9 @@ std::string FindInstalledSamples(const std::string& programPath, const std::stri
     return IsFolder(configuredDir) ? configuredDir : std::string();
 }
 
-std::string ConfiguredSamplesDir() { return std::string(ZORVANE_DATADIR) + "/zorvane/samples"; }
+std::string ConfiguredSamplesDir() {
+    return std::string(ZORVANE_DATADIR) + "/zorvane/samples";
+}
 
 std::string InstalledSamplesDir() {
     char program[PATH_MAX];

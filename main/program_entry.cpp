@@ -91,9 +91,9 @@ int PrintSamplesDir() {
         zorvane::WriteText(STDOUT_FILENO, dir + "\n");
         return 0;
     }
-    zorvane::WriteText(STDERR_FILENO,
-                       "zorvane: no installed samples beside the program (../share/zorvane/samples)"
-                       " nor in " + zorvane::ConfiguredSamplesDir() + "\n");
+    const std::string looked =
+        "../share/zorvane/samples beside the program, nor " + zorvane::ConfiguredSamplesDir();
+    zorvane::WriteText(STDERR_FILENO, "zorvane: no installed samples in " + looked + "\n");
     return zorvane::exitstatus::kConfiguration;
 }
 

@@ -6,7 +6,9 @@ namespace zorvane {
 
 // The release number comes from the build (the project version); the door's screens keep
 // kDoorVersion, the version text of the game's look.
-std::string VersionLine() { return "Zorvane " ZORVANE_RELEASE_VERSION; }
+std::string VersionLine() {
+    return "Zorvane " ZORVANE_RELEASE_VERSION;
+}
 
 std::string_view UsageText() {
     return "Usage: zorvane CONFIG [/FD] [/UTF8] [IRQ]   a call the BBS hands over\n"
