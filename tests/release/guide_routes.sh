@@ -16,7 +16,8 @@ fail() { echo "$1"; exit 1; }
 
 setup=$(sed -n '/^<!-- set-up commands/,/^<!-- end of set-up commands/p' "$source/docs/sysop.md" |
   sed -n 's/^    //p')
-[ "$(wc -l <<<"$setup")" -eq 3 ] || fail "the guide's set-up commands are not found: $setup"
+grep -q '^chown -R bbs:bbs /bbs/doors/zorvane$' <<<"$setup" ||
+  fail "the guide's set-up commands are not found, or give the folder no owner: $setup"
 if [ "$(id -u)" -eq 0 ]; then
   owner=nobody:nogroup
   as_door_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
