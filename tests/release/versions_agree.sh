@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The release number is the project version: the program's --version, the manual page's header
-# and --version entry, the first entry of CHANGELOG.md and of the Debian changelog all say it.
+# and --version entry, the first entry of CHANGELOG.md and of the Debian changelog all say it,
+# and the package and tarball names in the README and the guide are the release's.
 #   tests/release/versions_agree.sh VERSION PROGRAM SOURCE_DIR
 set -euo pipefail
 version=$1 program=$2 source=$3
@@ -17,4 +18,11 @@ first=$(grep -m 1 '^## ' "$source/CHANGELOG.md")
 debian=$(head -n 1 "$source/packaging/changelog.Debian")
 [[ "$debian" == "zorvane ($version) "* ]] ||
   fail "the Debian changelog's first entry is '$debian', not $version"
-echo "release $version: --version, the manual page and both changelogs agree"
+for doc in README.md docs/sysop.md; do
+  names=$(grep -o 'zorvane[_-][0-9][0-9.]*[0-9]\(_amd64\.deb\|\.tar\.gz\)' "$source/$doc" | sort -u)
+  for name in $names; do
+    [[ "$name" == "zorvane_${version}_amd64.deb" || "$name" == "zorvane-$version.tar.gz" ]] ||
+      fail "$doc names $name, not the release $version"
+  done
+done
+echo "release $version: --version, the manual page, both changelogs and the documents' file names agree"
