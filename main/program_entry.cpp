@@ -11,6 +11,7 @@
 #include "display/fatal_error.h"
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
+#include "main/installed_samples.h"
 #include "main/run_door.h"
 #include "main/prizes_command.h"
 #include "main/seat_client.h"
@@ -83,6 +84,20 @@ void WarnUnknownOptions(zorvane::Door& door, int argc, char** argv) {
     }
 }
 
+// `zorvane --samples-dir`: the installed samples' folder on standard output, or, when there is
+// none, where it looked on standard error and the status of a missing file.
+int PrintSamplesDir() {
+    const std::string dir = zorvane::InstalledSamplesDir();
+    if (!dir.empty()) {
+        zorvane::WriteText(STDOUT_FILENO, dir + "\n");
+        return 0;
+    }
+    const std::string looked =
+        "../share/zorvane/samples beside the program, nor " + zorvane::ConfiguredSamplesDir();
+    zorvane::WriteText(STDERR_FILENO, "zorvane: no installed samples in " + looked + "\n");
+    return zorvane::exitstatus::kConfiguration;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +112,8 @@ int main(int argc, char** argv) {
         case InfoRequest::kVersion:
             WriteText(STDOUT_FILENO, VersionLine() + '\n');
             return 0;
+        case InfoRequest::kSamplesDir:
+            return PrintSamplesDir();
         case InfoRequest::kNone:
             break;
     }

@@ -2,11 +2,13 @@
 
 #include <string>
 
-#include "main/run_door.h"
-
 namespace zorvane {
 
-std::string VersionLine() { return "Zorvane " + std::string(kDoorVersion); }
+// The release number comes from the build (the project version); the door's screens keep
+// kDoorVersion, the version text of the game's look.
+std::string VersionLine() {
+    return "Zorvane " ZORVANE_RELEASE_VERSION;
+}
 
 std::string_view UsageText() {
     return "Usage: zorvane CONFIG [/FD] [/UTF8] [IRQ]   a call the BBS hands over\n"
@@ -15,6 +17,7 @@ std::string_view UsageText() {
            "       zorvane seat --list                 the nodes with a caller now\n"
            "       zorvane prizes [CONFIG] [--winners | --reopen 3|4|5]\n"
            "                                           the jackpots, the winners, reopen a game\n"
+           "       zorvane --samples-dir               where the installed samples are\n"
            "       zorvane --help | --version\n"
            "\n"
            "  CONFIG  the configuration file: the drop file's path, the BBS's name, the\n"
@@ -32,6 +35,7 @@ InfoRequest ReadInfoRequest(int argc, char** argv) {
     const std::string first = argv[1];
     if (first == "--help" || first == "-h") return InfoRequest::kHelp;
     if (first == "--version") return InfoRequest::kVersion;
+    if (first == "--samples-dir") return InfoRequest::kSamplesDir;
     return InfoRequest::kNone;
 }
 

@@ -5,7 +5,7 @@
 
 namespace zorvane {
 
-/// "Zorvane 1.10".
+/// "Zorvane " and the release number.
 std::string VersionLine();
 
 /// The short usage `--help` prints (and a door started without a configuration adds on standard
@@ -13,7 +13,7 @@ std::string VersionLine();
 std::string_view UsageText();
 
 /// What the program's first argument asks for before anything else runs.
-enum class InfoRequest { kNone, kHelp, kVersion };
+enum class InfoRequest { kNone, kHelp, kVersion, kSamplesDir };
 InfoRequest ReadInfoRequest(int argc, char** argv);
 
 }  // namespace zorvane

@@ -123,7 +123,7 @@ const std::vector<FailureCase>& Cases() {
         {.name = "Version",
          .arguments = {"--version"},
          .consoleRow = 0,
-         .console = "Zorvane 1.10",
+         .console = "Zorvane " ZORVANE_RELEASE_VERSION,
          .starts = {Start::kByHand}},
         {.name = "MissingConfiguration",
          .arguments = {"NoSuch.cfg"},

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "main/installed_samples.h"
 #include "main/usage.h"
 #include "platform/exit_status.h"
 #include "support/program_run.h"
@@ -26,6 +27,25 @@ using test::Printed;
 Printed RunProgram(const TempDir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), ZORVANE_BINARY);
     return test::RunProgram(dir.path(), args);
+}
+
+// The build's program has no installed samples beside it: it names the folder it was
+// configured to install them in, printed when that exists (an earlier install) and else told as
+// missing, with the status of a missing file.
+TEST(ProgramStreams, SamplesDirOfAProgramNotInstalledNamesTheConfiguredFolder) {
+    TempDir dir;
+    const Printed printed = RunProgram(dir, {"--samples-dir"});
+    const std::string configured = ConfiguredSamplesDir();
+    if (access(configured.c_str(), F_OK) == 0) {
+        EXPECT_EQ(printed.exitCode, 0);
+        EXPECT_EQ(printed.out, configured + "\n");
+        return;
+    }
+    EXPECT_EQ(printed.exitCode, exitstatus::kConfiguration);
+    EXPECT_EQ(printed.out, "");
+    EXPECT_NE(printed.err.find("zorvane: no installed samples in "), std::string::npos)
+        << printed.err;
+    EXPECT_NE(printed.err.find(configured), std::string::npos) << printed.err;
 }
 
 TEST(ProgramStreams, VersionAndUsageGoToStandardOutputAlone) {
