@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/output_engine.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace zorvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "display/output_engine.h"
-#include "platform/files.h"
-#include "platform/font.h"
+#include "platform/files/files.h"
+#include "platform/console/font.h"
 #include "session/events.h"
 
 namespace zorvane {

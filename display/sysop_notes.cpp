@@ -4,10 +4,10 @@
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
-#include "platform/caller_descriptors.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/text_out.h"
+#include "platform/line/caller_descriptors.h"
+#include "platform/os/failure.h"
+#include "platform/files/files.h"
+#include "platform/os/text_out.h"
 
 namespace zorvane {
 

@@ -3,8 +3,8 @@
 #include "display/output_engine.h"
 #include "door/continue_prompts.h"
 #include "door/screen_copy.h"
-#include "platform/seat_server.h"
-#include "platform/sysop_shell.h"
+#include "platform/seat/seat_server.h"
+#include "platform/console/sysop_shell.h"
 
 namespace zorvane {
 namespace {

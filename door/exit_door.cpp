@@ -9,10 +9,10 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "dropfiles/drop_file_write.h"
-#include "platform/exit_status.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "session/time_accounting.h"
 
 namespace zorvane {

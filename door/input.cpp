@@ -10,7 +10,7 @@
 #include "display/screen_helpers.h"
 #include "door/session_checks.h"
 #include "door/sysop_keys.h"
-#include "platform/memory_release.h"
+#include "platform/os/memory_release.h"
 #include "session/caller_keys.h"
 #include "session/events.h"
 #include "session/status_line.h"

@@ -7,7 +7,7 @@
 #include "door/exit_door.h"
 #include "door/help_legend.h"
 #include "door/input.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "session/status_line.h"
 
 namespace zorvane {

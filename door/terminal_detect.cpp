@@ -8,7 +8,7 @@
 #include "display/sysop_notes.h"
 #include "door/exit_door.h"
 #include "door/session_checks.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/caller_descriptors.h"
-#include "platform/files.h"
-#include "platform/sysop_terminal.h"
+#include "platform/line/caller_descriptors.h"
+#include "platform/files/files.h"
+#include "platform/console/sysop_terminal.h"
 
 namespace zorvane {
 namespace {

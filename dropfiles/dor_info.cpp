@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "door/numeric_value.h"
+#include "session/numeric_value.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {

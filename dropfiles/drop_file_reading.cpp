@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "display/fatal_error.h"
-#include "door/numeric_value.h"
-#include "platform/exit_status.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "session/numeric_value.h"
+#include "platform/os/exit_status.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "session/events.h"
 
 namespace zorvane {

@@ -2,7 +2,7 @@
 
 #include "display/fatal_error.h"
 #include "dropfiles/drop_file_formats.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 

@@ -9,7 +9,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {

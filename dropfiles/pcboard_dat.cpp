@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "door/numeric_value.h"
+#include "session/numeric_value.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/failure.h"
-#include "platform/text.h"
+#include "platform/os/failure.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {

@@ -10,7 +10,7 @@
 #include "dropfiles/pcboard_dat.h"
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "session/program_end.h"
 
 namespace zorvane {

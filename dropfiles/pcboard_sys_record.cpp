@@ -3,7 +3,7 @@
 #include "display/output_engine.h"
 #include "dropfiles/binary_fields.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {

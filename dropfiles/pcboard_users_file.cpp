@@ -3,9 +3,9 @@
 #include "dropfiles/binary_fields.h"
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/drop_port.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/os/failure.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {

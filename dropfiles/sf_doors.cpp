@@ -6,7 +6,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace zorvane {
 namespace {

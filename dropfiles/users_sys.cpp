@@ -13,8 +13,8 @@
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
 #include "dropfiles/users_sys_record.h"
-#include "platform/exit_status.h"
-#include "platform/files.h"
+#include "platform/os/exit_status.h"
+#include "platform/files/files.h"
 #include "session/program_end.h"
 
 namespace zorvane {

@@ -12,8 +12,8 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/gt_user.h"
 #include "fuzz_door.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace {
 

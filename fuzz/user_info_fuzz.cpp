@@ -10,7 +10,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/text_drop_files.h"
 #include "fuzz/fuzz_door.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "door/input.h"
 #include "game/claim_jackpot.h"
 #include "game/near_match.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "session/events.h"
 
 namespace zorvane {

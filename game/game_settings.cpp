@@ -11,9 +11,9 @@
 #include "door/command_line.h"
 #include "door/input.h"
 #include "game/setting_items.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/os/failure.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {

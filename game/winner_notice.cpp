@@ -5,8 +5,8 @@
 
 #include "display/output_engine.h"
 #include "game/game_settings.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {

@@ -8,7 +8,7 @@
 #include "door/exit_door.h"
 #include "game/setting_items.h"
 #include "main/screens.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace zorvane {
 namespace {

@@ -9,8 +9,8 @@
 #include "main/error_trap.h"
 #include "main/screens.h"
 #include "main/seat_session.h"
-#include "platform/exit_status.h"
-#include "platform/failure.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
 #include "session/events.h"
 
 namespace zorvane {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "display/sysop_notes.h"
-#include "platform/seat_server.h"
+#include "platform/seat/seat_server.h"
 
 namespace zorvane {
 

@@ -1,6 +1,6 @@
 #include "session/status_line.h"
 
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 #include "session/time_accounting.h"
 
 namespace zorvane {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 #include "support/door_fixture.h"
 #include "support/vterm_screen.h"
 

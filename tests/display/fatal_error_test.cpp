@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "display/screen_helpers.h"
-#include "platform/font.h"
+#include "platform/console/font.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "main/session_handlers.h"
-#include "platform/clock.h"
-#include "platform/exit_status.h"
-#include "platform/keyboard.h"
+#include "platform/os/clock.h"
+#include "platform/os/exit_status.h"
+#include "platform/console/keyboard.h"
 #include "session/events.h"
 #include "session/status_line.h"
 #include "support/door_fixture.h"

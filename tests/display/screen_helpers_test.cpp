@@ -6,7 +6,7 @@
 
 #include "display/output_engine.h"
 #include "door/exit_door.h"
-#include "platform/font.h"
+#include "platform/console/font.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 

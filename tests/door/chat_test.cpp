@@ -9,7 +9,7 @@
 #include "display/output_engine.h"
 #include "door/continue_prompts.h"
 #include "door/input.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "session/status_line.h"
 #include "session/time_accounting.h"
 #include "support/caller_screen.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "door/input.h"
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"

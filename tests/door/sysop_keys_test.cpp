@@ -11,7 +11,7 @@
 #include "door/input.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "session/status_line.h"
 #include "support/drop_file_samples.h"
 #include "support/status_rows.h"

@@ -10,7 +10,7 @@
 #include "dropfiles/drop_file_dispatch.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/failure_number.h"

@@ -7,7 +7,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/written_back.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 
 namespace zorvane {
 namespace {

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "dropfiles/drop_file_formats.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

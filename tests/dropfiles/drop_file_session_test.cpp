@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "main/run_door.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/temp_dir.h"

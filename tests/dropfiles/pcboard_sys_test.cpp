@@ -11,7 +11,7 @@
 #include "dropfiles/pcboard_users_file.h"
 #include "pcboard_bbs.h"
 #include "support/scoped_env.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

@@ -9,7 +9,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/julian_date.h"
 #include "pcboard_bbs.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/drawing.h"
 #include "game/game_fixture.h"
 #include "game/winner_notice.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 
 namespace zorvane {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/game_fixture.h"
 #include "main/session_handlers.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 
 namespace zorvane {
 namespace {

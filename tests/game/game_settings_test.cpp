@@ -9,7 +9,7 @@
 #include <string>
 
 #include "door/start_door.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/failure_number.h"
 #include "support/temp_dir.h"

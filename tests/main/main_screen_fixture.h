@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_model.h"
+#include "platform/console/console_model.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"

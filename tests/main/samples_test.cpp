@@ -12,8 +12,8 @@
 #include "game/play_game.h"
 #include "main/main_screen_fixture.h"
 #include "main/screens.h"
-#include "platform/console_model.h"
-#include "platform/files.h"
+#include "platform/console/console_model.h"
+#include "platform/files/files.h"
 
 namespace zorvane {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/play_game.h"
 #include "main/main_screen_fixture.h"
 #include "main/screens.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 
 namespace zorvane {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "main/session_handlers.h"
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 #include "support/door_fixture.h"
 
 namespace zorvane {

@@ -1,8 +1,8 @@
 #include "support/door_fixture.h"
 
 #include "main/session_handlers.h"
-#include "platform/caller_descriptors.h"
-#include "platform/failure.h"
+#include "platform/line/caller_descriptors.h"
+#include "platform/os/failure.h"
 
 namespace zorvane::test {
 
