@@ -185,18 +185,18 @@ CodedText CodeText(const DoorSession& session, std::string_view text, i16 fg, i1
     return out;
 }
 
-void ShowText(Door& door, std::string_view text, i16 fg, i16 bg, i16 blink, i16 beep, i16 row,
-              i16 col, i16 newLine, i16 centre, i16 caseMode, i16 colourCodes) {
+void ShowText(Door& door, std::string_view text, const TextStyle& style) {
     DoorSession& s = door.session;
-    if (row != 0) s.cursorRow = row;
-    if (col != 0) s.cursorColumn = col;
+    if (style.row != 0) s.cursorRow = style.row;
+    if (style.col != 0) s.cursorColumn = style.col;
 
-    CodedText shown = CodeText(s, ApplyCaseMode(text, caseMode), fg, bg, blink, colourCodes);
+    CodedText shown = CodeText(s, ApplyCaseMode(text, static_cast<i16>(style.letterCase)), style.fg,
+                               style.bg, style.blink ? 1 : 0, style.colourCodes ? 1 : 0);
 
     s.cursorRow = std::clamp<i16>(s.cursorRow, 1, kLastDoorRow);
     s.cursorColumn = std::clamp<i16>(s.cursorColumn, 1, kScreenColumns);
     const auto visibleLength = static_cast<i16>(std::min<size_t>(shown.visible.size(), 32767));
-    if (centre == 1 && visibleLength <= kScreenColumns) {
+    if (style.centre && visibleLength <= kScreenColumns) {
         const i16 k = static_cast<i16>(kScreenColumns - visibleLength);
         s.cursorColumn = k > 1 ? static_cast<i16>(k / 2) : i16{1};
     }
@@ -215,13 +215,13 @@ void ShowText(Door& door, std::string_view text, i16 fg, i16 bg, i16 blink, i16 
     door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
     door.io.console.Write(output);
     if (Remote(s)) {
-        if (beep) output += '\a';
+        if (style.beep) output += '\a';
         door.io.port.SendString(output);
     }
 
     s.cursorColumn =
         static_cast<i16>(std::min<int>(s.cursorColumn + visibleLength, kScreenColumns));
-    if (newLine) NewLines(door, 1);
+    if (style.newLine) NewLines(door, 1);
     door.io.console.Model().SetAttribute(0x0F);
     s.rawEcho = 0;
 }

@@ -28,7 +28,7 @@ void FileNotFound(Door& door, std::string_view name) {
                              " is missing from the current directory (or is not a file)";
     TellSysop(door, note);
     NewLines(door, 1);
-    ShowText(door, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    ShowText(door, "File not found!", {.fg = 12, .beep = true, .newLine = true, .centre = true});
     ShowNoteOnStatusRow(door, note);
     WaitSeconds(door, 2);
 }
@@ -135,7 +135,7 @@ void ShowTextFile(Door& door, std::string_view fileName, i16 afterMode, i16 clea
     if (clearMode == 1) {
         ClearScreen(door, 0);
     } else {
-        ShowText(door, "", 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+        ShowText(door, "", {.fg = 15, .row = 1, .col = 1});
     }
     const std::vector<std::string> lines = SplitTextLines(ReadScreen(door, name));
     if (std::any_of(lines.begin(), lines.end(), MovesTheCursor)) {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "display/output_engine.h"
-#include "platform/files/files.h"
 #include "platform/console/font.h"
+#include "platform/files/files.h"
 #include "session/events.h"
 
 namespace zorvane {
@@ -24,10 +24,10 @@ void ClearToEndOfLine(Door& door, i16 row, i16 col, i16 bg) {
     door.io.console.Model().SetCursor(row, col);
     door.io.console.Write(seq);
     if (s.localMode == 0) {
-        ShowText(door, "", 0, 0, 0, 0, row, col, 0, 0, 0, 0);
+        ShowText(door, "", {.fg = 0, .row = row, .col = col});
         door.io.port.SendString(seq);
     }
-    ShowText(door, "", 0, 0, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0, 0);
+    ShowText(door, "", {.fg = 0, .row = s.cursorRow, .col = s.cursorColumn});
     door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
 }
 

@@ -47,8 +47,8 @@ class ChatActive {
 
 void ShowChatTime(Door& door, const std::string& label) {
     DoorSession& s = door.session;
-    ShowText(door, label + TimeHhMm(door.io.clock.Now()), 15, 0, 0, 0, s.cursorRow, s.cursorColumn,
-             1, 0, 0, 0);
+    ShowText(door, label + TimeHhMm(door.io.clock.Now()),
+             {.fg = 15, .row = s.cursorRow, .col = s.cursorColumn, .newLine = true});
 }
 
 /// Chat lines until the SysOp presses ESC: each is one input call both sides type into, echoed
@@ -59,7 +59,7 @@ void ChatLines(Door& door) {
     for (;;) {
         door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
         if (s.lastKeys == s.escapeText) break;
-        GetInput(door, 0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+        GetInput(door, {.echoFg = 10, .returnAtMax = true, .promptFg = 11, .echo = true});
     }
 }
 

@@ -37,14 +37,14 @@ void PressEnter(Door& door) {
     const TrackedPosition before = Remember(door);
     if (AnsiCaller(door)) {
         ClearToEndOfLine(door, kPromptRow, 1, 0);
-        ShowText(door, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, kPromptRow, 1, 0, 1, 0, 1);
+        ShowText(door, " Press (%}ENTER}) to Continue ",
+                 {.fg = 12, .row = kPromptRow, .col = 1, .centre = true, .colourCodes = true});
     } else {
         if (s.cursorRow < kPromptRow) NewLines(door, 1);
-        ShowText(door, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0,
-                 0, 0, 0);
+        ShowText(door, std::string(27, ' ') + " Press (ENTER) to Continue ", {.fg = 15});
     }
     s.noNewLineAfterInput = 1;
-    GetInput(door, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+    GetInput(door, {.maxLength = 80, .echoFg = 0, .promptFg = 11});
     if (AnsiCaller(door)) {
         ClearToEndOfLine(door, kPromptRow, 1, 0);
         Restore(door, before);
@@ -62,15 +62,15 @@ void PressEnterOrExit(Door& door) {
         Restore(door, before);
     }
     if (AnsiCaller(door)) {
-        ShowText(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, kPromptRow,
-                 1, 0, 1, 0, 1);
+        ShowText(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ",
+                 {.fg = 12, .row = kPromptRow, .col = 1, .centre = true, .colourCodes = true});
     } else {
         if (s.cursorRow < kPromptRow) NewLines(door, 1);
-        ShowText(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0,
-                 0, 0, 0, 1, 0, 0, 0);
+        ShowText(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit",
+                 {.fg = 15, .newLine = true});
     }
     s.noNewLineAfterInput = 1;
-    GetInput(door, 1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+    GetInput(door, {.maxLength = 1, .echoFg = 10, .returnAtMax = true, .promptFg = 11});
     if (AnsiCaller(door)) {
         ClearToEndOfLine(door, kPromptRow, 1, 0);
         Restore(door, before);

@@ -9,9 +9,9 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "dropfiles/drop_file_write.h"
+#include "platform/files/files.h"
 #include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
-#include "platform/files/files.h"
 #include "platform/text/text.h"
 #include "session/time_accounting.h"
 
@@ -31,19 +31,20 @@ void ShowGoodbye(Door& door) {
     NewLines(door, 1);
     const std::string thanks = "Thank you for using ^" + s.doorName + "^";
     if (ansi) {
-        ShowText(door, thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+        ShowText(door, thanks, {.fg = 14, .newLine = true, .centre = true, .colourCodes = true});
     } else {
-        ShowText(door, PlainIndent(20 + s.doorName.size()) + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+        ShowText(door, PlainIndent(20 + s.doorName.size()) + thanks,
+                 {.fg = 14, .newLine = true, .colourCodes = true});
     }
     NewLines(door, 1);
     const std::string bbs(TrimBlanks(s.bbsName));
     const std::string reloads = "Please wait while |" + bbs + "| reloads.";
     if (ansi) {
-        ShowText(door, reloads, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+        ShowText(door, reloads, {.fg = 11, .centre = true, .colourCodes = true});
     } else {
-        ShowText(door, PlainIndent(27 + bbs.size()) + reloads, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+        ShowText(door, PlainIndent(27 + bbs.size()) + reloads, {.fg = 11, .colourCodes = true});
     }
-    ShowText(door, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    ShowText(door, " ", {.fg = 15, .newLine = true});
 }
 
 void ShowWriteError(Door& door) {
@@ -65,9 +66,9 @@ void LogOff(Door& door) {
     NewLines(door, 1);
     const std::string minutes =
         (s.minutesUsed < 0 ? "" : " ") + std::to_string(static_cast<int>(s.minutesUsed));
-    ShowText(door, "Minutes Used:" + minutes, 11, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    ShowText(door, "Minutes Used:" + minutes, {.fg = 11, .newLine = true});
     NewLines(door, 1);
-    ShowText(door, "Thanks for calling, " + s.firstName + "!", 10, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    ShowText(door, "Thanks for calling, " + s.firstName + "!", {.fg = 10, .newLine = true});
     if (s.localMode != 0) return;
     CommPort& port = door.io.port;
     port.EnableCarrierEvent(false);

@@ -139,7 +139,7 @@ void BackspaceStep(Door& door, Entry& entry) {
         const size_t length = s.lastKeys.size();
         const auto column = static_cast<i16>(last == 0 ? length + entry.startColumn : length + 1);
         const auto row = static_cast<i16>(s.cursorRow - 1);
-        ShowText(door, "", 15, 0, 0, 0, row, column, 0, 0, 0, 0);
+        ShowText(door, "", {.fg = 15, .row = row, .col = column});
         entry.wrapped[last].clear();
         --entry.wrappedCount;
         entry.RecountWrapped();
@@ -147,7 +147,7 @@ void BackspaceStep(Door& door, Entry& entry) {
 }
 
 /// Moves the last word of a line that reached the screen edge to the next line.
-void WrapAtEdge(Door& door, Entry& entry, i16 echoFg, i16 echoBg) {
+void WrapAtEdge(Door& door, Entry& entry, const InputRequest& request) {
     DoorSession& s = door.session;
     if (s.cursorColumn < kScreenColumns) return;
     const size_t blank = s.lastKeys.rfind(' ');
@@ -161,32 +161,40 @@ void WrapAtEdge(Door& door, Entry& entry, i16 echoFg, i16 echoBg) {
         s.cursorColumn - static_cast<int>(s.lastKeys.size()) + static_cast<int>(head);
     s.cursorColumn = static_cast<i16>(std::clamp(column, 1, static_cast<int>(kScreenColumns)));
     s.rawEcho = 1;
-    ShowText(door, std::string(tail.size(), ' '), echoFg, echoBg, 0, 0, s.cursorRow, s.cursorColumn,
-             1, 0, 0, 0);
+    ShowText(door, std::string(tail.size(), ' '),
+             {.fg = request.echoFg,
+              .bg = request.echoBg,
+              .row = s.cursorRow,
+              .col = s.cursorColumn,
+              .newLine = true});
     s.rawEcho = 1;
-    ShowText(door, tail, echoFg, echoBg, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0, 0);
+    ShowText(
+        door, tail,
+        {.fg = request.echoFg, .bg = request.echoBg, .row = s.cursorRow, .col = s.cursorColumn});
     s.lastKeys = tail;
 }
 
 enum class Step { kGoOn, kDone };
 
 /// Enters one typed character; kDone when the entry is full and the call returns at its limit.
-Step CharacterStep(Door& door, Entry& entry, char character, i16 maxLength, i16 returnAtMax,
-                   i16 echoFg, i16 echoBg, i16 echo) {
+Step CharacterStep(Door& door, Entry& entry, char character, const InputRequest& request) {
     DoorSession& s = door.session;
     NoteKeystroke(door);
     s.rawEcho = 1;
-    const auto limit = static_cast<size_t>(maxLength);
-    if (maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit && returnAtMax == 0) {
-        ShowText(door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+    const auto limit = static_cast<size_t>(request.maxLength);
+    const bool full = request.maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit;
+    if (full && !request.returnAtMax) {
+        ShowText(door, "", {.fg = 15, .beep = true});
         return Step::kGoOn;
     }
-    if (echo == 1)
-        ShowText(door, std::string(1, character), echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (request.echo) {
+        ShowText(door, std::string(1, character), {.fg = request.echoFg, .bg = request.echoBg});
+    }
     s.rawEcho = 0;
     s.lastKeys += character;
-    WrapAtEdge(door, entry, echoFg, echoBg);
-    if (maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit && returnAtMax == 1) {
+    WrapAtEdge(door, entry, request);
+    if (request.maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit &&
+        request.returnAtMax) {
         return Step::kDone;
     }
     return Step::kGoOn;
@@ -200,9 +208,7 @@ i16 KeyCodeOf(std::string_view key) {
     return static_cast<i16>(static_cast<uint16_t>(first + 256 * second));
 }
 
-void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 echoBg,
-              i16 returnAtMax, std::string_view prompt, i16 promptFg, i16 promptBg, i16 row,
-              i16 col, i16 echo) {
+InputEnd GetInput(Door& door, const InputRequest& request) {
     DoorSession& s = door.session;
     Clock& clock = door.io.clock;
     door.io.console.Model().SetCursorVisible(true);
@@ -210,11 +216,16 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
     NoteKeystroke(door);
     CallTimer call;
     call.startMs = clock.MonotonicMs();
-    call.timeoutSeconds = timeoutSeconds;
+    call.timeoutSeconds = request.timeoutSeconds;
     Entry entry;
     entry.startColumn = s.cursorColumn;
     bool localWentLast = false;
-    ShowText(door, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+    ShowText(door, request.prompt,
+             {.fg = request.promptFg,
+              .bg = request.promptBg,
+              .row = request.row,
+              .col = request.col,
+              .colourCodes = true});
     // The screen is out; what its output freed goes back before the caller is waited for.
     ReleaseFreeMemory();
 
@@ -245,8 +256,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         } else if ((IsPrintable(remote) || IsPrintable(local)) && !IsHighCharacter(remote) &&
                    !IsHighCharacter(local)) {
             const char character = IsPrintable(local) ? local[0] : remote[0];
-            if (CharacterStep(door, entry, character, maxLength, returnAtMax, echoFg, echoBg,
-                              echo) == Step::kDone) {
+            if (CharacterStep(door, entry, character, request) == Step::kDone) {
                 break;
             }
         }
@@ -256,7 +266,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
             const int64_t keyStartMs = clock.MonotonicMs();
             if (HandleSysopKey(door, local)) {
                 s.lastKeys = s.escapeText;
-                return;
+                return InputEnd::kEntered;
             }
             // Chat or the SysOp's shell ran inside this call: their minutes are not the
             // caller's delay, so the call's time-out does not count them.
@@ -266,10 +276,10 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         // Durations run on the clock that never jumps, so midnight or a clock change cannot
         // cut a call short or stretch it.
         const int64_t elapsedSeconds = (clock.MonotonicMs() - call.startMs) / 1000;
-        if (timeoutSeconds != 0 &&
-            elapsedSeconds > std::abs(static_cast<int64_t>(timeoutSeconds))) {
-            s.lastKeys = "-1";
-            return;
+        if (request.timeoutSeconds != 0 &&
+            elapsedSeconds > std::abs(static_cast<int64_t>(request.timeoutSeconds))) {
+            s.lastKeys.clear();
+            return InputEnd::kTimedOut;
         }
 
         // Sleep only when nothing is left to take; bytes already received are handled at once,
@@ -280,7 +290,8 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
             !door.io.port.CarrierLossPending()) {
             const int64_t sleepMs = NextDueMs(door, call) - clock.MonotonicMs();
             if (sleepMs > 0) {
-                WaitForInput(door, static_cast<int>(std::min<int64_t>(sleepMs, std::numeric_limits<int>::max())));
+                WaitForInput(door, static_cast<int>(std::min<int64_t>(
+                                       sleepMs, std::numeric_limits<int>::max())));
             }
         }
     }
@@ -291,6 +302,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         NewLines(door, 1);
     }
     if (entry.wrappedCount > 0) s.lastKeys = entry.Joined(s.lastKeys);
+    return InputEnd::kEntered;
 }
 
 }  // namespace zorvane

@@ -24,7 +24,7 @@ CellColours ColoursOf(uint16_t cell) {
 }
 
 void Show(Door& door, const std::string& text, const CellColours& c, i16 newLine) {
-    ShowText(door, text, c.fg, c.bg, c.blink, 0, 0, 0, newLine, 0, 0, 0);
+    ShowText(door, text, {.fg = c.fg, .bg = c.bg, .blink = c.blink != 0, .newLine = newLine != 0});
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void RestoreInput(Door& door, const InterruptedInput& input) {
     DoorSession& s = door.session;
     s.cursorRow = input.row;
     s.cursorColumn = input.column;
-    ShowText(door, "", 15, 0, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0, 0);
+    ShowText(door, "", {.fg = 15, .row = s.cursorRow, .col = s.cursorColumn});
     s.lastKeys = input.keys;
     s.noNewLineAfterInput = input.noNewLineAfterInput;
 }

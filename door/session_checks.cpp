@@ -72,13 +72,15 @@ void CheckInactivity(Door& door) {
 
     if (idleSeconds > s.inactivityLimit) {
         NewLines(door, 2);
-        ShowText(door, TimeoutText(s.inactivityLimit), 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        ShowText(door, TimeoutText(s.inactivityLimit),
+                 {.fg = 12, .beep = true, .newLine = true, .centre = true});
         WaitSeconds(door, 3);
         ExitDoor(door, "Y");
     }
     if (s.minutesLeft < 2) {
         NewLines(door, 1);
-        ShowText(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        ShowText(door, "Sorry, but your time has expired!",
+                 {.fg = 12, .beep = true, .newLine = true, .centre = true});
         ExitDoor(door, "Y");
     }
     door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);

@@ -112,7 +112,9 @@ void OpenCallerLine(Door& door, bool goneCallerIsCarrierLoss) {
             if (goneCallerIsCarrierLoss && port.IsOpen()) OnCarrierLost(door);
             ReportUnopenedLine(door);
             ClearScreen(door, 0);
-            ShowText(door, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+            ShowText(
+                door, "Fossil driver not initialized!",
+                {.fg = 12, .blink = true, .row = 10, .col = 1, .newLine = true, .centre = true});
             WaitSeconds(door, 5);
             ExitDoor(door, "Y");
         }

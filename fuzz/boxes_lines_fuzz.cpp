@@ -81,8 +81,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int16_t shadowBg = in.In(-1, 8);
             const std::string title = in.Text(80);
             const int16_t titleFg = in.In(0, 15), titleBg = in.In(0, 7);
-            DrawBox(door, top, left, bottom, right, style, frameFg, frameBg, fillFg, fillBg,
-                    fillChar, shadowBg, title, titleFg, titleBg);
+            DrawBox(door, {.top = top,
+                           .left = left,
+                           .bottom = bottom,
+                           .right = right,
+                           .style = style,
+                           .frameFg = frameFg,
+                           .frameBg = frameBg,
+                           .fillFg = fillFg,
+                           .fillBg = fillBg,
+                           .fillChar = fillChar,
+                           .shadowBg = shadowBg,
+                           .title = title,
+                           .titleFg = titleFg,
+                           .titleBg = titleBg});
         } else {
             static const char* const kDirections[] = {"H", "h", "V", "v", "X", ""};
             const int16_t row = in.In(-3, 30);
@@ -93,7 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int16_t lineStyle = in.In(0, 3);
             const int16_t rowBefore = s.cursorRow;
             const int16_t columnBefore = s.cursorColumn;
-            DrawLine(door, row, col, length, direction, joinStyle, lineStyle, 0, 0, 7, 0);
+            DrawLine(door, {.row = row,
+                            .col = col,
+                            .length = length,
+                            .direction = direction,
+                            .joinStyle = joinStyle,
+                            .lineStyle = lineStyle,
+                            .fg = 7});
             Check(s.cursorRow == rowBefore && s.cursorColumn == columnBefore);
         }
         Check(s.cursorRow >= 1 && s.cursorRow <= 23);

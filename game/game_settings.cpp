@@ -11,8 +11,8 @@
 #include "door/command_line.h"
 #include "door/input.h"
 #include "game/setting_items.h"
-#include "platform/os/failure.h"
 #include "platform/files/files.h"
+#include "platform/os/failure.h"
 #include "platform/text/text.h"
 
 namespace zorvane {
@@ -40,7 +40,9 @@ std::string AskForConfigurationFile(Door& door) {
     for (;;) {
         console.Model().SetCursor(1, 1);
         console.Write("Configuration to use:" + std::string(59, ' ') + "\r\n");
-        GetInput(door, 79, 0, 15, 0, 0, "", 15, 0, 1, 22, 1);
+        GetInput(
+            door,
+            {.maxLength = 79, .echoFg = 15, .promptFg = 15, .row = 1, .col = 22, .echo = true});
         if (std::optional<std::string> found =
                 FindConfigurationFile(std::string(TrimBlanks(door.session.lastKeys))))
             return *found;

@@ -20,11 +20,11 @@ void AwardNearMatch(Door& door, i16 n) {
     ShowText(door,
              "`" + s.firstName + "`, you have just won `" + std::to_string(door.NearMatchPrize) +
                  "` minutes of online time",
-             14, 0, 0, 0, 1, 0, 1, 1, 0, 1);
+             {.fg = 14, .row = 1, .newLine = true, .centre = true, .colourCodes = true});
     ShowText(door,
              "for correctly guessing " + std::to_string(n - 1) + " of the Big-" +
                  std::to_string(n) + " numbers!",
-             14, 0, 0, 0, 2, 0, 1, 1, 0, 1);
+             {.fg = 14, .row = 2, .newLine = true, .centre = true, .colourCodes = true});
     AddGameMinutes(door.session, -door.NearMatchPrize);
 }
 

@@ -20,8 +20,8 @@ void CheckTerminal(Door& door) {
     DoorSession& s = door.session;
     if (s.ripActive == 0 && s.ansiActive == 0) {
         ClearScreen(door, 0);
-        ShowText(door, "Zorvane requires ANSI or RIP to run properly.", 7, 0, 0, 0, 2, 0, 1, 1, 0,
-                 0);
+        ShowText(door, "Zorvane requires ANSI or RIP to run properly.",
+                 {.fg = 7, .row = 2, .newLine = true, .centre = true});
         ExitDoor(door, "Y");
     }
 }
@@ -30,8 +30,8 @@ void SetUpRip(Door& door) {
     if (door.session.ripActive != 1) return;
     ClearScreen(door, 0);
     // Reset the windows, text window over the whole screen with wrapping, then end markers.
-    ShowText(door, "!|*|w0000270O12|#|#|#", 7, 0, 0, 0, 1, 1, 1, 0, 0, 0);
-    ShowText(door, "RIP detected.", 7, 0, 0, 0, 2, 0, 1, 1, 0, 0);
+    ShowText(door, "!|*|w0000270O12|#|#|#", {.fg = 7, .row = 1, .col = 1, .newLine = true});
+    ShowText(door, "RIP detected.", {.fg = 7, .row = 2, .newLine = true, .centre = true});
     WaitSeconds(door, 1);
 }
 
@@ -52,10 +52,10 @@ void MainSteps(Door& door) {
     ServeEvents(door);
     CheckLockout(door);
     ServeEvents(door);
-    ShowTitle(door);
+    const InputEnd titleAnswer = ShowTitle(door);
     ServeEvents(door);
     const std::string answer = ApplyCaseMode(s.lastKeys, 1);
-    if (answer == "-1") ExitDoor(door, "N");
+    if (titleAnswer == InputEnd::kTimedOut) ExitDoor(door, "N");
     if (answer == "Y") {
         ShowInstructions(door);
         ServeEvents(door);

@@ -115,7 +115,7 @@ struct DoorSession {
     i16 printerOn = 0;
     std::string doorName;
     std::string defaultProtocol;
-    std::string lastKeys;  ///< the answer of the last input; "-1" when it timed out
+    std::string lastKeys;  ///< the answer of the last input; empty when it timed out
     i16 ripActive = 0;     ///< 1: the terminal answered the RIP probe
     std::string tribbsLine15;
     std::string userInfoLine12;

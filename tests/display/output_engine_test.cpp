@@ -24,7 +24,7 @@ class OutputEngineTest : public test::DoorTest {
     void SetUp() override { UseRemoteAnsiCaller(); }
     // ShowText with the most common flags: no blink, no beep, no new line, not centred.
     void Show(std::string_view text, i16 fg, i16 row, i16 col, i16 colourCodes = 1) {
-        ShowText(door, text, fg, 0, 0, 0, row, col, 0, 0, 0, colourCodes);
+        ShowText(door, text, {.fg = fg, .row = row, .col = col, .colourCodes = colourCodes != 0});
     }
 };
 
@@ -77,17 +77,17 @@ TEST_F(OutputEngineTest, CallerWithoutColourGetsThePositionedVisibleText) {
 
 TEST_F(OutputEngineTest, CallerWithoutAnsiGetsTextOnlyAndTheBellOnTheirCopyOnly) {
     door.session.ansiActive = 0;
-    ShowText(door, "a *@b", 7, 0, 0, 1, 4, 10, 0, 0, 0, 1);
+    ShowText(door, "a *@b", {.fg = 7, .beep = true, .row = 4, .col = 10, .colourCodes = true});
     EXPECT_EQ(Sent(), "a b\a");
     EXPECT_EQ(console.Model().TakeBells(), 0);
     EXPECT_EQ(ConsoleRow(4).substr(9, 3), "a b");
 }
 
 TEST_F(OutputEngineTest, BlinkKeepsBrightnessForBrightColours) {
-    ShowText(door, "x", 14, 0, 1, 0, 1, 1, 0, 0, 0, 1);
+    ShowText(door, "x", {.fg = 14, .blink = true, .row = 1, .col = 1, .colourCodes = true});
     EXPECT_EQ(Sent(), At(1, 1) + kYellow + ESC + "[5;33;40mx" + kReset);
     line->ClearSent();
-    ShowText(door, "x", 6, 0, 1, 0, 1, 1, 0, 0, 0, 1);
+    ShowText(door, "x", {.fg = 6, .blink = true, .row = 1, .col = 1, .colourCodes = true});
     EXPECT_EQ(Sent(), At(1, 1) + ESC + "[5;33;40mx" + kReset);
 }
 
@@ -115,16 +115,16 @@ TEST_F(OutputEngineTest, Centring) {
     for (const auto& c : cases) {
         line->ClearSent();
         door.session.cursorColumn = 7;
-        ShowText(door, std::string(c.length, 'x'), 7, 0, 0, 0, 2, 0, 0, 1, 0, 0);
+        ShowText(door, std::string(c.length, 'x'), {.fg = 7, .row = 2, .centre = true});
         EXPECT_EQ(Sent().substr(0, At(2, c.column).size()), At(2, c.column)) << c.length;
     }
 }
 
 TEST_F(OutputEngineTest, CaseModes) {
-    ShowText(door, "MiXed 9", 7, 0, 0, 0, 1, 1, 0, 0, 1, 0);
+    ShowText(door, "MiXed 9", {.fg = 7, .row = 1, .col = 1, .letterCase = LetterCase::kUpper});
     EXPECT_NE(Sent().find("MIXED 9"), std::string::npos);
     line->ClearSent();
-    ShowText(door, "MiXed 9", 7, 0, 0, 0, 1, 1, 0, 0, -1, 0);
+    ShowText(door, "MiXed 9", {.fg = 7, .row = 1, .col = 1, .letterCase = LetterCase::kLower});
     EXPECT_NE(Sent().find("mixed 9"), std::string::npos);
 }
 

@@ -28,12 +28,20 @@ class ChatTest : public test::DoorTest {
     void SetUp() override { UseRemoteAnsiCaller(); }
     ConsoleModel Caller() const { return CallerScreen(Sent()); }
     /// An answer of up to 10 digits at row 8, as the game prompts ask.
-    void AskForAnswer() { GetInput(door, 10, 0, 14, 0, 0, "Your pick? ", 11, 0, 8, 1, 1); }
+    void AskForAnswer() {
+        GetInput(door, {.maxLength = 10,
+                        .echoFg = 14,
+                        .prompt = "Your pick? ",
+                        .promptFg = 11,
+                        .row = 8,
+                        .col = 1,
+                        .echo = true});
+    }
 };
 
 TEST_F(ChatTest, ChatInterruptsAnAnswerAndGivesTheScreenAndTheEntryBack) {
-    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
-    ShowText(door, "NEW", 12, 0, 1, 0, 6, 10, 0, 0, 0, 0);
+    ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
+    ShowText(door, "NEW", {.fg = 12, .blink = true, .row = 6, .col = 10});
     line->Feed("12");  // the caller is half-way through the answer
 
     ConsoleModel before, inChat, atPrompt, after;
@@ -148,7 +156,7 @@ TEST_F(ChatTest, ChatShowsLocallyWithTheDisplayOffAndLeavesItOff) {
     door.session.displayOn = 0;
     FollowDisplaySwitch(door);
     // The game screen went out while the SysOp's display was off.
-    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
     const ConsoleModel before = Caller();
     std::string localHeader;
     bool shownInChat = false;
@@ -174,7 +182,16 @@ TEST_F(ChatTest, MinutesInChatDoNotCountAgainstTheInterruptedPromptsTimeOut) {
     clock.ScheduleAt(300'000, [&] { keyboard.Type(kEsc); });
     clock.ScheduleAt(311'000, [&] { line->Feed("\r"); });
     clock.ScheduleAt(400'000, [&] { line->Feed("7\r"); });  // 90 s after the chat
-    EXPECT_EQ(RunToEnd([&] { GetInput(door, 10, 120, 14, 0, 0, "", 11, 0, 8, 1, 1); }), -1);
+    EXPECT_EQ(RunToEnd([&] {
+                  GetInput(door, {.maxLength = 10,
+                                  .timeoutSeconds = 120,
+                                  .echoFg = 14,
+                                  .promptFg = 11,
+                                  .row = 8,
+                                  .col = 1,
+                                  .echo = true});
+              }),
+              -1);
     EXPECT_EQ(door.session.lastKeys, "7");
 }
 

@@ -30,7 +30,7 @@ class DosShellTest : public test::DoorTest {
 };
 
 TEST_F(DosShellTest, CallerIsToldAndGetsTheScreenAndTheAnswerBack) {
-    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
     line->Feed("ab");
     ConsoleModel before, atPrompt, after;
     clock.ScheduleAt(1000, [&] {
@@ -45,7 +45,16 @@ TEST_F(DosShellTest, CallerIsToldAndGetsTheScreenAndTheAnswerBack) {
         after = Caller();
         line->Feed("c\r");
     });
-    EXPECT_EQ(RunToEnd([&] { GetInput(door, 10, 0, 14, 0, 0, "Word? ", 11, 0, 8, 1, 1); }), -1);
+    EXPECT_EQ(RunToEnd([&] {
+                  GetInput(door, {.maxLength = 10,
+                                  .echoFg = 14,
+                                  .prompt = "Word? ",
+                                  .promptFg = 11,
+                                  .row = 8,
+                                  .col = 1,
+                                  .echo = true});
+              }),
+              -1);
 
     EXPECT_NE(Sent().find("\x1b[1;31;40mSysop has exited to DOS ..."), std::string::npos);
     EXPECT_EQ(atPrompt.RowText(3).find("I'm back. Thanks for waiting!"), 24u) << "centred";
@@ -73,7 +82,7 @@ TEST_F(DosShellTest, ContinuePromptInterruptedByTheShellStillEndsWithoutALineEnd
 
 TEST_F(DosShellTest, WithTheDisplayOffTheCallersScreenStillComesBack) {
     door.session.displayOn = 0;
-    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
     const ConsoleModel before = Caller();
     line->Feed("\r");
     RunDosShell(door);

@@ -15,9 +15,14 @@ class InputTest : public test::DoorTest {
   protected:
     void SetUp() override { UseRemoteAnsiCaller(); }
     /// A one-key menu answer: maxLength 1, returnAtMax 1, echo on.
-    void MenuKey() { GetInput(door, 1, 0, 15, 0, 1, "", 15, 0, 0, 0, 1); }
+    void MenuKey() {
+        GetInput(door,
+                 {.maxLength = 1, .echoFg = 15, .returnAtMax = true, .promptFg = 15, .echo = true});
+    }
     /// An entry of up to `maxLength` characters (0: no limit) that waits for ENTER.
-    void Entry(i16 maxLength) { GetInput(door, maxLength, 0, 15, 0, 0, "", 15, 0, 0, 0, 1); }
+    void Entry(i16 maxLength) {
+        GetInput(door, {.maxLength = maxLength, .echoFg = 15, .promptFg = 15, .echo = true});
+    }
     size_t Bells() const { return std::count(Sent().begin(), Sent().end(), '\a'); }
 };
 
@@ -111,9 +116,15 @@ TEST_F(InputTest, FossilCallerCannotTypeAStarButTheSysopCan) {
     EXPECT_EQ(door.session.lastKeys, "ab*");
 }
 
-TEST_F(InputTest, TimeOutAnswersMinusOneWithoutALineEnd) {
-    GetInput(door, 1, 120, 15, 0, 1, "", 15, 0, 0, 0, 1);
-    EXPECT_EQ(door.session.lastKeys, "-1");
+TEST_F(InputTest, TimeOutIsItsOwnEndWithoutALineEnd) {
+    EXPECT_EQ(GetInput(door, {.maxLength = 1,
+                              .timeoutSeconds = 120,
+                              .echoFg = 15,
+                              .returnAtMax = true,
+                              .promptFg = 15,
+                              .echo = true}),
+              InputEnd::kTimedOut);
+    EXPECT_EQ(door.session.lastKeys, "");
     EXPECT_GE(clock.MonotonicMs(), 121000);
     EXPECT_LT(clock.MonotonicMs(), 122000);
     EXPECT_EQ(clock.SleptMs(), clock.MonotonicMs()) << "the wait slept in the OS all along";
@@ -122,8 +133,13 @@ TEST_F(InputTest, TimeOutAnswersMinusOneWithoutALineEnd) {
 
 TEST_F(InputTest, TimeOutIsMeasuredOnTheClockThatNeverJumps) {
     clock.ScheduleAt(5000, [&] { clock.SetWallClock({2026, 12, 22, 11, 0, 5}); });
-    GetInput(door, 1, 10, 15, 0, 1, "", 15, 0, 0, 0, 1);
-    EXPECT_EQ(door.session.lastKeys, "-1");
+    EXPECT_EQ(GetInput(door, {.maxLength = 1,
+                              .timeoutSeconds = 10,
+                              .echoFg = 15,
+                              .returnAtMax = true,
+                              .promptFg = 15,
+                              .echo = true}),
+              InputEnd::kTimedOut);
     EXPECT_LT(clock.MonotonicMs(), 12000) << "the clock set back an hour did not stretch it";
 }
 
@@ -140,7 +156,14 @@ TEST_F(InputTest, NoNewLineAfterInputIsConsumedOnce) {
 
 TEST_F(InputTest, PromptIsShownWithItsColourCodes) {
     line->Feed("\r");
-    GetInput(door, 1, 0, 15, 0, 1, "Pick ^1^", 11, 0, 4, 2, 1);
+    GetInput(door, {.maxLength = 1,
+                    .echoFg = 15,
+                    .returnAtMax = true,
+                    .prompt = "Pick ^1^",
+                    .promptFg = 11,
+                    .row = 4,
+                    .col = 2,
+                    .echo = true});
     EXPECT_EQ(ConsoleRow(4).substr(0, 8), " Pick 1 ");
     EXPECT_NE(Sent().find("\x1b[4;2f"), std::string::npos);
     EXPECT_EQ(Sent().find("^"), std::string::npos);
@@ -150,7 +173,7 @@ TEST_F(InputTest, EchoOffShowsNothingAndLocalKeysStillCountAsActivity) {
     keyboard.Type("p");
     clock.ScheduleAt(2000, [&] { keyboard.Type("w"); });
     clock.ScheduleAt(3000, [&] { line->Feed("\r"); });
-    GetInput(door, 0, 0, 15, 0, 0, "", 15, 0, 0, 0, 0);
+    GetInput(door, {.echoFg = 15, .promptFg = 15});
     EXPECT_EQ(door.session.lastKeys, "pw");
     EXPECT_EQ(Sent().find('p'), std::string::npos);
     EXPECT_EQ(Sent().find('w'), std::string::npos);
@@ -249,8 +272,13 @@ TEST_P(IdleInputTest, WakesOnlyForTheBeatsAndTheRefreshWindows) {
         door.session.connectSpeed = "LOCAL";
     }
     const int opens = line->Opens();
-    GetInput(door, 1, 600, 15, 0, 1, "", 15, 0, 0, 0, 1);
-    EXPECT_EQ(door.session.lastKeys, "-1");
+    EXPECT_EQ(GetInput(door, {.maxLength = 1,
+                              .timeoutSeconds = 600,
+                              .echoFg = 15,
+                              .returnAtMax = true,
+                              .promptFg = 15,
+                              .echo = true}),
+              InputEnd::kTimedOut);
     EXPECT_EQ(clock.MonotonicMs(), 601'000);
     EXPECT_EQ(clock.Waits(), c.wakeUps);
     EXPECT_EQ(line->Opens() - opens, c.reopenings);

@@ -35,9 +35,14 @@ class SessionChecksTest : public test::DoorTest {
     }
     /// An entry prompt that waits up to `timeoutSeconds` (0: for ever); true when it returned.
     bool Prompt(i32 timeoutSeconds = 0) {
-        return RunToEnd([&] { GetInput(door, 0, timeoutSeconds, 15, 0, 0, "", 15, 0, 0, 0, 1); }) ==
-               -1;
+        return RunToEnd([&] {
+                   promptEnd = GetInput(door, {.timeoutSeconds = timeoutSeconds,
+                                               .echoFg = 15,
+                                               .promptFg = 15,
+                                               .echo = true});
+               }) == -1;
     }
+    InputEnd promptEnd = InputEnd::kEntered;  ///< how the last Prompt's entry ended
 };
 
 TEST_F(SessionChecksTest, KeyboardTimeOutComesAfterTheLimitWithItsTextBellPauseAndGoodbye) {
@@ -136,7 +141,7 @@ TEST_F(SessionChecksTest, IdleRemotePortIsReopenedInItsWindowsAndTheCallGoesOn) 
     EXPECT_TRUE(port.IsOpen());
     EXPECT_TRUE(port.CarrierEventEnabled());
     EXPECT_EQ(door.session.localMode, 0);
-    EXPECT_EQ(door.session.lastKeys, "-1") << "the prompt timed out as asked";
+    EXPECT_EQ(promptEnd, InputEnd::kTimedOut) << "the prompt timed out as asked";
 
     // No reopening before the first window.
     const int opens = line->Opens();

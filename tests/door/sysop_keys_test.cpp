@@ -29,7 +29,7 @@ class SysopKeysTest : public test::StatusRowsTest {
   protected:
     bool Press(uint8_t scanCode) { return HandleSysopKey(door, Extended(scanCode)); }
     /// An entry at the caller's prompt that waits for ENTER.
-    void Entry() { GetInput(door, 0, 0, 15, 0, 0, "", 15, 0, 0, 0, 1); }
+    void Entry() { GetInput(door, {.echoFg = 15, .promptFg = 15, .echo = true}); }
 };
 
 TEST_F(SysopKeysTest, ArrowsGiveAndTakeTimeAndLevelOnTheRowsAtOnce) {
@@ -155,14 +155,14 @@ TEST_F(SysopKeysTest, DisplaySwitchHidesTheMirrorWhichGoesOnAndComesBackWhole) {
     UseDoorSysCaller();
     DoorSession& s = door.session;
     UpdateStatusLine(door);
-    ShowText(door, "Pick three digits", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+    ShowText(door, "Pick three digits", {.fg = 14, .row = 5, .col = 1});
     const std::string statusBefore = Text(24);
 
     Press(scan::F9);
     EXPECT_EQ(s.displayOn, 0);
     EXPECT_FALSE(console.Shown());
     EXPECT_EQ(TextAt(5, 1, 17), "Pick three digits") << "the model is left as it was";
-    ShowText(door, "Your picks: 4 5 6", 14, 0, 0, 0, 6, 1, 0, 0, 0, 0);
+    ShowText(door, "Your picks: 4 5 6", {.fg = 14, .row = 6, .col = 1});
     Press(scan::Up);
     Press(scan::Home);
     keyboard.Type("x\b\r");

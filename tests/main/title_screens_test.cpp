@@ -54,9 +54,8 @@ TEST_F(TitleTest, PlainScreensAndAMissingTitleFile) {
         << "the title lines are drawn all the same";
 }
 
-TEST_F(TitleTest, NoAnswerWithin120SecondsIsMinusOne) {
-    ShowTitle(door);
-    EXPECT_EQ(door.session.lastKeys, "-1");
+TEST_F(TitleTest, NoAnswerWithin120SecondsTimesOut) {
+    EXPECT_EQ(ShowTitle(door), InputEnd::kTimedOut);
     EXPECT_GT(clock.MonotonicMs(), 120000);
     EXPECT_LT(clock.MonotonicMs(), 122000);
 }
