@@ -89,8 +89,8 @@ std::string LineText(const ConsoleModel& model, const LineChars& chars, int row,
 void DrawLine(Door& door, const LineSpec& line) {
     const auto& [row, col, length, direction, joinStyle, lineStyle, fg, bg] = line;
     DoorSession& s = door.session;
-    const i16 rememberedRow = s.cursorRow;
-    const i16 rememberedColumn = s.cursorColumn;
+    const i16 rememberedRow = s.screen.cursorRow;
+    const i16 rememberedColumn = s.screen.cursorColumn;
 
     int len = std::max<int>(length, 2);
     const int r = std::clamp<int>(row, 1, kLastLineRow);

@@ -23,12 +23,12 @@ void ClearToEndOfLine(Door& door, i16 row, i16 col, i16 bg) {
     // end would scroll the SysOp's copy of the screen away from the caller's.
     door.io.console.Model().SetCursor(row, col);
     door.io.console.Write(seq);
-    if (s.localMode == 0) {
+    if (s.port.localMode == 0) {
         ShowText(door, "", {.fg = 0, .row = row, .col = col});
         door.io.port.SendString(seq);
     }
-    ShowText(door, "", {.fg = 0, .row = s.cursorRow, .col = s.cursorColumn});
-    door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
+    ShowText(door, "", {.fg = 0, .row = s.screen.cursorRow, .col = s.screen.cursorColumn});
+    door.io.console.Model().SetCursor(s.screen.cursorRow, s.screen.cursorColumn);
 }
 
 void BigText(Door& door, std::string_view text, std::string_view fill, i16 row, i16 col,

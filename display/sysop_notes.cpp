@@ -19,7 +19,7 @@ std::string DoorLogLine(const WallTime& when, int node, std::string_view message
 void TellSysop(Door& door, std::string_view message) {
     door.sysopNotes.emplace_back(message);
     const std::string line =
-        DoorLogLine(door.io.clock.Now(), door.session.nodeNumber, message) + "\n";
+        DoorLogLine(door.io.clock.Now(), door.session.bbs.nodeNumber, message) + "\n";
     try {
         AppendBlock(kDoorLogName, line);
     } catch (const RuntimeFailure& failure) {

@@ -41,7 +41,7 @@ void RunDosShell(Door& door) {
 
     ShellOnConsole(door);
     // The caller waited for the SysOp: that time is not the caller's inactivity.
-    s.lastKeyTime = ClockSeconds(door.io.clock);
+    s.input.lastKeyTime = ClockSeconds(door.io.clock);
     door.lastKeyMs = door.io.clock.MonotonicMs();
 
     ClearScreen(door, 0);

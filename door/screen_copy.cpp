@@ -66,18 +66,18 @@ void ReplayScreen(Door& door, const SavedScreen& buffer) {
 
 InterruptedInput RememberInput(Door& door) {
     DoorSession& s = door.session;
-    const InterruptedInput input{s.cursorRow, s.cursorColumn, s.lastKeys, s.noNewLineAfterInput};
-    s.noNewLineAfterInput = 0;
+    const InterruptedInput input{s.screen.cursorRow, s.screen.cursorColumn, s.input.lastKeys, s.input.noNewLineAfterInput};
+    s.input.noNewLineAfterInput = 0;
     return input;
 }
 
 void RestoreInput(Door& door, const InterruptedInput& input) {
     DoorSession& s = door.session;
-    s.cursorRow = input.row;
-    s.cursorColumn = input.column;
-    ShowText(door, "", {.fg = 15, .row = s.cursorRow, .col = s.cursorColumn});
-    s.lastKeys = input.keys;
-    s.noNewLineAfterInput = input.noNewLineAfterInput;
+    s.screen.cursorRow = input.row;
+    s.screen.cursorColumn = input.column;
+    ShowText(door, "", {.fg = 15, .row = s.screen.cursorRow, .col = s.screen.cursorColumn});
+    s.input.lastKeys = input.keys;
+    s.input.noNewLineAfterInput = input.noNewLineAfterInput;
 }
 
 }  // namespace zorvane

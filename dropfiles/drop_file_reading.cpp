@@ -127,8 +127,8 @@ i16 LogonMinuteOf(std::string_view logonTime) {
 }
 
 void LogonNow(Door& door) {
-    door.session.logonTime = TimeHhMm(door.io.clock.Now());
-    door.session.logonMinute = LogonMinuteOf(door.session.logonTime);
+    door.session.account.logonTime = TimeHhMm(door.io.clock.Now());
+    door.session.account.logonMinute = LogonMinuteOf(door.session.account.logonTime);
 }
 
 }  // namespace zorvane

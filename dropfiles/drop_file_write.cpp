@@ -8,7 +8,7 @@ namespace zorvane {
 
 bool WriteDropFile(Door& door) {
     try {
-        switch (door.session.dropFileKind) {
+        switch (door.session.bbs.dropFileKind) {
             case dropkind::kPcboardSys:
                 WritePcboardSys(door);
                 return true;

@@ -47,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DoorSession& s = door.session;
     Bytes in(data, size);
 
-    s.displayOn = -1;
-    s.localMode = static_cast<int16_t>(in.Next() & 1);
-    s.ansiActive = (in.Next() & 1) ? -1 : 0;
-    s.graphicsAllowed = (in.Next() & 1) ? -1 : 0;
-    s.cursorRow = in.In(1, 23);
-    s.cursorColumn = in.In(1, 80);
+    s.screen.displayOn = -1;
+    s.port.localMode = static_cast<int16_t>(in.Next() & 1);
+    s.screen.ansiActive = (in.Next() & 1) ? -1 : 0;
+    s.screen.graphicsAllowed = (in.Next() & 1) ? -1 : 0;
+    s.screen.cursorRow = in.In(1, 23);
+    s.screen.cursorColumn = in.In(1, 80);
     fuzzDoor->line->ClearSent();
 
     // Screen contents for the junctions and shadows to read: frame characters mostly.
@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const char* direction = kDirections[in.Next() % 6];
             const int16_t joinStyle = in.In(-1, 3);
             const int16_t lineStyle = in.In(0, 3);
-            const int16_t rowBefore = s.cursorRow;
-            const int16_t columnBefore = s.cursorColumn;
+            const int16_t rowBefore = s.screen.cursorRow;
+            const int16_t columnBefore = s.screen.cursorColumn;
             DrawLine(door, {.row = row,
                             .col = col,
                             .length = length,
@@ -112,10 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             .joinStyle = joinStyle,
                             .lineStyle = lineStyle,
                             .fg = 7});
-            Check(s.cursorRow == rowBefore && s.cursorColumn == columnBefore);
+            Check(s.screen.cursorRow == rowBefore && s.screen.cursorColumn == columnBefore);
         }
-        Check(s.cursorRow >= 1 && s.cursorRow <= 23);
-        Check(s.cursorColumn >= 1 && s.cursorColumn <= 80);
+        Check(s.screen.cursorRow >= 1 && s.screen.cursorRow <= 23);
+        Check(s.screen.cursorColumn >= 1 && s.screen.cursorColumn <= 80);
     }
 
     for (int r = 24; r <= ConsoleModel::kRows; ++r) {

@@ -50,10 +50,10 @@ struct FuzzDoor {
     FuzzDoor() : door(Platform{clock, port, console, keyboard, random}) {
         ScratchFiles();  // whatever the door opens (its error log too) is held in memory
         InstallSessionHandlers(door);
-        door.session.lineEndText = "\r\n";
-        door.session.escapeText = "\x1b";
-        door.session.spaceText = " ";
-        door.session.backspaceText = "\b";
+        door.session.screen.lineEndText = "\r\n";
+        door.session.screen.escapeText = "\x1b";
+        door.session.screen.spaceText = " ";
+        door.session.screen.backspaceText = "\b";
     }
 
     /// Runs `step`; a run-time failure or the end of the program is an accepted outcome.

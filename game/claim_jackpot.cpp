@@ -41,7 +41,7 @@ void ClaimJackpot(Door& door, i16 gameIndex) {
     const std::string prize = door.PrizeText.at(static_cast<size_t>(gameIndex - 1));
     ClearScreen(door, 0);
 
-    ShowText(door, "Congratulations, |" + door.session.firstName + "|%{!{!%{!{",
+    ShowText(door, "Congratulations, |" + door.session.account.firstName + "|%{!{!%{!{",
              {.fg = 14, .row = 1, .newLine = true, .centre = true, .colourCodes = true});
     ShowText(door, "You have just won the following prize:",
              {.fg = 12, .row = 3, .newLine = true, .centre = true});

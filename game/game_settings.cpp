@@ -44,7 +44,7 @@ std::string AskForConfigurationFile(Door& door) {
             door,
             {.maxLength = 79, .echoFg = 15, .promptFg = 15, .row = 1, .col = 22, .echo = true});
         if (std::optional<std::string> found =
-                FindConfigurationFile(std::string(TrimBlanks(door.session.lastKeys))))
+                FindConfigurationFile(std::string(TrimBlanks(door.session.input.lastKeys))))
             return *found;
         console.Model().SetCursor(2, 1);
         console.Write("\aFile not found");
@@ -57,8 +57,8 @@ void OpenLocalConfiguration(Door& door) {
     door.config.reset();
     const std::string path = AskForConfigurationFile(door);
     DoorSession& s = door.session;
-    s.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
-    s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
+    s.screen.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
+    s.screen.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
 
     ConfigStream config;
     config.lines = SplitTextLines(ReadWholeFile(path));

@@ -70,12 +70,12 @@ Picks ReadPicks(Door& door, i16 n) {
                                                  .col = 29,
                                                  .echo = true});
             if (end == InputEnd::kTimedOut) ExitDoor(door, "N");
-            const std::string& key = door.session.lastKeys;
+            const std::string& key = door.session.input.lastKeys;
             if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') break;
         }
-        picks.digits += door.session.lastKeys;
+        picks.digits += door.session.input.lastKeys;
         if (!picks.spaced.empty()) picks.spaced += ' ';
-        picks.spaced += door.session.lastKeys;
+        picks.spaced += door.session.input.lastKeys;
     }
     return picks;
 }
@@ -91,7 +91,7 @@ bool PicksConfirmed(Door& door, i16 n) {
                                              .row = static_cast<i16>(n + 12),
                                              .col = 52});
         if (end == InputEnd::kTimedOut) ExitDoor(door, "N");
-        const std::string answer = ApplyCaseMode(door.session.lastKeys, 1);
+        const std::string answer = ApplyCaseMode(door.session.input.lastKeys, 1);
         if (answer == "Y") return true;
         if (answer == "N") return false;
     }
@@ -119,7 +119,7 @@ void PlayGame(Door& door, i16 n) {
     // without the last play's charge or award.
     AccountTime(door);
     const DoorSession& s = door.session;
-    if (s.minutesLeft < kFewestMinutes || door.ChargePerTry >= s.minutesLeft) {
+    if (s.writeBack.minutesLeft < kFewestMinutes || door.ChargePerTry >= s.writeBack.minutesLeft) {
         ShowNoTime(door);
         return;
     }

@@ -44,7 +44,7 @@ void CheckLockout(Door& door) {
     ItemReader reader;
     reader.lines = SplitTextLines(ReadWholeFile(*found));
     reader.source = *found;
-    const std::string caller = ApplyCaseMode(door.session.userName, 1);
+    const std::string caller = ApplyCaseMode(door.session.account.userName, 1);
     // An empty list fails on its first read (62), so the SysOp hears of it; a blank line in a
     // list names nobody, not a caller whose drop file gave no name.
     do {

@@ -22,7 +22,7 @@ constexpr char kLightHorizontal = '\xC4';
 
 // The door's name and version in a black-on-blue box over rows 1 to 3.
 void DrawTitleBox(Door& door) {
-    const std::string title = door.session.doorName + door.session.doorVersion;
+    const std::string title = door.session.bbs.doorName + door.session.bbs.doorVersion;
     const std::string rule(title.size() + 2, kLightHorizontal);
     ShowText(door, "\xDA" + rule + "~\xBF~",
              {.fg = 0, .bg = 1, .row = 1, .newLine = true, .centre = true, .colourCodes = true});
@@ -38,7 +38,7 @@ InputEnd AskForSelection(Door& door) {
     // off, where clearing the screen recomputes nothing.
     AccountTime(door);
     door.callerActivity = "selection";
-    const std::string prompt = SelectionPrompt(door.session.minutesLeft);
+    const std::string prompt = SelectionPrompt(door.session.writeBack.minutesLeft);
     // The prompt is centred, so a shorter one (fewer minutes) would leave a character of the
     // last one standing at either end.
     ClearToEndOfLine(door, kPromptRow, 1, 0);
@@ -58,7 +58,7 @@ InputEnd AskForSelection(Door& door) {
 void ServeOneScreen(Door& door) {
     for (;;) {
         const InputEnd end = AskForSelection(door);
-        const std::string choice = ApplyCaseMode(door.session.lastKeys, 1);
+        const std::string choice = ApplyCaseMode(door.session.input.lastKeys, 1);
         if (choice == "3" || choice == "4" || choice == "5") {
             const i16 game = static_cast<i16>(choice[0] - '0');
             if (!GamePlayable(door.PrizeText[static_cast<size_t>(game - 3)])) continue;

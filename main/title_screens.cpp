@@ -29,7 +29,7 @@ InputEnd ShowTitle(Door& door) {
     ShowScreenFile(door, AsciiCaller(door) ? "Zorvane.asc" : "Zorvane.ans", 0, 1);
     ShowText(door, kTitleCredit, {.fg = 15, .row = 20, .centre = true});
     const std::string version =
-        door.session.doorVersion + "} - Rebuilt  *}" + std::string(kBuildDate) + " }`\xCD`";
+        door.session.bbs.doorVersion + "} - Rebuilt  *}" + std::string(kBuildDate) + " }`\xCD`";
     ShowText(door, version, {.fg = 14, .row = 18, .col = 35, .colourCodes = true});
     ShowText(door, kInstructionsQuestion,
              {.fg = 11, .row = 23, .centre = true, .colourCodes = true});

@@ -36,8 +36,8 @@ class LinesTest : public test::DoorTest {
 };
 
 TEST_F(LinesTest, ClaimScreenLineIsSeventyNineSingleHorizontalsInBrightCyan) {
-    door.session.cursorRow = 11;
-    door.session.cursorColumn = 40;
+    door.session.screen.cursorRow = 11;
+    door.session.screen.cursorColumn = 40;
     DrawLine(door, {.row = 12, .col = 1, .length = 80, .direction = "H", .lineStyle = 1, .fg = 11});
     for (int c = 1; c <= 79; ++c) {
         EXPECT_EQ(console.Model().At(12, c).ch, 0xC4) << c;
@@ -131,8 +131,8 @@ TEST_F(LinesTest, SmallLetterVDrawsAVerticalLineOneCharacterAtATime) {
 }
 
 TEST_F(LinesTest, OtherDirectionOnlyShowsTheErrorLine) {
-    door.session.cursorRow = 6;
-    door.session.cursorColumn = 1;
+    door.session.screen.cursorRow = 6;
+    door.session.screen.cursorColumn = 1;
     DrawLine(door, {.row = 2, .col = 2, .length = 10, .direction = "X", .lineStyle = 1, .fg = 7});
     const std::string message = "Invalid Direction! Must be H or V string variable.";
     EXPECT_EQ(ConsoleRow(2), std::string(80, ' ')) << "no line is drawn";
@@ -161,8 +161,8 @@ TEST_F(LinesTest, LengthsAreKeptOnTheDoorsScreen) {
 
 TEST_F(LinesTest, CursorGoesBackWhereItWas) {
     for (const std::string direction : {"H", "V", "Q"}) {
-        door.session.cursorRow = 7;
-        door.session.cursorColumn = 33;
+        door.session.screen.cursorRow = 7;
+        door.session.screen.cursorColumn = 33;
         DrawLine(door, {.row = 15,
                         .col = 10,
                         .length = 8,
@@ -170,8 +170,8 @@ TEST_F(LinesTest, CursorGoesBackWhereItWas) {
                         .joinStyle = 1,
                         .lineStyle = 1,
                         .fg = 7});
-        EXPECT_EQ(door.session.cursorRow, 7) << direction;
-        EXPECT_EQ(door.session.cursorColumn, 33) << direction;
+        EXPECT_EQ(door.session.screen.cursorRow, 7) << direction;
+        EXPECT_EQ(door.session.screen.cursorColumn, 33) << direction;
         EXPECT_EQ(console.Model().CursorRow(), 7) << direction;
         EXPECT_EQ(console.Model().CursorColumn(), 33) << direction;
         const std::string home = "\x1b[7;33f\x1b[1;37;40m\x1b[0m";
@@ -180,7 +180,7 @@ TEST_F(LinesTest, CursorGoesBackWhereItWas) {
 }
 
 TEST_F(LinesTest, JunctionsComeFromTheCallersScreenWithTheDisplayOff) {
-    door.session.displayOn = 0;
+    door.session.screen.displayOn = 0;
     // A frame the caller was sent with the SysOp's display off, then a line across it.
     ShowText(door, std::string(1, kVV), {.fg = 7, .row = 8, .col = 40});
     line->ClearSent();

@@ -63,7 +63,7 @@ TEST_F(DosShellTest, CallerIsToldAndGetsTheScreenAndTheAnswerBack) {
     EXPECT_EQ(DoorRows(after), DoorRows(before));
     EXPECT_EQ(after.CursorRow(), 8);
     EXPECT_EQ(after.CursorColumn(), 9) << "after \"Word? ab\"";
-    EXPECT_EQ(door.session.lastKeys, "abc");
+    EXPECT_EQ(door.session.input.lastKeys, "abc");
     EXPECT_EQ(console.Model().WindowBottom(), 23) << "rows 24 and 25 are the status line's again";
 }
 
@@ -81,7 +81,7 @@ TEST_F(DosShellTest, ContinuePromptInterruptedByTheShellStillEndsWithoutALineEnd
 }
 
 TEST_F(DosShellTest, WithTheDisplayOffTheCallersScreenStillComesBack) {
-    door.session.displayOn = 0;
+    door.session.screen.displayOn = 0;
     ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
     const ConsoleModel before = Caller();
     line->Feed("\r");
@@ -90,7 +90,7 @@ TEST_F(DosShellTest, WithTheDisplayOffTheCallersScreenStillComesBack) {
     EXPECT_EQ(DoorRows(console.Model()), DoorRows(before)) << "the model mirrors the replay";
     EXPECT_EQ(console.Model().WindowBottom(), 23);
     EXPECT_EQ(ConsoleRow(24), std::string(80, ' ')) << "no status rows drawn";
-    EXPECT_EQ(door.session.displayOn, 0);
+    EXPECT_EQ(door.session.screen.displayOn, 0);
     EXPECT_FALSE(console.Shown());
     EXPECT_NE(Sent().find("I'm back. Thanks for waiting!"), std::string::npos)
         << "the caller is told as ever";
@@ -116,10 +116,10 @@ TEST_F(DosShellTest, ShellRunsOnTheSysopTerminal) {
         Door shellDoor(Platform{clock, port, drawn, keyboard, random});
         InstallSessionHandlers(shellDoor);
         shellDoor.session = door.session;
-        shellDoor.session.lastKeys = "42";
+        shellDoor.session.input.lastKeys = "42";
         line->Feed("\r");
         RunDosShell(shellDoor);
-        EXPECT_EQ(shellDoor.session.lastKeys, "42");
+        EXPECT_EQ(shellDoor.session.input.lastKeys, "42");
     }
     close(master);
     close(slave);

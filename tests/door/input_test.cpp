@@ -51,7 +51,7 @@ TEST_F(InputTest, WhatEndsACallAndWhatIsEntered) {
         } else {
             Entry(0);
         }
-        EXPECT_EQ(door.session.lastKeys, c.answer) << testing::PrintToString(std::string(c.caller));
+        EXPECT_EQ(door.session.input.lastKeys, c.answer) << testing::PrintToString(std::string(c.caller));
         port.PurgeInput();
     }
 }
@@ -59,7 +59,7 @@ TEST_F(InputTest, WhatEndsACallAndWhatIsEntered) {
 TEST_F(InputTest, FullFieldRefusesWithABellAndEnterStillReturns) {
     line->Feed("abcd\r");
     Entry(3);
-    EXPECT_EQ(door.session.lastKeys, "abc");
+    EXPECT_EQ(door.session.input.lastKeys, "abc");
     EXPECT_EQ(Bells(), 1u);
     EXPECT_EQ(Sent().substr(Sent().size() - 2), "\r\n") << "a normal end sends a line end";
 }
@@ -80,7 +80,7 @@ TEST_F(InputTest, KeysFromBothSidesAtOnceAreAllTaken) {
         line->Feed(c.caller);
         keyboard.Type(c.sysop);
         Entry(0);
-        EXPECT_EQ(door.session.lastKeys, c.answer);
+        EXPECT_EQ(door.session.input.lastKeys, c.answer);
     }
 }
 
@@ -88,32 +88,32 @@ TEST_F(InputTest, BackspaceOnBothScreens) {
     line->Feed("ab");
     clock.ScheduleAt(500, [&] { line->Feed("\b"); });
     clock.ScheduleAt(1000, [&] { line->Feed("\r"); });
-    door.session.cursorRow = 5;
-    door.session.cursorColumn = 10;
+    door.session.screen.cursorRow = 5;
+    door.session.screen.cursorColumn = 10;
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, "a");
+    EXPECT_EQ(door.session.input.lastKeys, "a");
     EXPECT_NE(Sent().find("b\x1b[0m\b \b"), std::string::npos) << "the caller is sent BS blank BS";
     EXPECT_EQ(ConsoleRow(5).substr(9, 2), "a ");
 }
 
 TEST_F(InputTest, TrackedCursorFollowsABackspaceWhileTheSysopDisplayIsOff) {
-    door.session.displayOn = 0;
+    door.session.screen.displayOn = 0;
     line->Feed("ab\bc\r");
-    door.session.cursorRow = 3;
-    door.session.cursorColumn = 1;
+    door.session.screen.cursorRow = 3;
+    door.session.screen.cursorColumn = 1;
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, "ac");
+    EXPECT_EQ(door.session.input.lastKeys, "ac");
     EXPECT_NE(Sent().find("\x1b[3;2f"), std::string::npos) << "c is echoed where b stood";
     EXPECT_EQ(Sent().find("\x1b[3;3f"), std::string::npos);
 }
 
 TEST_F(InputTest, FossilCallerCannotTypeAStarButTheSysopCan) {
-    door.session.useFossil = 1;
+    door.session.port.useFossil = 1;
     line->Feed("a*b");
     keyboard.Type("");
     clock.ScheduleAt(500, [&] { keyboard.Type("*\r"); });
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, "ab*");
+    EXPECT_EQ(door.session.input.lastKeys, "ab*");
 }
 
 TEST_F(InputTest, TimeOutIsItsOwnEndWithoutALineEnd) {
@@ -124,7 +124,7 @@ TEST_F(InputTest, TimeOutIsItsOwnEndWithoutALineEnd) {
                               .promptFg = 15,
                               .echo = true}),
               InputEnd::kTimedOut);
-    EXPECT_EQ(door.session.lastKeys, "");
+    EXPECT_EQ(door.session.input.lastKeys, "");
     EXPECT_GE(clock.MonotonicMs(), 121000);
     EXPECT_LT(clock.MonotonicMs(), 122000);
     EXPECT_EQ(clock.SleptMs(), clock.MonotonicMs()) << "the wait slept in the OS all along";
@@ -144,11 +144,11 @@ TEST_F(InputTest, TimeOutIsMeasuredOnTheClockThatNeverJumps) {
 }
 
 TEST_F(InputTest, NoNewLineAfterInputIsConsumedOnce) {
-    door.session.noNewLineAfterInput = 1;
+    door.session.input.noNewLineAfterInput = 1;
     line->Feed("\r");
     Entry(0);
     EXPECT_EQ(Sent().find("\r\n"), std::string::npos);
-    EXPECT_EQ(door.session.noNewLineAfterInput, 0);
+    EXPECT_EQ(door.session.input.noNewLineAfterInput, 0);
     line->Feed("\r");
     Entry(0);
     EXPECT_EQ(Sent().substr(Sent().size() - 2), "\r\n");
@@ -174,40 +174,40 @@ TEST_F(InputTest, EchoOffShowsNothingAndLocalKeysStillCountAsActivity) {
     clock.ScheduleAt(2000, [&] { keyboard.Type("w"); });
     clock.ScheduleAt(3000, [&] { line->Feed("\r"); });
     GetInput(door, {.echoFg = 15, .promptFg = 15});
-    EXPECT_EQ(door.session.lastKeys, "pw");
+    EXPECT_EQ(door.session.input.lastKeys, "pw");
     EXPECT_EQ(Sent().find('p'), std::string::npos);
     EXPECT_EQ(Sent().find('w'), std::string::npos);
     EXPECT_EQ(door.lastKeyMs, 2000) << "the SysOp's w was the last keystroke; ENTER is not one";
 }
 
 TEST_F(InputTest, LongLineWrapsItsLastWordToTheNextLine) {
-    door.session.cursorRow = 10;
-    door.session.cursorColumn = 1;
+    door.session.screen.cursorRow = 10;
+    door.session.screen.cursorColumn = 1;
     const std::string head = std::string(70, 'x') + " ";
     line->Feed(head + "helloworld\r");
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, head + "helloworld");
+    EXPECT_EQ(door.session.input.lastKeys, head + "helloworld");
     EXPECT_EQ(ConsoleRow(10), head + std::string(9, ' '));
     EXPECT_EQ(ConsoleRow(11).substr(0, 11), "helloworld ");
 }
 
 TEST_F(InputTest, BackspaceThroughAWrapReturnsToTheEndOfThePreviousLine) {
-    door.session.cursorRow = 10;
-    door.session.cursorColumn = 1;
+    door.session.screen.cursorRow = 10;
+    door.session.screen.cursorColumn = 1;
     const std::string head = std::string(70, 'x') + " ";
     line->Feed(head + "helloworld" + std::string(10, '\b') + "!\r");
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, head + "!");
+    EXPECT_EQ(door.session.input.lastKeys, head + "!");
     EXPECT_EQ(ConsoleRow(10), head + "!" + std::string(8, ' '));
     EXPECT_EQ(ConsoleRow(11).substr(0, 10), std::string(10, ' '));
 }
 
 TEST_F(InputTest, ChatEscapeFromTheKeyboardEndsTheCallAtOnce) {
-    door.session.chatActive = 1;
+    door.session.screen.chatActive = 1;
     line->Feed("half");
     clock.ScheduleAt(500, [&] { keyboard.Type("\x1b"); });
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, "\x1b");
+    EXPECT_EQ(door.session.input.lastKeys, "\x1b");
     EXPECT_EQ(Sent().find("\r\n"), std::string::npos) << "no line end after ESC";
 }
 
@@ -261,15 +261,15 @@ class IdleInputTest : public test::DoorTest, public testing::WithParamInterface<
 TEST_P(IdleInputTest, WakesOnlyForTheBeatsAndTheRefreshWindows) {
     const IdleCase& c = GetParam();
     UseRemoteAnsiCaller();
-    door.session.inactivityLimit = 900;  // so the keyboard time-out does not end the session
+    door.session.input.inactivityLimit = 900;  // so the keyboard time-out does not end the session
     if (c.remote) {
-        door.session.useFossil = 1;
-        door.session.comPort = 1;
-        door.session.connectSpeed = "38400";
+        door.session.port.useFossil = 1;
+        door.session.port.comPort = 1;
+        door.session.port.connectSpeed = "38400";
         port.EnableCarrierEvent(true);
     } else {
-        door.session.localMode = 1;
-        door.session.connectSpeed = "LOCAL";
+        door.session.port.localMode = 1;
+        door.session.port.connectSpeed = "LOCAL";
     }
     const int opens = line->Opens();
     EXPECT_EQ(GetInput(door, {.maxLength = 1,
@@ -282,7 +282,7 @@ TEST_P(IdleInputTest, WakesOnlyForTheBeatsAndTheRefreshWindows) {
     EXPECT_EQ(clock.MonotonicMs(), 601'000);
     EXPECT_EQ(clock.Waits(), c.wakeUps);
     EXPECT_EQ(line->Opens() - opens, c.reopenings);
-    EXPECT_EQ(door.session.minutesInDoor, 10) << "the beat at 12:10:00 accounted the minutes";
+    EXPECT_EQ(door.session.time.minutesInDoor, 10) << "the beat at 12:10:00 accounted the minutes";
     EXPECT_EQ(ConsoleRow(25).substr(74, 5), "12:10") << "and showed the minute";
 }
 

@@ -32,7 +32,7 @@ class DropFileTest : public DoorTest {
         for (char& c : upper) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         }
-        door.session.dropFilePath = dir.path() + "/" + upper;
+        door.session.bbs.dropFilePath = dir.path() + "/" + upper;
     }
     /// The error log's lines so far, empty when there is none.
     std::string ErrorLog() const {

@@ -23,7 +23,7 @@ TEST_F(TitleTest, TitleLinesAndTheQuestionTakeOneKeyWithoutEcho) {
     size_t sentBeforeKey = 0;
     clock.ScheduleAt(9000, [&] { sentBeforeKey = Sent().size(); });
     ShowTitle(door);
-    EXPECT_EQ(door.session.lastKeys, "y");
+    EXPECT_EQ(door.session.input.lastKeys, "y");
     EXPECT_EQ(Sent().find('y', sentBeforeKey), std::string::npos) << "no echo";
     EXPECT_EQ(test::Trimmed(CallerRow(3)), "Colour title");
     EXPECT_EQ(test::Trimmed(CallerRow(20)),
