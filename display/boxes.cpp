@@ -44,7 +44,7 @@ const BoxStyle& StyleOf(i16 style) {
 
 // One piece of the box: no blink, beep, line end, centring, case change or colour codes.
 void Piece(Door& door, std::string_view text, i16 fg, i16 bg, i16 row, i16 col) {
-    ShowText(door, text, fg, bg, 0, 0, row, col, 0, 0, 0, 0);
+    ShowText(door, text, {.fg = fg, .bg = bg, .row = row, .col = col});
 }
 
 // A stretch of shadow: the cells already on the local console from (row, fromCol) to
@@ -68,9 +68,9 @@ void ShadowStretch(Door& door, i16 row, i16 fromCol, i16 toCol, i16 shadowBg) {
 
 }  // namespace
 
-void DrawBox(Door& door, i16 top, i16 left, i16 bottom, i16 right, i16 style, i16 frameFg,
-             i16 frameBg, i16 fillFg, i16 fillBg, i16 fillChar, i16 shadowBg,
-             std::string_view title, i16 titleFg, i16 titleBg) {
+void DrawBox(Door& door, const BoxSpec& box) {
+    const auto& [top, left, bottom, right, style, frameFg, frameBg, fillFg, fillBg, fillChar,
+                 shadowBg, title, titleFg, titleBg] = box;
     const BoxStyle& chars = StyleOf(style);
     const int inner = std::max(0, right - left - 1);
     const bool filled = fillFg != 0 || fillBg != 0;

@@ -2,8 +2,8 @@
 
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
-#include "platform/exit_status.h"
-#include "platform/files.h"
+#include "platform/os/exit_status.h"
+#include "platform/files/files.h"
 #include "session/events.h"
 #include "session/program_end.h"
 

@@ -11,8 +11,17 @@ namespace zorvane {
 /// single, or double when `lineStyle` is 2; ends shaped for a frame of `joinStyle` (0 free, 1
 /// single, 2 double); crossings of frame lines already on the local console become junctions.
 /// Another direction shows "Invalid Direction! Must be H or V string variable." instead. The
-/// seventh and eighth arguments have no effect. The cursor is put back where it was.
-void DrawLine(Door& door, i16 row, i16 col, i16 length, std::string_view direction, i16 joinStyle,
-              i16 lineStyle, i16 spare1, i16 spare2, i16 fg, i16 bg);
+/// cursor is put back where it was.
+struct LineSpec {
+    i16 row = 0;  ///< where the line starts
+    i16 col = 0;
+    i16 length = 2;
+    std::string_view direction = "H";
+    i16 joinStyle = 0;
+    i16 lineStyle = 1;
+    i16 fg = 7;
+    i16 bg = 0;
+};
+void DrawLine(Door& door, const LineSpec& line);
 
 }  // namespace zorvane

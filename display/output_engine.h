@@ -36,13 +36,27 @@ struct CodedText {
 CodedText CodeText(const DoorSession& session, std::string_view text, i16 fg, i16 bg, i16 blink,
                    i16 colourCodes);
 
-/// Shows `text` at (row, col) (0 keeps the tracked position) in fg on bg, to the caller unless
-/// the session is local and on the local console when displayOn is -1. blink makes the text
-/// outside colour stretches blink; beep adds BEL to the caller's copy; newLine ends the line;
-/// centre 1 centres the visible text; caseMode 1 upper-cases, -1 lower-cases; colourCodes 0
-/// shows every character as it stands. Leaves the tracked column after the text and rawEcho 0.
-void ShowText(Door& door, std::string_view text, i16 fg, i16 bg, i16 blink, i16 beep, i16 row,
-              i16 col, i16 newLine, i16 centre, i16 caseMode, i16 colourCodes);
+/// The case ShowText shows a text's letters in.
+enum class LetterCase : i16 { kLower = -1, kAsWritten = 0, kUpper = 1 };
+
+/// How ShowText shows a text; a call names what it asks for and every other field keeps its
+/// default (ShowText(door, "Hello", {.fg = 14, .row = 3, .centre = true})).
+struct TextStyle {
+    i16 fg = 7;            ///< foreground colour, 0-15
+    i16 bg = 0;            ///< background colour, 0-7
+    bool blink = false;    ///< the text outside colour stretches blinks
+    bool beep = false;     ///< the caller's copy ends with a bell
+    i16 row = 0;           ///< where the text starts; 0 keeps the tracked row
+    i16 col = 0;           ///< 0 keeps the tracked column
+    bool newLine = false;  ///< the line is ended after the text
+    bool centre = false;   ///< the visible text is centred on its row
+    LetterCase letterCase = LetterCase::kAsWritten;
+    bool colourCodes = false;  ///< colour codes are read; off, every character shows as it stands
+};
+
+/// Shows `text` as `style` asks, to the caller unless the session is local, and on the local
+/// console. Leaves the tracked column after the text and rawEcho 0.
+void ShowText(Door& door, std::string_view text, const TextStyle& style);
 
 /// Clears both screens in background `bg` (8 to 31 fold onto 0 to 7) and homes the cursor;
 /// a caller without ANSI gets a form feed.

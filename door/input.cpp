@@ -10,7 +10,7 @@
 #include "display/screen_helpers.h"
 #include "door/session_checks.h"
 #include "door/sysop_keys.h"
-#include "platform/memory_release.h"
+#include "platform/os/memory_release.h"
 #include "session/caller_keys.h"
 #include "session/events.h"
 #include "session/status_line.h"
@@ -56,11 +56,11 @@ struct Entry {
 /// sequence gives none, and a FOSSIL session's "*" cannot be typed into an answer).
 std::string ReadRemoteCharacter(Door& door) {
     DoorSession& s = door.session;
-    if (s.localMode != 0) return {};
+    if (s.port.localMode != 0) return {};
     const int key = TakeCallerKey(door);
     if (key <= 0) return {};
     const auto code = static_cast<uint8_t>(key);
-    if (s.useFossil == 1 && code == '*') return {};
+    if (s.port.useFossil == 1 && code == '*') return {};
     return std::string(1, static_cast<char>(code));
 }
 
@@ -116,30 +116,30 @@ int64_t NextDueMs(Door& door, const CallTimer& call) {
 }
 
 void NoteKeystroke(Door& door) {
-    door.session.lastKeyTime = ClockSeconds(door.io.clock);
+    door.session.input.lastKeyTime = ClockSeconds(door.io.clock);
     door.lastKeyMs = door.io.clock.MonotonicMs();
 }
 
 void BackspaceStep(Door& door, Entry& entry) {
     DoorSession& s = door.session;
-    if (!s.lastKeys.empty()) {
+    if (!s.input.lastKeys.empty()) {
         const CellPosition blanked = LocalBackspace(door);
-        s.cursorRow = blanked.row;
-        s.cursorColumn = blanked.column;
-        if (s.localMode == 0) {
-            door.io.port.SendString(s.backspaceText + s.spaceText + s.backspaceText);
+        s.screen.cursorRow = blanked.row;
+        s.screen.cursorColumn = blanked.column;
+        if (s.port.localMode == 0) {
+            door.io.port.SendString(s.screen.backspaceText + s.screen.spaceText + s.screen.backspaceText);
         }
-        s.lastKeys.pop_back();
-        door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
+        s.input.lastKeys.pop_back();
+        door.io.console.Model().SetCursor(s.screen.cursorRow, s.screen.cursorColumn);
         door.io.console.Model().SetCursorVisible(true);
     }
-    if (s.lastKeys.empty() && entry.wrappedCount > 0) {
+    if (s.input.lastKeys.empty() && entry.wrappedCount > 0) {
         const int last = entry.wrappedCount - 1;
-        s.lastKeys = entry.wrapped[last];
-        const size_t length = s.lastKeys.size();
+        s.input.lastKeys = entry.wrapped[last];
+        const size_t length = s.input.lastKeys.size();
         const auto column = static_cast<i16>(last == 0 ? length + entry.startColumn : length + 1);
-        const auto row = static_cast<i16>(s.cursorRow - 1);
-        ShowText(door, "", 15, 0, 0, 0, row, column, 0, 0, 0, 0);
+        const auto row = static_cast<i16>(s.screen.cursorRow - 1);
+        ShowText(door, "", {.fg = 15, .row = row, .col = column});
         entry.wrapped[last].clear();
         --entry.wrappedCount;
         entry.RecountWrapped();
@@ -147,46 +147,54 @@ void BackspaceStep(Door& door, Entry& entry) {
 }
 
 /// Moves the last word of a line that reached the screen edge to the next line.
-void WrapAtEdge(Door& door, Entry& entry, i16 echoFg, i16 echoBg) {
+void WrapAtEdge(Door& door, Entry& entry, const InputRequest& request) {
     DoorSession& s = door.session;
-    if (s.cursorColumn < kScreenColumns) return;
-    const size_t blank = s.lastKeys.rfind(' ');
+    if (s.screen.cursorColumn < kScreenColumns) return;
+    const size_t blank = s.input.lastKeys.rfind(' ');
     // With every slot in use (an entry of some 1,600 characters) the line no longer wraps.
     if (blank == std::string::npos || entry.wrappedCount == kWrappedSlots) return;
     const size_t head = blank + 1;
-    const std::string tail = s.lastKeys.substr(head);
-    entry.wrapped[entry.wrappedCount++] = s.lastKeys.substr(0, head);
+    const std::string tail = s.input.lastKeys.substr(head);
+    entry.wrapped[entry.wrappedCount++] = s.input.lastKeys.substr(0, head);
     entry.wrappedLength += head;
     const int column =
-        s.cursorColumn - static_cast<int>(s.lastKeys.size()) + static_cast<int>(head);
-    s.cursorColumn = static_cast<i16>(std::clamp(column, 1, static_cast<int>(kScreenColumns)));
-    s.rawEcho = 1;
-    ShowText(door, std::string(tail.size(), ' '), echoFg, echoBg, 0, 0, s.cursorRow, s.cursorColumn,
-             1, 0, 0, 0);
-    s.rawEcho = 1;
-    ShowText(door, tail, echoFg, echoBg, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0, 0);
-    s.lastKeys = tail;
+        s.screen.cursorColumn - static_cast<int>(s.input.lastKeys.size()) + static_cast<int>(head);
+    s.screen.cursorColumn = static_cast<i16>(std::clamp(column, 1, static_cast<int>(kScreenColumns)));
+    s.screen.rawEcho = 1;
+    ShowText(door, std::string(tail.size(), ' '),
+             {.fg = request.echoFg,
+              .bg = request.echoBg,
+              .row = s.screen.cursorRow,
+              .col = s.screen.cursorColumn,
+              .newLine = true});
+    s.screen.rawEcho = 1;
+    ShowText(
+        door, tail,
+        {.fg = request.echoFg, .bg = request.echoBg, .row = s.screen.cursorRow, .col = s.screen.cursorColumn});
+    s.input.lastKeys = tail;
 }
 
 enum class Step { kGoOn, kDone };
 
 /// Enters one typed character; kDone when the entry is full and the call returns at its limit.
-Step CharacterStep(Door& door, Entry& entry, char character, i16 maxLength, i16 returnAtMax,
-                   i16 echoFg, i16 echoBg, i16 echo) {
+Step CharacterStep(Door& door, Entry& entry, char character, const InputRequest& request) {
     DoorSession& s = door.session;
     NoteKeystroke(door);
-    s.rawEcho = 1;
-    const auto limit = static_cast<size_t>(maxLength);
-    if (maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit && returnAtMax == 0) {
-        ShowText(door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+    s.screen.rawEcho = 1;
+    const auto limit = static_cast<size_t>(request.maxLength);
+    const bool full = request.maxLength > 0 && s.input.lastKeys.size() + entry.wrappedLength >= limit;
+    if (full && !request.returnAtMax) {
+        ShowText(door, "", {.fg = 15, .beep = true});
         return Step::kGoOn;
     }
-    if (echo == 1)
-        ShowText(door, std::string(1, character), echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
-    s.rawEcho = 0;
-    s.lastKeys += character;
-    WrapAtEdge(door, entry, echoFg, echoBg);
-    if (maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit && returnAtMax == 1) {
+    if (request.echo) {
+        ShowText(door, std::string(1, character), {.fg = request.echoFg, .bg = request.echoBg});
+    }
+    s.screen.rawEcho = 0;
+    s.input.lastKeys += character;
+    WrapAtEdge(door, entry, request);
+    if (request.maxLength > 0 && s.input.lastKeys.size() + entry.wrappedLength >= limit &&
+        request.returnAtMax) {
         return Step::kDone;
     }
     return Step::kGoOn;
@@ -200,21 +208,24 @@ i16 KeyCodeOf(std::string_view key) {
     return static_cast<i16>(static_cast<uint16_t>(first + 256 * second));
 }
 
-void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 echoBg,
-              i16 returnAtMax, std::string_view prompt, i16 promptFg, i16 promptBg, i16 row,
-              i16 col, i16 echo) {
+InputEnd GetInput(Door& door, const InputRequest& request) {
     DoorSession& s = door.session;
     Clock& clock = door.io.clock;
     door.io.console.Model().SetCursorVisible(true);
-    s.lastKeys.clear();
+    s.input.lastKeys.clear();
     NoteKeystroke(door);
     CallTimer call;
     call.startMs = clock.MonotonicMs();
-    call.timeoutSeconds = timeoutSeconds;
+    call.timeoutSeconds = request.timeoutSeconds;
     Entry entry;
-    entry.startColumn = s.cursorColumn;
+    entry.startColumn = s.screen.cursorColumn;
     bool localWentLast = false;
-    ShowText(door, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+    ShowText(door, request.prompt,
+             {.fg = request.promptFg,
+              .bg = request.promptBg,
+              .row = request.row,
+              .col = request.col,
+              .colourCodes = true});
     // The screen is out; what its output freed goes back before the caller is waited for.
     ReleaseFreeMemory();
 
@@ -227,7 +238,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
             call.beatSecond = now;
         }
 
-        if (s.localMode == 0 && door.io.port.CarrierLost() != 0) OnCarrierLost(door);
+        if (s.port.localMode == 0 && door.io.port.CarrierLost() != 0) OnCarrierLost(door);
         // One key a poll, the two sides taking turns while both have keys waiting: when both
         // type at once (in chat, say) one side's key waits for the next poll instead of being
         // dropped, and neither side's typing holds the other's back.
@@ -245,8 +256,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         } else if ((IsPrintable(remote) || IsPrintable(local)) && !IsHighCharacter(remote) &&
                    !IsHighCharacter(local)) {
             const char character = IsPrintable(local) ? local[0] : remote[0];
-            if (CharacterStep(door, entry, character, maxLength, returnAtMax, echoFg, echoBg,
-                              echo) == Step::kDone) {
+            if (CharacterStep(door, entry, character, request) == Step::kDone) {
                 break;
             }
         }
@@ -255,8 +265,8 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
             NoteKeystroke(door);
             const int64_t keyStartMs = clock.MonotonicMs();
             if (HandleSysopKey(door, local)) {
-                s.lastKeys = s.escapeText;
-                return;
+                s.input.lastKeys = s.screen.escapeText;
+                return InputEnd::kEntered;
             }
             // Chat or the SysOp's shell ran inside this call: their minutes are not the
             // caller's delay, so the call's time-out does not count them.
@@ -266,31 +276,33 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         // Durations run on the clock that never jumps, so midnight or a clock change cannot
         // cut a call short or stretch it.
         const int64_t elapsedSeconds = (clock.MonotonicMs() - call.startMs) / 1000;
-        if (timeoutSeconds != 0 &&
-            elapsedSeconds > std::abs(static_cast<int64_t>(timeoutSeconds))) {
-            s.lastKeys = "-1";
-            return;
+        if (request.timeoutSeconds != 0 &&
+            elapsedSeconds > std::abs(static_cast<int64_t>(request.timeoutSeconds))) {
+            s.input.lastKeys.clear();
+            return InputEnd::kTimedOut;
         }
 
         // Sleep only when nothing is left to take; bytes already received are handled at once,
         // and so is a hang-up the line has just reported. The sleep lasts until a key, a
         // hang-up or a signal, or until the next moment a check could change anything: every
         // check runs again then, and between such moments none of them would do a thing.
-        if (door.localKeys.empty() && (s.localMode != 0 || !CallerInputWaiting(door)) &&
+        if (door.localKeys.empty() && (s.port.localMode != 0 || !CallerInputWaiting(door)) &&
             !door.io.port.CarrierLossPending()) {
             const int64_t sleepMs = NextDueMs(door, call) - clock.MonotonicMs();
             if (sleepMs > 0) {
-                WaitForInput(door, static_cast<int>(std::min<int64_t>(sleepMs, std::numeric_limits<int>::max())));
+                WaitForInput(door, static_cast<int>(std::min<int64_t>(
+                                       sleepMs, std::numeric_limits<int>::max())));
             }
         }
     }
 
-    if (s.noNewLineAfterInput == 1) {
-        s.noNewLineAfterInput = 0;
+    if (s.input.noNewLineAfterInput == 1) {
+        s.input.noNewLineAfterInput = 0;
     } else {
         NewLines(door, 1);
     }
-    if (entry.wrappedCount > 0) s.lastKeys = entry.Joined(s.lastKeys);
+    if (entry.wrappedCount > 0) s.input.lastKeys = entry.Joined(s.input.lastKeys);
+    return InputEnd::kEntered;
 }
 
 }  // namespace zorvane

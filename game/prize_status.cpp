@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "game/setting_items.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {

@@ -6,8 +6,8 @@
 #include "display/output_engine.h"
 #include "game/game_settings.h"
 #include "game/prize_status.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -48,9 +48,9 @@ bool RecordJackpot(Door& door, i16 game, uint32_t claimCode) {
         if (SaysWon(prize)) return std::nullopt;
         const WallTime now = door.io.clock.Now();
         AppendBlock(door.WinnerLogPath,
-                    WinnerNoticeBlock(door.session.userName, prize, game, now, claimCode));
+                    WinnerNoticeBlock(door.session.account.userName, prize, game, now, claimCode));
         recorded = true;
-        return JoinTextLines({"Won by |" + door.session.userName + "|"});
+        return JoinTextLines({"Won by |" + door.session.account.userName + "|"});
     };
     UpdateFileLocked(PrizeStatusFileName(game), claim);
     return recorded;

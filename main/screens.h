@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/input.h"
 #include "session/door.h"
 
 namespace zorvane {
@@ -20,9 +21,9 @@ inline constexpr std::string_view kLockoutListName = "badusers.lst";
 void CheckLockout(Door& door);
 
 /// The title screen file, the credit line, the version line and the question whether the
-/// caller wants instructions; the answer (one key, not echoed) is left in lastKeys, "-1" when
-/// none came within 120 seconds.
-void ShowTitle(Door& door);
+/// caller wants instructions; the answer (one key, not echoed) is left in lastKeys. kTimedOut
+/// when none came within 120 seconds.
+InputEnd ShowTitle(Door& door);
 
 /// The plain-text instruction file shown to callers who get the ".asc" screens.
 inline constexpr std::string_view kPlainInstructionsName = "Instruct.Asc";

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "dropfiles/drop_file_formats.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(DropFileReadingTest, MissingFileWithoutAKeyWaitsFourSecondsAndNamesTheLoc
 
 TEST_F(DropFileReadingTest, FileThatExistsButCannotBeReadFailsAtTheReadersLocation) {
     dir.Write("DOOR.SYS/inside", "a directory where the drop file should be");
-    door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+    door.session.bbs.dropFilePath = dir.PathOf("DOOR.SYS");
     try {
         ReadDoorSys(door);
         ADD_FAILURE() << "no failure raised";
@@ -326,8 +326,8 @@ TEST(DropConversions, LogonMinuteIsTheFirstTwoAndTheLastTwoCharacters) {
 TEST_F(DropFileReadingTest, LogonNowTakesHoursAndMinutesOfTheWallClock) {
     clock.SetWallClock({2026, 12, 22, 7, 3, 59});
     LogonNow(door);
-    EXPECT_EQ(door.session.logonTime, "07:03");
-    EXPECT_EQ(door.session.logonMinute, 7 * 60 + 3);
+    EXPECT_EQ(door.session.account.logonTime, "07:03");
+    EXPECT_EQ(door.session.account.logonMinute, 7 * 60 + 3);
 }
 
 TEST(AtLocation, GivesAPlacelessFailureTheStepsLocationAndKeepsAnOtherOne) {

@@ -7,7 +7,7 @@
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/seat_protocol.h"
+#include "platform/seat/seat_protocol.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/failure_number.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"

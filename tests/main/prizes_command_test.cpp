@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/drop_file_samples.h"
 #include "support/program_run.h"
 #include "support/remote_session.h"

@@ -15,7 +15,7 @@
 
 #include "main/installed_samples.h"
 #include "main/usage.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 

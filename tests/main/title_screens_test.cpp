@@ -23,7 +23,7 @@ TEST_F(TitleTest, TitleLinesAndTheQuestionTakeOneKeyWithoutEcho) {
     size_t sentBeforeKey = 0;
     clock.ScheduleAt(9000, [&] { sentBeforeKey = Sent().size(); });
     ShowTitle(door);
-    EXPECT_EQ(door.session.lastKeys, "y");
+    EXPECT_EQ(door.session.input.lastKeys, "y");
     EXPECT_EQ(Sent().find('y', sentBeforeKey), std::string::npos) << "no echo";
     EXPECT_EQ(test::Trimmed(CallerRow(3)), "Colour title");
     EXPECT_EQ(test::Trimmed(CallerRow(20)),
@@ -54,9 +54,8 @@ TEST_F(TitleTest, PlainScreensAndAMissingTitleFile) {
         << "the title lines are drawn all the same";
 }
 
-TEST_F(TitleTest, NoAnswerWithin120SecondsIsMinusOne) {
-    ShowTitle(door);
-    EXPECT_EQ(door.session.lastKeys, "-1");
+TEST_F(TitleTest, NoAnswerWithin120SecondsTimesOut) {
+    EXPECT_EQ(ShowTitle(door), InputEnd::kTimedOut);
     EXPECT_GT(clock.MonotonicMs(), 120000);
     EXPECT_LT(clock.MonotonicMs(), 122000);
 }

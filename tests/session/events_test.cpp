@@ -9,7 +9,7 @@
 #include <string>
 
 #include "main/session_handlers.h"
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 #include "support/door_fixture.h"
 
 namespace zorvane {
@@ -62,7 +62,7 @@ TEST_F(EventsTest, HangupSignalWithoutALineEndsTheCallOnce) {
     InstallProcessSignals();
     ResetHangupSignal();
     door.commandLine = "LOCAL";  // no line and no drop file to write back
-    door.session.localMode = 1;
+    door.session.port.localMode = 1;
     raise(SIGTERM);
     EXPECT_EQ(RunToEnd([&] { ServeEvents(door); }), 0);
     EXPECT_EQ(RunToEnd([&] { ServeEvents(door); }), -1);
