@@ -64,8 +64,8 @@ void LogOff(Door& door) {
         s.bbs.dropFileKind == dropkind::kCallInfo || s.bbs.dropFileKind == dropkind::kUserInfo;
     SetExitCode(door, returnsToMenu ? 1 : 62);
     NewLines(door, 1);
-    const std::string minutes =
-        (s.writeBack.minutesUsed < 0 ? "" : " ") + std::to_string(static_cast<int>(s.writeBack.minutesUsed));
+    const std::string minutes = (s.writeBack.minutesUsed < 0 ? "" : " ") +
+                                std::to_string(static_cast<int>(s.writeBack.minutesUsed));
     ShowText(door, "Minutes Used:" + minutes, {.fg = 11, .newLine = true});
     NewLines(door, 1);
     ShowText(door, "Thanks for calling, " + s.account.firstName + "!", {.fg = 10, .newLine = true});
@@ -105,7 +105,8 @@ void ExitDoor(Door& door, std::string_view mode) {
         const std::string upperMode = ApplyCaseMode(mode, 1);
         if (upperMode == "Y") ShowGoodbye(door);
         if (upperMode == "G") s.writeBack.logoffOnExit = 1;
-        if (s.bbs.dropFileKind == dropkind::kUserInfo && s.writeBack.logoffOnExit == 1) s.lines.userInfo.line16 = "Y";
+        if (s.bbs.dropFileKind == dropkind::kUserInfo && s.writeBack.logoffOnExit == 1)
+            s.lines.userInfo.line16 = "Y";
         // The minutes as of now, so a charge made since the last accounting is not lost.
         AccountTime(door);
         const bool written = WriteDropFile(door);

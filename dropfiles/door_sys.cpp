@@ -55,7 +55,8 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     s.account.secondsLeftText = line[18];
     s.account.minutesAtEntry = DropNumber16(line[19]);
     s.account.graphicsText = UpperAscii(line[20]);
-    s.screen.graphicsAllowed = (s.account.graphicsText == "GR" || s.account.graphicsText == "RIP") ? -1 : 0;
+    s.screen.graphicsAllowed =
+        (s.account.graphicsText == "GR" || s.account.graphicsText == "RIP") ? -1 : 0;
     s.account.pageLength = DropNumber16(line[21]);
     s.account.expertMode = line[22];
     s.account.conferencesRegistered = line[23];

@@ -124,15 +124,16 @@ std::string UsersSysForWriting(const DoorSession& s, const WallTime& now) {
     std::vector<uint8_t> bytes(read.begin(), read.end());
     const MutableBytes image(bytes);
     image[kUpdatedMark] = 1;
-    if (s.writeBack.logoffOnExit == 1) PutI16(image, kLastDateOn, JulianDate(now.year, now.month, now.day));
+    if (s.writeBack.logoffOnExit == 1)
+        PutI16(image, kLastDateOn, JulianDate(now.year, now.month, now.day));
     PutText(image, kLastTimeOn, kLastTimeOnWidth, TimeHhMm(now));
     PutText(image, kProtocol, 1, s.account.defaultProtocol);
     PutI16(image, kSecurityLevel, s.account.securityLevel);
     PutByte(image, kPageLength, s.account.pageLength);
     PutI16(image, kUploads, s.account.totalUploads);
     PutI16(image, kDownloads, s.account.totalDownloads);
-    std::copy(s.lines.usersSys.dailyDownloadBytes.begin(), s.lines.usersSys.dailyDownloadBytes.end(),
-              image.begin() + kDailyDownloadBytes);
+    std::copy(s.lines.usersSys.dailyDownloadBytes.begin(),
+              s.lines.usersSys.dailyDownloadBytes.end(), image.begin() + kDailyDownloadBytes);
     PutI16(image, kMinutesToday, MinutesOnTodayForWriting(s));
     PutI16(image, kExpiry, JulianDateOfYymmdd(s.account.expirationDate));
     PutI16(image, kLastConference, s.account.lastConference);

@@ -108,15 +108,13 @@ TEST_P(Door32SysCommTable, CommTypeAndHandleSayWhereTheCallerIs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Door32SysCommTable,
-                         testing::Values(CommCase{"0", "0", 1, 0, -1, "LOCAL"},
-                                         CommCase{"0", "9", 1, 0, -1, "LOCAL"},
-                                         CommCase{"2", "-1", 0, 1, 0, "38400"},
-                                         CommCase{"1", "0", 0, 1, 0, "38400"},
-                                         CommCase{"2", "2", 0, 1, 0, "38400"},
-                                         CommCase{"2", "3", 0, 1, 3, "38400"},
-                                         CommCase{" 1 ", "7 ", 0, 1, 7, "38400"},
-                                         CommCase{"+2", "1023", 0, 1, 1023, "38400"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Door32SysCommTable,
+    testing::Values(CommCase{"0", "0", 1, 0, -1, "LOCAL"}, CommCase{"0", "9", 1, 0, -1, "LOCAL"},
+                    CommCase{"2", "-1", 0, 1, 0, "38400"}, CommCase{"1", "0", 0, 1, 0, "38400"},
+                    CommCase{"2", "2", 0, 1, 0, "38400"}, CommCase{"2", "3", 0, 1, 3, "38400"},
+                    CommCase{" 1 ", "7 ", 0, 1, 7, "38400"},
+                    CommCase{"+2", "1023", 0, 1, 1023, "38400"}));
 
 TEST_F(Door32SysTest, InheritedDescriptorStaysForTheIdleRefreshesReopen) {
     ASSERT_EQ(Start(WithLine(kTelnetCaller, 2, "6")), -1);
@@ -127,9 +125,13 @@ TEST_F(Door32SysTest, InheritedDescriptorStaysForTheIdleRefreshesReopen) {
 }
 
 TEST_F(Door32SysTest, MinutesAreHeldToSixteenBits) {
-    for (const auto& [minutes, held] : std::vector<std::pair<std::string, i16>>{
-             {"546", 546}, {"40000", 32767}, {"99999999999999999999", 32767}, {"-40000", -32768},
-             {"+12", 12}, {"0", 0}}) {
+    for (const auto& [minutes, held] :
+         std::vector<std::pair<std::string, i16>>{{"546", 546},
+                                                  {"40000", 32767},
+                                                  {"99999999999999999999", 32767},
+                                                  {"-40000", -32768},
+                                                  {"+12", 12},
+                                                  {"0", 0}}) {
         door.session = DoorSession{};
         ASSERT_EQ(Start(WithLine(kTelnetCaller, 9, minutes)), -1) << minutes;
         EXPECT_EQ(door.session.account.minutesAtEntry, held) << minutes;
@@ -173,8 +175,7 @@ TEST_P(Door32SysDamagedTable, EndsAtThirtyTwoBeforeTheCallerIsReachedAndWritesNo
     const DamagedCase& c = GetParam();
     EXPECT_EQ(Start(c.content), exitstatus::kDropFile);
     const std::string said = SysopNotes();
-    EXPECT_NE(said.find("error " + std::to_string(c.number) + " "), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("error " + std::to_string(c.number) + " "), std::string::npos) << said;
     EXPECT_NE(said.find("at location 32: DOOR32.SYS "), std::string::npos) << said;
     EXPECT_NE(said.find(c.detail), std::string::npos) << said;
     EXPECT_EQ(dir.Read("VARNEL.ERR"), "Varnel: ERROR #  " + std::to_string(c.number) +

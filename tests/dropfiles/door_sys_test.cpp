@@ -9,6 +9,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
+#include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
@@ -16,7 +17,6 @@
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -293,7 +293,8 @@ TEST_F(DoorSysTest, ErrorCorrectionIsOneOnlyForACapitalY) {
         Read(WithLine(test::RemoteCallerDoorSys(), 38, line38));
         EXPECT_EQ(door.session.port.errorCorrected, expected) << line38;
     }
-    door.session.port.errorCorrected = -1;  // as another format would store it: not the DOOR.SYS yes
+    door.session.port.errorCorrected =
+        -1;  // as another format would store it: not the DOOR.SYS yes
     WriteDoorSys(door);
     EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 38), "N");
 }

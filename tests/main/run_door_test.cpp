@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/console_model.h"
+#include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/local_door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -97,7 +97,8 @@ TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
 TEST_F(RunDoorTest, ConfigurationWithoutGameLinesReachesTheMainTrap) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n");
     door.commandLine = "zorvane.cfg /FD";
-    door.session.screen.ansiActive = -1;  // an ANSI caller: the session goes on to the game settings
+    door.session.screen.ansiActive =
+        -1;  // an ANSI caller: the session goes on to the game settings
     clock.ScheduleAt(60000, [&] { line->Feed("\r"); });  // ENTER at the caller's error screen
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), exitstatus::kConfiguration)
         << "the game lines are the configuration's";
