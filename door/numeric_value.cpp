@@ -42,8 +42,8 @@ double LeadingNumber(std::string_view text) {
     // The digits as the nearest double (from_chars rounds exactly and knows no locale), then
     // rounded to a whole number, halves to the even neighbour.
     double magnitude = 0;
-    const std::from_chars_result read = std::from_chars(
-        text.data() + start, text.data() + end, magnitude, std::chars_format::fixed);
+    const std::from_chars_result read = std::from_chars(text.data() + start, text.data() + end,
+                                                        magnitude, std::chars_format::fixed);
     if (read.ec == std::errc::result_out_of_range) {
         // Too large, or so small that it underflows: only a non-zero whole part is large.
         const bool large =
