@@ -5,9 +5,11 @@
 #include <map>
 #include <string>
 
+#include "support/remote_session.h"
+
 namespace zorvane::test {
 
-inline constexpr int kQuickPauseMs = 50;
+inline constexpr int kQuickPauseMs = 100;
 
 /// The test build whose waits the environment below shortens.
 inline const std::string kQuickWaitsBinary = ZORVANE_QUICK_WAITS_BINARY;
@@ -16,6 +18,13 @@ inline const std::string kQuickWaitsBinary = ZORVANE_QUICK_WAITS_BINARY;
 inline std::map<std::string, std::string> QuickWaits(std::map<std::string, std::string> env = {}) {
     env.emplace("ZORVANE_TEST_PAUSE_MS", std::to_string(kQuickPauseMs));
     return env;
+}
+
+/// A remote session's start on the test build, its pauses held to kQuickPauseMs.
+inline DoorStart QuickDoorStart(DoorStart start = {}) {
+    start.binary = kQuickWaitsBinary;
+    start.environment = QuickWaits(start.environment);
+    return start;
 }
 
 }  // namespace zorvane::test
