@@ -66,7 +66,7 @@ void ReplayScreen(Door& door, const SavedScreen& buffer) {
 
 InterruptedInput RememberInput(Door& door) {
     DoorSession& s = door.session;
-    const InterruptedInput input{s.cursorRow, s.cursorColumn, s.lastKeys, s.noNewLineAfterInput};
+    InterruptedInput input{s.cursorRow, s.cursorColumn, s.lastKeys, s.noNewLineAfterInput};
     s.noNewLineAfterInput = 0;
     return input;
 }
