@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/caller_key_filter.h"
+#include "platform/line/caller_key_filter.h"
 
 namespace {
 

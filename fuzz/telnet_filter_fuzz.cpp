@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/telnet_filter.h"
+#include "platform/line/telnet_filter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/utf8_codec.h"
+#include "platform/line/utf8_codec.h"
 
 namespace {
 

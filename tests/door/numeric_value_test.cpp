@@ -1,5 +1,5 @@
 // The numeric value of a text: the leading decimal number, rounded, 0 when there is none.
-#include "door/numeric_value.h"
+#include "session/numeric_value.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ TEST(LeadingNumber, ATieBetweenTwoDoublesGoesToTheEvenOneBeforeRounding) {
     EXPECT_EQ(LeadingNumber("2251799813685249.25"), 2251799813685249.0);  // not .5, then 250
     EXPECT_EQ(LeadingNumber("2251799813685248.75"), 2251799813685249.0);  // .75 -> 249.0
     EXPECT_EQ(LeadingNumber("2251799813685250.25"), 2251799813685250.0);
-    EXPECT_EQ(LeadingNumber("4503599627370497.5"), 4503599627370498.0);  // past 2^52: whole ones
+    EXPECT_EQ(LeadingNumber("4503599627370497.5"), 4503599627370498.0);    // past 2^52: whole ones
     EXPECT_EQ(LeadingNumber("1125899906842625.125"), 1125899906842625.0);  // 2^50 + 1, an eighth
 }
 

@@ -11,11 +11,11 @@
 #include <regex>
 #include <string>
 
-#include "platform/exit_status.h"
-#include "support/quick_waits.h"
+#include "platform/os/exit_status.h"
 #include "support/drop_file_samples.h"
 #include "support/local_game.h"
 #include "support/pty_session.h"
+#include "support/quick_waits.h"
 #include "support/remote_session.h"
 #include "support/samples_dir.h"
 #include "support/temp_dir.h"
@@ -87,8 +87,7 @@ TEST_P(Door32Remote, TelnetCallerPlaysOnTheLineTheFileNames) {
     ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 15s))
         << session.CallerScreenText() << session.SysopScreenText();
     session.CallerTypes("n");
-    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; },
-                                  10s))
+    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; }, 10s))
         << session.CallerScreenText();
     ExpectMinutesNear(MinutesInPrompt(session.CallerRow(15)), 45);
     // The SysOp watches the same screen, with the caller on the status line.
@@ -105,16 +104,17 @@ TEST_P(Door32Remote, TelnetCallerPlaysOnTheLineTheFileNames) {
     EXPECT_FALSE(dir.Exists("VARNEL.ERR"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, Door32Remote,
-    testing::Values(
-        RemoteCase{"SocketOnStandardStreams", CallerLine::kSocket,
-                   CallerHandover::kStandardStreams, "-1"},
-        RemoteCase{"PtyOnStandardStreams", CallerLine::kPty, CallerHandover::kStandardStreams,
-                   "-1"},
-        RemoteCase{"InheritedSocket", CallerLine::kSocket, CallerHandover::kInheritedDescriptor,
-                   std::to_string(test::kInheritedCallerFd)}),
-    [](const testing::TestParamInfo<RemoteCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, Door32Remote,
+                         testing::Values(RemoteCase{"SocketOnStandardStreams", CallerLine::kSocket,
+                                                    CallerHandover::kStandardStreams, "-1"},
+                                         RemoteCase{"PtyOnStandardStreams", CallerLine::kPty,
+                                                    CallerHandover::kStandardStreams, "-1"},
+                                         RemoteCase{"InheritedSocket", CallerLine::kSocket,
+                                                    CallerHandover::kInheritedDescriptor,
+                                                    std::to_string(test::kInheritedCallerFd)}),
+                         [](const testing::TestParamInfo<RemoteCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(Door32Session, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     // ENiGMA's file: telnet, handle -1, 546 minutes, security 100, ANSI, node 1; its DOOR.SYS
@@ -129,8 +129,7 @@ TEST(Door32Session, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 15s))
         << session.CallerScreenText();
     session.CallerTypes("n");
-    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; },
-                                  10s))
+    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; }, 10s))
         << session.CallerScreenText();
     ExpectMinutesNear(MinutesInPrompt(session.CallerRow(15)), 546);
     ASSERT_TRUE(session.WaitForSysopRow(15, "Your Selection:", 5s)) << session.SysopScreenText();
@@ -141,8 +140,7 @@ TEST(Door32Session, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     session.CallerTypes("e");
     EXPECT_EQ(session.WaitForExit(15s), 0) << session.CallerScreenText();
     EXPECT_EQ(dir.Read("drop/node1/door32.sys"), door32);
-    EXPECT_EQ(dir.Read("drop/node1/DOOR.SYS"),
-              test::DropFileFixture("door32_sys/enigma/DOOR.SYS"))
+    EXPECT_EQ(dir.Read("drop/node1/DOOR.SYS"), test::DropFileFixture("door32_sys/enigma/DOOR.SYS"))
         << "the DOOR.SYS beside it is not the session's file";
 }
 
@@ -154,7 +152,8 @@ TEST(Door32Session, CallersPtyThatIsAlsoTheControllingTerminalShowsOnlyTheDoor) 
     dir.Write("door32.sys", door32);
     test::PlaceSamples(dir, "door32.sys");
 
-    test::PtySession caller(test::kQuickWaitsBinary, {"zorvane.cfg"}, dir.path(), test::QuickWaits());
+    test::PtySession caller(test::kQuickWaitsBinary, {"zorvane.cfg"}, dir.path(),
+                            test::QuickWaits());
     // This caller's terminal does not answer the ANSI probe, so the door says why it ends.
     EXPECT_EQ(caller.WaitForExit(15s), 0) << ScreenText(caller);
     EXPECT_TRUE(test::ScreenContains(caller, "Zorvane requires ANSI or RIP to run properly."))

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/pty_session.h"
 #include "support/quick_waits.h"
 #include "support/temp_dir.h"

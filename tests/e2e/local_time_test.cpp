@@ -11,7 +11,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/local_game.h"
 #include "support/pty_session.h"
 #include "support/samples_dir.h"

@@ -89,12 +89,12 @@ TEST(SysopSeat, ChatGivesTheCallersScreenBackAndTheSysopsChangesReachTheDropFile
     ASSERT_TRUE(session.WaitUntil(
         [&] {
             const CallerView now = ViewOf(session);
-            return now.rows == before.rows && now.cursorRow == before.cursorRow &&
-                   now.cursorColumn == before.cursorColumn;
+            return now.rows == before.rows && now.cursorRow == before.screen.cursorRow &&
+                   now.cursorColumn == before.screen.cursorColumn;
         },
         kStepLimit))
-        << "the caller's screen as before the chat, cursor at " << before.cursorRow << ","
-        << before.cursorColumn << ":\n"
+        << "the caller's screen as before the chat, cursor at " << before.screen.cursorRow << ","
+        << before.screen.cursorColumn << ":\n"
         << before.rows << "now:\n"
         << session.CallerScreenText();
 

@@ -1,5 +1,5 @@
 // The door's calendar arithmetic, checked against the C library's gmtime_r and timegm.
-#include "platform/civil_time.h"
+#include "platform/os/civil_time.h"
 
 #include <gtest/gtest.h>
 #include <time.h>
