@@ -9,7 +9,9 @@ all N up, it prints:
 
 - the seconds from the start to the title screen (median and slowest node);
 - total CPU seconds and wake-ups (context switches, from /proc) over the idle seconds;
-- the sums of resident memory (Rss) and proportional memory (Pss), and the peak of one node;
+- what a node really costs: its private memory (the pages no other process maps) and its share
+  of the program (Pss); the resident size (Rss), which counts the shared program in every node,
+  is printed too, with the peak of one node;
 - the key-to-echo latency, median and 99th percentile, of keys typed at the prompts;
 - the seconds from the caller's hang-up to the process's exit (median and slowest).
 
@@ -183,7 +185,9 @@ def kilobytes(value):
 def memory(pid):
     rollup = proc_fields(pid, "smaps_rollup")
     status = proc_fields(pid, "status")
-    return kilobytes(rollup["Rss"]), kilobytes(rollup["Pss"]), kilobytes(status["VmHWM"])
+    private = kilobytes(rollup["Private_Clean"]) + kilobytes(rollup["Private_Dirty"])
+    return (kilobytes(rollup["Rss"]), kilobytes(rollup["Pss"]), kilobytes(status["VmHWM"]),
+            private)
 
 
 def echo_latencies(nodes, rounds):
@@ -296,6 +300,7 @@ def main():
     rss = sum(size[0] for size in sizes)
     pss = sum(size[1] for size in sizes)
     peak = max(size[2] for size in sizes)
+    private = sum(size[3] for size in sizes)
     ms = 1000.0
     print(f"nodes: {args.nodes} at the selection prompt, idle {args.idle:.0f} s")
     print(f"  start to title (answering terminal): median {statistics.median(to_title):.3f} s, "
@@ -303,8 +308,10 @@ def main():
     print(f"  idle CPU: {cpu:.4f} s in all ({cpu / args.idle * 100:.2f}% of a core), "
           f"{cpu / args.nodes:.5f} s a node")
     print(f"  wake-ups: {woken / args.idle:.1f}/s in all, {woken / args.idle / args.nodes:.2f}/s a node")
-    print(f"  memory: Rss {rss / 1024:.1f} MB, Pss {pss / 1024:.1f} MB in all; "
-          f"a node {rss / args.nodes:.0f} kB Rss, {pss / args.nodes:.0f} kB Pss, peak {peak} kB")
+    print(f"  memory of a node: private {private / args.nodes:.0f} kB, Pss {pss / args.nodes:.0f} kB "
+          f"(Rss {rss / args.nodes:.0f} kB, counting the shared program); in all: private "
+          f"{private / 1024:.1f} MB, Pss {pss / 1024:.1f} MB, Rss {rss / 1024:.1f} MB; "
+          f"peak of a node {peak} kB")
     print(f"  key to echo ({len(latencies)} keys): median {statistics.median(latencies) * ms:.2f} ms, "
           f"99th percentile {percentile(latencies, 0.99) * ms:.2f} ms")
     print(f"  hang-up to exit: median {statistics.median(exits) * ms:.1f} ms, "

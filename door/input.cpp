@@ -208,7 +208,7 @@ Step CharacterStep(Door& door, Entry& entry, char character, const InputRequest&
 }  // namespace
 
 i16 KeyCodeOf(std::string_view key) {
-    const int first = key.size() > 0 ? static_cast<uint8_t>(key[0]) : 0;
+    const int first = !key.empty() ? static_cast<uint8_t>(key[0]) : 0;
     const int second = key.size() > 1 ? static_cast<uint8_t>(key[1]) : 0;
     return static_cast<i16>(static_cast<uint16_t>(first + 256 * second));
 }

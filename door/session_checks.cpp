@@ -1,12 +1,14 @@
 #include "door/session_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "door/exit_door.h"
 #include "door/terminal_detect.h"
+#include "session/fixed_waits.h"
 
 namespace zorvane {
 namespace {
@@ -30,8 +32,18 @@ struct IdleWindow {
 };
 constexpr IdleWindow kRefreshWindows[] = {{50, 55}, {110, 115}};
 
+/// The windows where the door keeps them (a test build may bring them forward).
+std::array<IdleWindow, 2> RefreshWindows() {
+    const int64_t shift = fixedWaits.refreshAfterSeconds - kRefreshWindows[0].first;
+    std::array<IdleWindow, 2> windows{};
+    for (size_t i = 0; i < windows.size(); ++i) {
+        windows[i] = {kRefreshWindows[i].first + shift, kRefreshWindows[i].last + shift};
+    }
+    return windows;
+}
+
 bool InRefreshWindow(int64_t idleSeconds) {
-    for (const IdleWindow& w : kRefreshWindows) {
+    for (const IdleWindow& w : RefreshWindows()) {
         if (idleSeconds >= w.first && idleSeconds <= w.last) return true;
     }
     return false;
@@ -96,7 +108,7 @@ int64_t NextCheckDueMs(Door& door) {
     int64_t due = door.lastKeyMs + (limitSeconds + 1) * 1000;
     if (RefreshesPort(s)) {
         const int64_t idleSeconds = (now - door.lastKeyMs) / 1000;
-        for (const IdleWindow& w : kRefreshWindows) {
+        for (const IdleWindow& w : RefreshWindows()) {
             if (idleSeconds <= w.last) {
                 due = std::min(due, door.lastKeyMs + w.first * 1000);
                 break;

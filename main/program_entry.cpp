@@ -29,29 +29,6 @@
 #include "platform/seat/seat_client.h"
 #include "platform/seat/seat_server.h"
 
-// What runs when an exception escapes every handler (or leaves a noexcept function). The C++
-// library's own handler names the exception's type through its demangler, which alone would be
-// a twentieth of every node's resident program; this one tells the SysOp what() and aborts, and
-// the crash-signal handler then restores both terminals.
-namespace __gnu_cxx {
-void __verbose_terminate_handler() {
-    if (!zorvane::IsCallerDescriptor(STDERR_FILENO)) {
-        std::string text = "zorvane: terminated";
-        if (std::exception_ptr escaped = std::current_exception()) {
-            try {
-                std::rethrow_exception(escaped);
-            } catch (const std::exception& e) {
-                text += std::string(" by an exception: ") + e.what();
-            } catch (...) {
-                text += " by an exception";
-            }
-        }
-        zorvane::WriteText(STDERR_FILENO, text + "\n");
-    }
-    std::abort();
-}
-}  // namespace __gnu_cxx
-
 namespace {
 
 std::string JoinArguments(int argc, char** argv) {
@@ -123,6 +100,10 @@ int main(int argc, char** argv) {
     RawCallerTerminals rawCaller(CallerDescriptors(commandLine));
     InstallProcessSignals();
     for (int fd : CallerDescriptors(commandLine)) NoteCallerDescriptor(fd);
+    // An exception that escapes every handler ends in the C++ library's terminate handler,
+    // which names it on standard error; where that is the caller's line the door aborts
+    // without a word. Either way the crash-signal handler then restores both terminals.
+    if (IsCallerDescriptor(STDERR_FILENO)) std::set_terminate([] { std::abort(); });
 
     int status = 0;
     std::vector<std::string> notes;

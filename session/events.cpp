@@ -5,6 +5,7 @@
 #include "platform/console/keyboard.h"
 #include "platform/os/signals.h"
 #include "session/caller_keys.h"
+#include "session/fixed_waits.h"
 #include "session/program_end.h"
 
 namespace zorvane {
@@ -85,7 +86,7 @@ void WaitForInput(Door& door, int timeoutMs) {
 bool TimedPause(Door& door, int ms, bool localKeyEnds) {
     Clock& clock = door.io.clock;
     CommPort& port = door.io.port;
-    const int64_t until = clock.MonotonicMs() + ms;
+    const int64_t until = clock.MonotonicMs() + FixedPauseMs(ms);
     for (int64_t now = clock.MonotonicMs(); now < until; now = clock.MonotonicMs()) {
         // Asking takes what arrived into the receive buffer, so the line's descriptor is quiet
         // again until the caller sends more.

@@ -25,7 +25,7 @@ void DrawMinutes(StatusPen& pen, int row, int column, i16 minutes) {
 
 /// Times on in the picture its size asks for: 12,345 / 1,234 / 123 / 12 / " 5 ".
 std::string TimesOnText(i16 timesOn) {
-    const std::string digits = std::to_string(timesOn);
+    std::string digits = std::to_string(timesOn);
     if (timesOn >= 1000) {
         return digits.substr(0, digits.size() - 3) + "," + digits.substr(digits.size() - 3);
     }

@@ -55,7 +55,8 @@ void MemoryLine::SetDtr(bool on) {
 }
 
 CommPort::Opener MemoryLineOpener(std::shared_ptr<MemoryLineState> state) {
-    return [state](const PortRequest& request, std::string& error) -> std::unique_ptr<LineBackend> {
+    return [state = std::move(state)](const PortRequest& request,
+                                      std::string& error) -> std::unique_ptr<LineBackend> {
         state->lastRequest_ = request;
         if (state->openFailure_) {
             error = *state->openFailure_;

@@ -1,6 +1,6 @@
 #pragma once
-// Calendar arithmetic on the proleptic Gregorian calendar, done here rather than through the
-// C library's UTC functions, which bring its whole time-zone machinery into the program.
+// Calendar arithmetic on the proleptic Gregorian calendar, for the fake clock's local epoch
+// (no time zone may shift the date a test set) and the clock's tick count.
 #include <cstdint>
 
 #include "platform/os/clock.h"

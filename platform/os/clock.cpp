@@ -9,7 +9,6 @@
 
 #include "platform/os/civil_time.h"
 #include "platform/os/signals.h"
-#include "platform/os/time_zone.h"
 
 namespace zorvane {
 
@@ -30,9 +29,16 @@ WallTime WithMilliseconds(WallTime t, int millisecond) {
 WallTime SystemClock::Now() {
     struct timespec ts = {};
     clock_gettime(CLOCK_REALTIME, &ts);
-    const int64_t utc = ts.tv_sec;
-    return WithMilliseconds(CivilFromSeconds(utc + LocalTimeZone().OffsetAt(utc)),
-                            static_cast<int>(ts.tv_nsec / 1000000));
+    // The C library reads TZ and the zone files (leap seconds of a right/ zone included).
+    struct tm local = {};
+    localtime_r(&ts.tv_sec, &local);
+    return WallTime{local.tm_year + 1900,
+                    local.tm_mon + 1,
+                    local.tm_mday,
+                    local.tm_hour,
+                    local.tm_min,
+                    local.tm_sec,
+                    static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
 int64_t SystemClock::MonotonicMs() {

@@ -35,8 +35,8 @@ class Clock {
     void Sleep(int ms) { WaitReadable({}, ms); }
 };
 
-/// The system's clocks: local time from the time zone, durations from CLOCK_MONOTONIC, waits
-/// through poll().
+/// The system's clocks: local time through localtime_r (TZ and the zone files), durations from
+/// CLOCK_MONOTONIC, waits through poll().
 class SystemClock final : public Clock {
   public:
     WallTime Now() override;

@@ -100,6 +100,16 @@ TEST(LeadingNumber, RoundsAsTheNearestDoubleWouldNearEveryHalf) {
     }
 }
 
+// Between 2^51 and 2^52 doubles lie half a unit apart, so a quarter past a whole number is a tie
+// between two doubles: it goes to the even one, and only then is rounded to a whole number.
+TEST(LeadingNumber, ATieBetweenTwoDoublesGoesToTheEvenOneBeforeRounding) {
+    EXPECT_EQ(LeadingNumber("2251799813685249.25"), 2251799813685249.0);  // not .5, then 250
+    EXPECT_EQ(LeadingNumber("2251799813685248.75"), 2251799813685249.0);  // .75 -> 249.0
+    EXPECT_EQ(LeadingNumber("2251799813685250.25"), 2251799813685250.0);
+    EXPECT_EQ(LeadingNumber("4503599627370497.5"), 4503599627370498.0);    // past 2^52: whole ones
+    EXPECT_EQ(LeadingNumber("1125899906842625.125"), 1125899906842625.0);  // 2^50 + 1, an eighth
+}
+
 TEST(LeadingNumber, KeepsTheSizeOfNumbersPastEveryField) {
     EXPECT_EQ(LeadingNumber("9007199254740993"), 9007199254740993.0);
     EXPECT_GT(LeadingNumber("123456789012345678901234567890"), 1e29);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/drop_file_samples.h"
+#include "support/quick_waits.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -57,7 +58,10 @@ int WaitForExit(pid_t pid, milliseconds limit) {
 
 [[noreturn]] void ExecDoor(const std::string& dir) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    execl(ZORVANE_BINARY, ZORVANE_BINARY, "zorvane.cfg", "/FD", static_cast<char*>(nullptr));
+    // The test build, its pauses shortened: these sessions only sit through them.
+    for (const auto& [name, value] : test::QuickWaits()) setenv(name.c_str(), value.c_str(), 1);
+    execl(ZORVANE_QUICK_WAITS_BINARY, ZORVANE_QUICK_WAITS_BINARY, "zorvane.cfg", "/FD",
+          static_cast<char*>(nullptr));
     _exit(127);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/pty_session.h"
+#include "support/quick_waits.h"
 #include "support/telnet_client.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
@@ -60,7 +61,8 @@ class Demo {
   public:
     Demo(int port, const TempDir& nodes)
         : session_(ZORVANE_DEMO_SCRIPT, {std::to_string(port)}, nodes.path(),
-                   {{"ZORVANE_DEMO_BINARY", ZORVANE_BINARY}, {"ZORVANE_DEMO_NODES", nodes.path()}},
+                   test::QuickWaits({{"ZORVANE_DEMO_BINARY", test::kQuickWaitsBinary},
+                                     {"ZORVANE_DEMO_NODES", nodes.path()}}),
                    26) {}
     ~Demo() {
         // forkpty made the demo the leader of a process group of its own: socat, the node

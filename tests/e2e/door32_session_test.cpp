@@ -15,6 +15,7 @@
 #include "support/drop_file_samples.h"
 #include "support/local_game.h"
 #include "support/pty_session.h"
+#include "support/quick_waits.h"
 #include "support/remote_session.h"
 #include "support/samples_dir.h"
 #include "support/temp_dir.h"
@@ -151,7 +152,8 @@ TEST(Door32Session, CallersPtyThatIsAlsoTheControllingTerminalShowsOnlyTheDoor) 
     dir.Write("door32.sys", door32);
     test::PlaceSamples(dir, "door32.sys");
 
-    test::PtySession caller(ZORVANE_BINARY, {"zorvane.cfg"}, dir.path());
+    test::PtySession caller(test::kQuickWaitsBinary, {"zorvane.cfg"}, dir.path(),
+                            test::QuickWaits());
     // This caller's terminal does not answer the ANSI probe, so the door says why it ends.
     EXPECT_EQ(caller.WaitForExit(15s), 0) << ScreenText(caller);
     EXPECT_TRUE(test::ScreenContains(caller, "Zorvane requires ANSI or RIP to run properly."))
@@ -171,7 +173,8 @@ TEST(Door32Session, HandleOfNoOpenDescriptorIsAnUnopenableLineNamed) {
     const int errors = open(dir.PathOf("stderr.txt").c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(errors, 0);
 
-    test::PtySession session(ZORVANE_BINARY, {"zorvane.cfg"}, dir.path(), {}, 25, {{2, errors}});
+    test::PtySession session(test::kQuickWaitsBinary, {"zorvane.cfg"}, dir.path(),
+                             test::QuickWaits(), 25, {{2, errors}});
     close(errors);
     EXPECT_TRUE(session.WaitForRowContaining(10, "Fossil driver not initialized!", 10s))
         << ScreenText(session);
@@ -190,7 +193,8 @@ TEST(Door32Session, FileThatStopsBeforeTheMinutesEndsBeforeTheCallerGetsAByte) {
     dir.Write("door32.sys", door32);
     test::PlaceSamples(dir, "door32.sys");
 
-    test::RemoteSession session(dir, CallerLine::kSocket, CallerHandover::kStandardStreams);
+    test::RemoteSession session(dir, CallerLine::kSocket, CallerHandover::kStandardStreams,
+                                test::QuickDoorStart());
     EXPECT_TRUE(session.WaitForSysopRow(20, "Input Past End  Aborting", 10s))
         << session.SysopScreenText();
     EXPECT_EQ(session.WaitForExit(15s), exitstatus::kDropFile) << session.SysopScreenText();

@@ -9,6 +9,7 @@
 #include "support/drop_file_samples.h"
 #include "support/local_game.h"
 #include "support/pty_session.h"
+#include "support/quick_waits.h"
 #include "support/samples_dir.h"
 #include "support/temp_dir.h"
 
@@ -54,7 +55,8 @@ TEST(DropFileSession, DoorSysWithoutAPortIsPlayedAtTheConsoleAndWrittenBack) {
     dir.Write("node1/DOOR.SYS", doorSys);
     test::PlaceSamples(dir, "node1\\door.sys");
 
-    test::PtySession session(ZORVANE_BINARY, {"zorvane.cfg"}, dir.path());
+    test::PtySession session(test::kQuickWaitsBinary, {"zorvane.cfg"}, dir.path(),
+                             test::QuickWaits());
     const auto [before, played] = PlayOnceAndLeave(session);
     EXPECT_EQ(before, 45) << "the drop file's minutes";
 
@@ -74,7 +76,8 @@ TEST(DropFileSession, UserInfoSessionRewritesOnlyUserInfo) {
     dir.Write("wc/USERINFO.DAT", userInfo);
     test::PlaceSamples(dir, "wc\\userinfo.dat");
 
-    test::PtySession session(ZORVANE_BINARY, {"zorvane.cfg"}, dir.path());
+    test::PtySession session(test::kQuickWaitsBinary, {"zorvane.cfg"}, dir.path(),
+                             test::QuickWaits());
     const auto [before, played] = PlayOnceAndLeave(session);
     EXPECT_EQ(before, 40) << "USERINFO.DAT's minutes";
 

@@ -10,6 +10,7 @@
 
 #include "support/local_game.h"
 #include "support/pty_session.h"
+#include "support/quick_waits.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -37,7 +38,7 @@ TEST(LocalSession, AsksForTheConfigurationThenPlaysTheSamplesThroughToDos) {
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file()) dir.Write(name, SampleFile(name));
     }
-    test::PtySession session(ZORVANE_BINARY, {"LOCAL"}, dir.path());
+    test::PtySession session(test::kQuickWaitsBinary, {"LOCAL"}, dir.path(), test::QuickWaits());
 
     ASSERT_TRUE(session.WaitForRowContaining(1, "Configuration to use:", 5s)) << session.Row(1);
     EXPECT_EQ(session.Row(1).find("Configuration to use:"), 0u);

@@ -19,6 +19,7 @@
 #include "platform/os/exit_status.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
+#include "support/quick_waits.h"
 #include "support/remote_session.h"
 #include "support/samples_dir.h"
 #include "support/temp_dir.h"
@@ -216,11 +217,11 @@ std::vector<Run> Runs() {
 // A script that starts the door as an ordinary user (when the tests run as root, who reads
 // any file), so a file's permissions hold; empty when that cannot be done.
 std::string UnprivilegedDoor(const TempDir& tools) {
-    if (geteuid() != 0) return ZORVANE_BINARY;
+    if (geteuid() != 0) return ZORVANE_QUICK_WAITS_BINARY;
     if (access("/usr/bin/setpriv", X_OK) != 0) return "";
     tools.Write("door-as-nobody",
                 "#!/bin/sh\nexec /usr/bin/setpriv --reuid=65534 --regid=65534 "
-                "--clear-groups '" ZORVANE_BINARY "' \"$@\"\n");
+                "--clear-groups '" ZORVANE_QUICK_WAITS_BINARY "' \"$@\"\n");
     chmod(tools.PathOf("door-as-nobody").c_str(), 0755);
     chmod(tools.path().c_str(), 0755);
     return tools.PathOf("door-as-nobody");
@@ -249,7 +250,7 @@ class StartupFailure : public testing::TestWithParam<Run> {
     void SetUp() override {
         const FailureCase& c = *GetParam().failure;
         c.place(dir);
-        binary = ZORVANE_BINARY;
+        binary = ZORVANE_QUICK_WAITS_BINARY;
         if (!c.unreadable.empty()) {
             binary = UnprivilegedDoor(tools);
             if (binary.empty()) GTEST_SKIP() << "no way to run the door as an ordinary user";
@@ -303,7 +304,7 @@ class StartupFailure : public testing::TestWithParam<Run> {
 
 void StartupFailure::RunByHand() {
     const FailureCase& c = *GetParam().failure;
-    test::PtySession session(binary, c.arguments, dir.path(), c.environment);
+    test::PtySession session(binary, c.arguments, dir.path(), test::QuickWaits(c.environment));
     auto row = [&](int r) { return session.Row(r); };
     if (c.consoleRow != 0) {
         EXPECT_TRUE(session.WaitForRowContaining(c.consoleRow, Shown(c.console), 10s))
@@ -352,7 +353,7 @@ void StartupFailure::RunWithCaller(Start start) {
     doorStart.binary = binary;
     doorStart.configuration = c.arguments.at(0);
     doorStart.extraArguments.assign(c.arguments.begin() + 1, c.arguments.end());
-    doorStart.environment = c.environment;
+    doorStart.environment = test::QuickWaits(c.environment);
     const bool onSocket = start == Start::kCallerOnSocket;
     if (onSocket) {
         doorStart.standardError = ErrorStream::kFile;

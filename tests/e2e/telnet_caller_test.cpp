@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/drop_file_samples.h"
+#include "support/quick_waits.h"
 #include "support/remote_session.h"
 #include "support/samples_dir.h"
 #include "support/temp_dir.h"
@@ -76,7 +77,7 @@ TEST_F(TelnetCaller, PlaysAWholeGameWithTelnetAmongTheKeys) {
     test::PlaceRemoteCaller(dir);
     // A title screen with a 0xFF, the no-break space of CP437, on its first row.
     dir.Write("Zorvane.ans", "\x1b[1;1HLucky\xFFSeven" + test::SampleFile("Zorvane.ans"));
-    session = std::make_unique<RemoteSession>(dir, CallerLine::kTcp);
+    session = std::make_unique<RemoteSession>(dir, CallerLine::kTcp, test::QuickDoorStart());
     Expect(23, kTitleQuestion, kFirstScreenLimit);
 
     EXPECT_NE(session->CallerWire().find("Lucky\xFF\xFFSeven"), std::string::npos);
