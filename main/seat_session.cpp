@@ -3,25 +3,38 @@
 #include <string>
 
 #include "display/sysop_notes.h"
+#include "platform/cp437.h"
 #include "platform/seat_server.h"
 
 namespace zorvane {
 
+namespace {
+
+// The drop file's bytes as the seat's screen shows them: CP437, control bytes as their glyphs.
+std::string AsShown(const std::string& text) {
+    std::string shown;
+    for (const char c : text) shown += Cp437ToUtf8(static_cast<uint8_t>(c));
+    return shown;
+}
+
+}  // namespace
+
 std::string SeatStatus(const Door& door) {
     const DoorSession& s = door.session;
     const std::string doing = s.chatActive == 1 ? "chat" : door.callerActivity;
-    return std::to_string(s.nodeNumber) + "\t" + s.userName + "\t" +
-           std::to_string(s.minutesLeft) + "\t" + doing;
+    return std::to_string(s.nodeNumber) + "\t" + AsShown(s.userName) + "\t" +
+           std::to_string(s.minutesLeft) + "\t" + AsShown(doing);
 }
 
 void OpenSessionSeat(Door& door) {
     SeatServer* seat = door.io.console.Seat();
     if (seat == nullptr || seat->IsOpen()) return;
-    const std::string failure = seat->Open(SeatPath(door.session.nodeNumber));
-    if (!failure.empty()) {
-        TellSysop(door, "no SysOp's seat for this node: " + failure);
+    const SeatServer::Opening opening = seat->Open(SeatPath(door.session.nodeNumber));
+    if (!opening.listening) {
+        TellSysop(door, "no SysOp's seat for this node: " + opening.note);
         return;
     }
+    if (!opening.note.empty()) TellSysop(door, opening.note);
     seat->SetStatusSource([&door] { return SeatStatus(door); });
 }
 
