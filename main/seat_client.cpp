@@ -252,8 +252,9 @@ class Seat {
             if (askedAtMs_ != 0) {
                 const int64_t leftMs = askedAtMs_ + answerLimitMs_ - NowMs();
                 if (leftMs <= 0) {
-                    return "The door has not answered for " + std::to_string(answerLimitMs_ / 1000) +
-                           " seconds: left the seat.";
+                    const int64_t seconds = answerLimitMs_ / 1000;
+                    return "The door has not answered for " + std::to_string(seconds) +
+                           (seconds == 1 ? " second" : " seconds") + ": left the seat.";
                 }
                 timeoutMs = static_cast<int>(leftMs);
             }

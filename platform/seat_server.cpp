@@ -442,9 +442,12 @@ void SeatServer::Service(int64_t nowMs) {
         if (!IsOpen()) break;  // given way to a newer session of this node
         Flush(*peer);  // what it was told while its connection was full
         ReadPeer(*peer);
-        while (peer && !peer->gone) {
+        while (peer) {
             std::optional<seat::Message> message = peer->in.Next();
             if (!message) break;
+            // A connection that has gone is not served; a newer door's word still counts (it
+            // closes as soon as it has said it).
+            if (peer->gone && message->type != seat::kGiveWay) continue;
             Handle(peer, *message);
         }
         if (peer && (peer->gone || peer->in.Broken())) Drop(peer, {});
