@@ -35,7 +35,7 @@ namespace {
 
 constexpr char kSeatsFolder[] = "seats";
 constexpr int kListAnswerMs = 1000;  // a door that does not answer by then is left out
-constexpr char kLeaveKey = 0x1D;      // Ctrl-], as telnet: leaves at once, the door not asked
+constexpr char kLeaveKey = 0x1D;     // Ctrl-], as telnet: leaves at once, the door not asked
 constexpr int kDefaultAnswerSeconds = 15;
 constexpr size_t kMaxUnsent = 64 * 1024;  // keys held for a door that does not read
 
@@ -53,7 +53,9 @@ int64_t NowMs() {
 }
 
 // A line of what came from outside, printed: no control byte reaches the SysOp's terminal raw.
-void PrintLine(int fd, std::string_view text) { WriteText(fd, PrintableText(text) + "\n"); }
+void PrintLine(int fd, std::string_view text) {
+    WriteText(fd, PrintableText(text) + "\n");
+}
 
 volatile sig_atomic_t resized = 0;
 
@@ -346,7 +348,8 @@ class Seat {
     // Sends what the socket takes now; false when the door has gone.
     bool Flush() {
         while (!unsent_.empty()) {
-            const ssize_t n = send(socket_, unsent_.data(), unsent_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n =
+                send(socket_, unsent_.data(), unsent_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 unsent_.erase(0, static_cast<size_t>(n));
             } else if (n < 0 && errno == EINTR) {

@@ -71,7 +71,8 @@ std::string ParentFolder(const std::string& path) {
 
 std::string Octal(mode_t mode) {
     std::string digits;
-    for (int shift = 9; shift >= 0; shift -= 3) digits += static_cast<char>('0' + ((mode >> shift) & 7));
+    for (int shift = 9; shift >= 0; shift -= 3)
+        digits += static_cast<char>('0' + ((mode >> shift) & 7));
     return digits;
 }
 
@@ -84,8 +85,8 @@ std::string UntrustedFolder(const std::string& folder) {
         return "cannot look at the seat's folder " + folder + ": " + std::strerror(errno);
     }
     if (!IsOwnUserOrRoot(info.st_uid)) {
-        return "the seat's folder " + folder + " belongs to " + UserName(info.st_uid) + ", not to " +
-               TrustedUsers();
+        return "the seat's folder " + folder + " belongs to " + UserName(info.st_uid) +
+               ", not to " + TrustedUsers();
     }
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) {
         return "the seat's folder " + folder + " can be written by others (mode " +
@@ -109,7 +110,8 @@ bool MakeWay(const std::string& path, const sockaddr_un& address, const struct s
         return true;
     }
     const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (probe >= 0 && connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    if (probe >= 0 &&
+        connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
         // An earlier door of this node still runs: its caller has gone, as the BBS has started
         // this one. The SysOp watches the live call; the old door is told to let its seat go.
         const std::optional<SocketPeer> peer = PeerOf(probe);
@@ -118,9 +120,11 @@ bool MakeWay(const std::string& path, const sockaddr_un& address, const struct s
         send(probe, bye.data(), bye.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         note = "the seat " + path + " was held by " + process +
                ", an earlier door of this node; this call has the seat now" +
-               (peer ? " (if that door still runs, end it: kill " + std::to_string(peer->pid) + ")" : "");
+               (peer ? " (if that door still runs, end it: kill " + std::to_string(peer->pid) + ")"
+                     : "");
     } else if (probe >= 0 && errno == EAGAIN) {
-        note = "the seat " + path + " was held by a door that does not take connections; this call "
+        note = "the seat " + path +
+               " was held by a door that does not take connections; this call "
                "has the seat now";
     }  // else: left by a door that is gone
     if (probe >= 0) close(probe);
@@ -171,7 +175,8 @@ SeatServer::Opening SeatServer::Open(const std::string& path) {
     if (bound != 0 || listen(fd, 4) != 0) {
         const std::string why = std::strerror(bound != 0 ? bindError : errno);
         close(fd);
-        return {.note = (note.empty() ? "" : note + "; ") + "cannot listen at " + path + ": " + why};
+        return {.note =
+                    (note.empty() ? "" : note + "; ") + "cannot listen at " + path + ": " + why};
     }
     struct stat made {};
     if (lstat(path.c_str(), &made) == 0) {

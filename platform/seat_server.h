@@ -115,8 +115,8 @@ class SeatServer {
     void GiveWay();
 
     std::string path_;
-    ino_t inode_ = 0;       ///< the socket file's, so only our own is removed at the end
-    timespec changed_{};    ///< and its change time: an inode number may be used again
+    ino_t inode_ = 0;     ///< the socket file's, so only our own is removed at the end
+    timespec changed_{};  ///< and its change time: an inode number may be used again
     int listener_ = -1;
     bool accepting_ = true;  ///< false while kMaxWaiting connections wait: new ones queue
     int epoll_ = -1;

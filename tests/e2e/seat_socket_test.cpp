@@ -32,8 +32,8 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using test::CallerLine;
-using test::PtySession;
 using test::CallerRowsDiffer;
+using test::PtySession;
 using test::RawSeat;
 using test::RemoteSession;
 using test::SeatShowsCaller;

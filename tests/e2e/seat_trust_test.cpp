@@ -72,7 +72,9 @@ bool IsSocket(const std::string& path) {
     return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-std::string DoorLog(const TempDir& dir) { return dir.Exists("zorvane.log") ? dir.Read("zorvane.log") : ""; }
+std::string DoorLog(const TempDir& dir) {
+    return dir.Exists("zorvane.log") ? dir.Read("zorvane.log") : "";
+}
 
 // A door's folder with a seats/ folder of `mode` and `owner`, the door's folder open to nobody.
 void MakeSeatsFolder(const TempDir& dir, mode_t mode, uid_t owner) {
@@ -235,8 +237,9 @@ TEST(SeatTrust, SocketOfAnotherUserAtThePathIsRemovedAndNamed) {
 
     RemoteSession session(dir, CallerLine::kSocket, WithConsole());
     AtFirstPrompt(session);
-    EXPECT_NE(DoorLog(dir).find("a socket of nobody sat at seats/node2, the seat's path; it was removed"),
-              std::string::npos)
+    EXPECT_NE(
+        DoorLog(dir).find("a socket of nobody sat at seats/node2, the seat's path; it was removed"),
+        std::string::npos)
         << DoorLog(dir);
     auto seat = SitDown(dir);
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
@@ -248,7 +251,8 @@ TEST(SeatTrust, SocketOfAnotherUserAtThePathIsRemovedAndNamed) {
 TEST(SeatTrust, HostileTextReachesTheSysopsTerminalOnlyAsGlyphs) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
-    dir.Write("door.sys", test::WithLine(test::RemoteCallerDoorSys(), 10, std::string("Ann") + kHostile));
+    dir.Write("door.sys",
+              test::WithLine(test::RemoteCallerDoorSys(), 10, std::string("Ann") + kHostile));
     RemoteSession session(dir, CallerLine::kSocket, WithConsole());
     AtFirstPrompt(session);
 
@@ -256,18 +260,21 @@ TEST(SeatTrust, HostileTextReachesTheSysopsTerminalOnlyAsGlyphs) {
     PtySession list(ZORVANE_BINARY, {"seat", "--list"}, dir.path());
     EXPECT_EQ(list.WaitForExit(kStepLimit), 0);
     EXPECT_NE(list.Row(1).find("NODE"), std::string::npos) << ScreenOf(list);
-    EXPECT_NE(list.Row(2).find(std::string("Ann") + kHostileShown), std::string::npos) << ScreenOf(list);
+    EXPECT_NE(list.Row(2).find(std::string("Ann") + kHostileShown), std::string::npos)
+        << ScreenOf(list);
 
     // A holder whose terminal name is hostile, in the "seat is held" question and the goodbye.
     RawSeat hostile(dir.PathOf(kSeatOfNode2));
     ASSERT_TRUE(hostile.Connected());
     hostile.Send(seat::kAttach, std::string("25 80\n") + kHostile);
     auto seat = SitDown(dir);
-    ASSERT_TRUE(WaitForSeat(session, *seat,
-                            [&] { return SeatText(*seat).find("Take it over? [y/N]") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat,
+        [&] { return SeatText(*seat).find("Take it over? [y/N]") != std::string::npos; },
+        kStepLimit))
         << SeatText(*seat);
-    EXPECT_NE(ScreenOf(*seat).find(std::string("held by root on ") + kHostileShown), std::string::npos)
+    EXPECT_NE(ScreenOf(*seat).find(std::string("held by root on ") + kHostileShown),
+              std::string::npos)
         << SeatText(*seat);
     seat->Type("y\r");
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
@@ -275,7 +282,8 @@ TEST(SeatTrust, HostileTextReachesTheSysopsTerminalOnlyAsGlyphs) {
     taker.Send(seat::kAttach, std::string("25 80\n") + kHostile);
     taker.Send(seat::kTakeOver, {});
     EXPECT_EQ(seat->WaitForExit(kStepLimit), 0);
-    EXPECT_NE(ScreenOf(*seat).find(std::string("Taken over by root on ") + kHostileShown), std::string::npos)
+    EXPECT_NE(ScreenOf(*seat).find(std::string("Taken over by root on ") + kHostileShown),
+              std::string::npos)
         << SeatText(*seat);
     session.CallerHangsUp();
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
@@ -291,8 +299,8 @@ TEST(SeatTrust, SysopLeavesAStoppedDoorOnTheSeatsOwnKeyOrByItsTimeOut) {
 
     const pid_t door = session.Sysop().Pid();
     ASSERT_EQ(kill(door, SIGSTOP), 0);
-    seat->Type(kF1);      // left only when the door says so
-    seat->Type("\x03");   // Ctrl-C is a key for the door
+    seat->Type(kF1);     // left only when the door says so
+    seat->Type("\x03");  // Ctrl-C is a key for the door
     seat->WaitUntil([] { return false; }, 300ms);
     EXPECT_EQ(SeatText(*seat).find("Left the seat"), std::string::npos) << SeatText(*seat);
     const auto pressed = steady_clock::now();
@@ -317,11 +325,16 @@ TEST(SeatTrust, SysopLeavesAStoppedDoorOnTheSeatsOwnKeyOrByItsTimeOut) {
     ASSERT_TRUE(SeatShowsCaller(session, *live)) << SeatText(*live);
     for (int i = 0; i < 3; ++i) {
         live->Type(kUp);
-        ASSERT_TRUE(WaitForSeat(session, *live,
-                                [&] { return live->Row(25).find(" " + std::to_string(50 + 5 * i) + " ") != std::string::npos; },
-                                kStepLimit))
+        ASSERT_TRUE(WaitForSeat(
+            session, *live,
+            [&] {
+                return live->Row(25).find(" " + std::to_string(50 + 5 * i) + " ") !=
+                       std::string::npos;
+            },
+            kStepLimit))
             << SeatText(*live);
-        WaitForSeat(session, *live, [] { return false; }, 600ms);
+        WaitForSeat(
+            session, *live, [] { return false; }, 600ms);
     }
     EXPECT_EQ(SeatText(*live).find("has not answered"), std::string::npos) << SeatText(*live);
     session.CallerTypes("n");
@@ -350,7 +363,8 @@ double CpuSeconds(pid_t pid) {
         }
     }
     // After the name: state is field 0, utime field 11, stime field 12.
-    return (std::stod(fields.at(11)) + std::stod(fields.at(12))) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (std::stod(fields.at(11)) + std::stod(fields.at(12))) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 TEST(SeatTrust, ConnectionsThatSayNothingDoNotLockTheSeatOut) {
@@ -400,13 +414,18 @@ TEST(SeatTrust, NewCallOnTheNodeTakesTheSeatFromADoorLeftRunning) {
     dir.Write("door.sys", test::WithLine(test::RemoteCallerDoorSys(), 10, "Bo Berg"));
     RemoteSession next(dir, CallerLine::kSocket, WithConsole());
     AtFirstPrompt(next);
-    EXPECT_NE(DoorLog(dir).find("the seat seats/node2 was held by process " +
-                                std::to_string(ghost.Sysop().Pid()) + ", an earlier door of this node"),
-              std::string::npos)
+    EXPECT_NE(
+        DoorLog(dir).find("the seat seats/node2 was held by process " +
+                          std::to_string(ghost.Sysop().Pid()) + ", an earlier door of this node"),
+        std::string::npos)
         << DoorLog(dir);
-    ASSERT_TRUE(WaitForSeat(ghost, *watching,
-                            [&] { return ScreenOf(*watching).find("A new call on this node has taken its seat.") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        ghost, *watching,
+        [&] {
+            return ScreenOf(*watching).find("A new call on this node has taken its seat.") !=
+                   std::string::npos;
+        },
+        kStepLimit))
         << SeatText(*watching);
     EXPECT_EQ(watching->WaitForExit(kStepLimit), 0);
 

@@ -21,11 +21,15 @@ TEST(PrintableText, ControlCharactersAreReplacedAndTheRestKept) {
         {"a\tb\r\n", "a\u25cbb\u266a\u25d9"},
         {std::string("a\0b", 3), "a b"},  // NUL shows as a blank, as on the PC
         {"\x7f", "\u2302"},
-        {"\xc2\x9b" "2J", "?2J"},           // C1 CSI written as UTF-8
-        {"\x9b" "2J", "?2J"},               // C1 CSI as a lone byte
-        {"\xc0\xaf", "??"},                 // an overlong form
-        {"\xed\xa0\x80", "???"},            // a surrogate
-        {"\xe2\x94", "??"},                 // cut short
+        {"\xc2\x9b"
+         "2J",
+         "?2J"},  // C1 CSI written as UTF-8
+        {"\x9b"
+         "2J",
+         "?2J"},                  // C1 CSI as a lone byte
+        {"\xc0\xaf", "??"},       // an overlong form
+        {"\xed\xa0\x80", "???"},  // a surrogate
+        {"\xe2\x94", "??"},       // cut short
     };
     for (const Case& c : cases) EXPECT_EQ(PrintableText(c.in), c.out) << c.in;
 }

@@ -93,7 +93,8 @@ class RawSeat {
     bool Connected() const { return connected_; }
     bool Send(char type, std::string_view payload) {
         const std::string bytes = seat::Encode(type, payload);
-        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
     }
     /// The next message within `limit`; none when the door closed the connection or was silent.
     std::optional<seat::Message> Read(std::chrono::milliseconds limit) {
@@ -103,7 +104,8 @@ class RawSeat {
             if (auto message = reader_.Next()) return message;
             const auto left = duration_cast<milliseconds>(until - steady_clock::now()).count();
             pollfd ready{fd_, POLLIN, 0};
-            if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) return std::nullopt;
+            if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0)
+                return std::nullopt;
             char buffer[65536];
             const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
             if (n <= 0) {
