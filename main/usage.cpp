@@ -11,7 +11,7 @@ std::string VersionLine() { return "Zorvane " + std::string(kDoorVersion); }
 std::string_view UsageText() {
     return "Usage: zorvane CONFIG [/FD] [/UTF8] [IRQ]   a call the BBS hands over\n"
            "       zorvane LOCAL                       a local game at this terminal\n"
-           "       zorvane seat [NODE | PATH]          sit at a running node's console\n"
+           "       zorvane seat [NODE | PATH]          a running node's console; Ctrl-] leaves\n"
            "       zorvane seat --list                 the nodes with a caller now\n"
            "       zorvane --help | --version\n"
            "\n"
