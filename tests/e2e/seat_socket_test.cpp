@@ -319,6 +319,15 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
         [&] { return session.CallerScreenText().find("Sysop has exited to DOS ...") != std::string::npos; },
         kStepLimit))
         << session.CallerScreenText();
+    // Keys typed before the shell has the terminal would still be the seat's: wait for its prompt.
+    ASSERT_TRUE(WaitForSeat(session, *seat,
+                            [&] {
+                                return seat->Row(25).find("HOME=Help") == std::string::npos &&
+                                       seat->Row(1).find_first_not_of(' ') != std::string::npos &&
+                                       seat->Row(1).find("\u2588") == std::string::npos;
+                            },
+                            kStepLimit))
+        << SeatText(*seat);
     seat->Type("echo shell on the $((6*7))th seat\r");
     ASSERT_TRUE(WaitForSeat(session, *seat,
                             [&] { return SeatText(*seat).find("shell on the 42th seat") != std::string::npos; },
