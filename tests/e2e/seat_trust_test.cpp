@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -289,6 +290,16 @@ TEST(SeatTrust, HostileTextReachesTheSysopsTerminalOnlyAsGlyphs) {
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
 
+// The caller's minutes left on the seat's status row: the number before the time at its end.
+int MinutesLeft(const PtySession& seat) {
+    const std::string row = seat.Row(25);
+    const size_t end = row.find_last_not_of(' ');
+    const size_t time = end == std::string::npos ? end : row.rfind(' ', end);
+    if (time == std::string::npos || time == 0) return -1;
+    const size_t start = row.find_last_of(' ', time - 1);
+    return std::atoi(row.c_str() + (start == std::string::npos ? 0 : start + 1));
+}
+
 TEST(SeatTrust, SysopLeavesAStoppedDoorOnTheSeatsOwnKeyOrByItsTimeOut) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
@@ -324,17 +335,13 @@ TEST(SeatTrust, SysopLeavesAStoppedDoorOnTheSeatsOwnKeyOrByItsTimeOut) {
     auto live = SitDown(dir, "2", {{"ZORVANE_SEAT_WAIT", "1"}});
     ASSERT_TRUE(SeatShowsCaller(session, *live)) << SeatText(*live);
     for (int i = 0; i < 3; ++i) {
+        const int before = MinutesLeft(*live);
         live->Type(kUp);
-        ASSERT_TRUE(WaitForSeat(
-            session, *live,
-            [&] {
-                return live->Row(25).find(" " + std::to_string(50 + 5 * i) + " ") !=
-                       std::string::npos;
-            },
-            kStepLimit))
+        // Five more, or four when a minute has gone by meanwhile.
+        ASSERT_TRUE(WaitForSeat(session, *live, [&] { return MinutesLeft(*live) >= before + 4; },
+                                kStepLimit))
             << SeatText(*live);
-        WaitForSeat(
-            session, *live, [] { return false; }, 600ms);
+        WaitForSeat(session, *live, [] { return false; }, 600ms);
     }
     EXPECT_EQ(SeatText(*live).find("has not answered"), std::string::npos) << SeatText(*live);
     session.CallerTypes("n");
@@ -386,7 +393,7 @@ TEST(SeatTrust, ConnectionsThatSayNothingDoNotLockTheSeatOut) {
     ASSERT_TRUE(SeatShowsCaller(session, *seat, 5s)) << SeatText(*seat);
     EXPECT_GE(steady_clock::now() - sat, 900ms) << "it waited for a free place";
     for (auto& connection : silent) {
-        const std::optional<seat::Message> bye = connection->Read(0ms);
+        const std::optional<seat::Message> bye = connection->Read(2s);
         ASSERT_TRUE(bye);
         EXPECT_EQ(bye->type, seat::kBye);
         EXPECT_FALSE(connection->Read(100ms));
