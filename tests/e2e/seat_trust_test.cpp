@@ -338,10 +338,11 @@ TEST(SeatTrust, SysopLeavesAStoppedDoorOnTheSeatsOwnKeyOrByItsTimeOut) {
         const int before = MinutesLeft(*live);
         live->Type(kUp);
         // Five more, or four when a minute has gone by meanwhile.
-        ASSERT_TRUE(WaitForSeat(session, *live, [&] { return MinutesLeft(*live) >= before + 4; },
-                                kStepLimit))
+        ASSERT_TRUE(WaitForSeat(
+            session, *live, [&] { return MinutesLeft(*live) >= before + 4; }, kStepLimit))
             << SeatText(*live);
-        WaitForSeat(session, *live, [] { return false; }, 600ms);
+        WaitForSeat(
+            session, *live, [] { return false; }, 600ms);
     }
     EXPECT_EQ(SeatText(*live).find("has not answered"), std::string::npos) << SeatText(*live);
     session.CallerTypes("n");
