@@ -314,6 +314,10 @@ class Seat {
                     Ask();
                     break;
                 case seat::kShell:
+                    // The door has answered: it waits for the shell now and reads nothing else,
+                    // so a question still open would never be answered.
+                    askedAtMs_ = 0;
+                    askAgain_ = false;
                     RunSysopShell(terminal_);
                     WriteAll(terminal_.Fd(), "\x1b[0m\x1b[2J");
                     Queue(seat::kShellEnded, {});
