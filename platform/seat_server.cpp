@@ -523,7 +523,9 @@ bool SeatServer::RunShell() {
         bool ended = false;
         while (std::optional<seat::Message> message = holder_->in.Next()) {
             if (message->type == seat::kShellEnded) ended = true;
-            if (message->type == seat::kSize) Handle(holder_, *message);
+            if (message->type == seat::kSize || message->type == seat::kPing) {
+                Handle(holder_, *message);  // a ping may follow the shell's end at once
+            }
         }
         if (ended) break;
     }

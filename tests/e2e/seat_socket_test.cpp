@@ -311,7 +311,8 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
     start.environment["SHELL"] = "/bin/sh";
     RemoteSession session(dir, CallerLine::kSocket, start);
     AtFirstPrompt(session);
-    auto seat = SitDown(dir);
+    // A seat quick to leave a door that does not answer: the shell's wait is no such door.
+    auto seat = SitDown(dir, "2", {{"ZORVANE_SEAT_WAIT", "1"}});
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
 
     seat->Type("\x1b[15~");  // F5
@@ -339,6 +340,14 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
         kStepLimit))
         << session.CallerScreenText();
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
+    // The door answered the seat once the shell had ended: the seat stays past its wait.
+    WaitForSeat(session, *seat, [] { return false; }, 1500ms);
+    seat->Type(kUp);
+    ASSERT_TRUE(WaitForSeat(session, *seat,
+                            [&] { return seat->Row(25).find("HOME=Help   5") != std::string::npos; },
+                            kStepLimit))
+        << SeatText(*seat);
+    EXPECT_EQ(SeatText(*seat).find("has not answered"), std::string::npos) << SeatText(*seat);
     session.CallerHangsUp();
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
