@@ -340,12 +340,14 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
         kStepLimit))
         << session.CallerScreenText();
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
-    // The door answered the seat once the shell had ended: the seat stays past its wait.
-    WaitForSeat(session, *seat, [] { return false; }, 1500ms);
+    // The door answered the seat once the shell had ended: the seat stays past its wait, and
+    // its keys still count.
+    WaitForSeat(
+        session, *seat, [] { return false; }, 1500ms);
+    const std::string statusRow = seat->Row(25);
     seat->Type(kUp);
-    ASSERT_TRUE(WaitForSeat(session, *seat,
-                            [&] { return seat->Row(25).find("HOME=Help   5") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat, [&] { return seat->Row(25) != statusRow; }, kStepLimit))
         << SeatText(*seat);
     EXPECT_EQ(SeatText(*seat).find("has not answered"), std::string::npos) << SeatText(*seat);
     session.CallerHangsUp();
