@@ -71,8 +71,9 @@ std::string ParentFolder(const std::string& path) {
 
 std::string Octal(mode_t mode) {
     std::string digits;
-    for (int shift = 9; shift >= 0; shift -= 3)
+    for (int shift = 9; shift >= 0; shift -= 3) {
         digits += static_cast<char>('0' + ((mode >> shift) & 7));
+    }
     return digits;
 }
 
@@ -271,6 +272,8 @@ void SeatServer::SetTimer() {
             dueMs = peer->introduceByMs;
         }
     }
+    if (dueMs == timerDueMs_) return;  // set as it is: no call for it
+    timerDueMs_ = dueMs;
     itimerspec when{};  // all zero: stopped
     if (dueMs != 0) {
         const int64_t inMs = std::max<int64_t>(dueMs - nowMs_, 1);
@@ -440,8 +443,8 @@ void SeatServer::DecodeKeys(int64_t nowMs) {
 void SeatServer::Service(int64_t nowMs) {
     if (!IsOpen()) return;
     nowMs_ = nowMs;
-    uint64_t expirations = 0;  // read, so the timer is quiet again until it is set anew
-    [[maybe_unused]] const ssize_t cleared = read(timer_, &expirations, sizeof expirations);
+    uint64_t expirations = 0;  // read when it has run out, so it is quiet until set anew
+    if (timerDueMs_ != 0 && read(timer_, &expirations, sizeof expirations) > 0) timerDueMs_ = 0;
     if (accepting_) Accept();
     for (auto& peer : waiting_) {
         if (!IsOpen()) break;  // given way to a newer session of this node

@@ -121,6 +121,7 @@ class SeatServer {
     bool accepting_ = true;  ///< false while kMaxWaiting connections wait: new ones queue
     int epoll_ = -1;
     int timer_ = -1;  ///< in the wait set: when the first silent connection is due to go
+    int64_t timerDueMs_ = 0;  ///< what the timer is set for; 0: stopped
     int watched_ = -1;
     std::function<std::string()> status_;
     std::unique_ptr<Peer> holder_;
