@@ -3,8 +3,8 @@
 #include <string>
 
 #include "display/sysop_notes.h"
-#include "platform/cp437.h"
-#include "platform/seat_server.h"
+#include "platform/seat/seat_server.h"
+#include "platform/text/cp437.h"
 
 namespace zorvane {
 
@@ -21,15 +21,15 @@ std::string AsShown(const std::string& text) {
 
 std::string SeatStatus(const Door& door) {
     const DoorSession& s = door.session;
-    const std::string doing = s.chatActive == 1 ? "chat" : door.callerActivity;
-    return std::to_string(s.nodeNumber) + "\t" + AsShown(s.userName) + "\t" +
-           std::to_string(s.minutesLeft) + "\t" + AsShown(doing);
+    const std::string doing = s.screen.chatActive == 1 ? "chat" : door.callerActivity;
+    return std::to_string(s.bbs.nodeNumber) + "\t" + AsShown(s.account.userName) + "\t" +
+           std::to_string(s.writeBack.minutesLeft) + "\t" + AsShown(doing);
 }
 
 void OpenSessionSeat(Door& door) {
     SeatServer* seat = door.io.console.Seat();
     if (seat == nullptr || seat->IsOpen()) return;
-    const SeatServer::Opening opening = seat->Open(SeatPath(door.session.nodeNumber));
+    const SeatServer::Opening opening = seat->Open(SeatPath(door.session.bbs.nodeNumber));
     if (!opening.listening) {
         TellSysop(door, "no SysOp's seat for this node: " + opening.note);
         return;

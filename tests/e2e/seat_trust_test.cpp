@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_status.h"
-#include "platform/seat_protocol.h"
+#include "platform/os/exit_status.h"
+#include "platform/seat/seat_protocol.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"

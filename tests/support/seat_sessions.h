@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/seat_protocol.h"
+#include "platform/seat/seat_protocol.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"
 #include "support/temp_dir.h"
