@@ -13,7 +13,7 @@ std::string VersionLine() {
 std::string_view UsageText() {
     return "Usage: zorvane CONFIG [/FD] [/UTF8] [IRQ]   a call the BBS hands over\n"
            "       zorvane LOCAL                       a local game at this terminal\n"
-           "       zorvane seat [NODE | PATH]          sit at a running node's console\n"
+           "       zorvane seat [NODE | PATH]          a running node's console; Ctrl-] leaves\n"
            "       zorvane seat --list                 the nodes with a caller now\n"
            "       zorvane prizes [CONFIG] [--winners | --reopen 3|4|5]\n"
            "                                           the jackpots, the winners, reopen a game\n"

@@ -25,38 +25,42 @@
 #include "platform/os/exit_status.h"
 #include "platform/os/signals.h"
 #include "platform/os/text_out.h"
+#include "platform/seat/seat_connect.h"
 #include "platform/seat/seat_protocol.h"
 #include "platform/seat/seat_server.h"
+#include "platform/text/printable_text.h"
 
 namespace zorvane {
 namespace {
 
 constexpr char kSeatsFolder[] = "seats";
 constexpr int kListAnswerMs = 1000;  // a door that does not answer by then is left out
+constexpr char kLeaveKey = 0x1D;     // Ctrl-], as telnet: leaves at once, the door not asked
+constexpr int kDefaultAnswerSeconds = 15;
+constexpr size_t kMaxUnsent = 64 * 1024;  // keys held for a door that does not read
+
+// How long the seat waits for a door that has stopped answering: ZORVANE_SEAT_WAIT seconds.
+int64_t AnswerLimitMs() {
+    const char* named = std::getenv("ZORVANE_SEAT_WAIT");
+    const long seconds = named != nullptr ? std::strtol(named, nullptr, 10) : 0;
+    return (seconds > 0 && seconds <= 3600 ? seconds : kDefaultAnswerSeconds) * int64_t{1000};
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A line of what came from outside, printed: no control byte reaches the SysOp's terminal raw.
+void PrintLine(int fd, std::string_view text) {
+    WriteText(fd, PrintableText(text) + "\n");
+}
 
 volatile sig_atomic_t resized = 0;
 
 void OnResize(int) {
     resized = 1;
-}
-
-int Connect(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        const int error = errno;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
 }
 
 // Writes all of `bytes` to the door's socket or the seat's terminal, both of which may be
@@ -110,7 +114,8 @@ struct SeatEntry {
     std::string status;  ///< node, caller, minutes left, doing (tab-separated)
 };
 
-// The live seats: every socket in the seats folder (and ZORVANE_SEAT) whose door answers.
+// The live seats: every socket in the seats folder (and ZORVANE_SEAT) whose door answers. One
+// whose listener is not a door of a trusted user is named on standard error and not asked.
 std::vector<SeatEntry> LiveSeats() {
     std::vector<std::string> paths;
     if (const char* named = std::getenv("ZORVANE_SEAT"); named != nullptr && *named != '\0') {
@@ -133,13 +138,17 @@ std::vector<SeatEntry> LiveSeats() {
     }
     std::vector<SeatEntry> seats;
     for (const std::string& path : paths) {
-        const int fd = Connect(path);
-        if (fd < 0) continue;  // a stale socket, or not ours to look at
+        const SeatConnection connection = ConnectToSeat(path);
+        if (connection.outcome == SeatConnection::Outcome::kRefused) {
+            PrintLine(STDERR_FILENO, "zorvane seat: " + connection.refusal);
+        }
+        if (connection.outcome != SeatConnection::Outcome::kConnected) continue;
         seat::MessageReader reader;
         std::optional<seat::Message> answer;
-        if (WriteAll(fd, seat::Encode(seat::kList, {})))
-            answer = ReadMessage(fd, reader, kListAnswerMs);
-        close(fd);
+        if (WriteAll(connection.fd, seat::Encode(seat::kList, {}))) {
+            answer = ReadMessage(connection.fd, reader, kListAnswerMs);
+        }
+        close(connection.fd);
         if (answer && answer->type == seat::kStatus) seats.push_back({path, answer->payload});
     }
     return seats;
@@ -156,10 +165,13 @@ std::vector<std::string> Fields(const std::string& status) {
     return fields;
 }
 
+// `text` made printable and padded to `width` characters.
 std::string Padded(const std::string& text, size_t width, bool right = false) {
-    if (text.size() >= width) return text;
-    const std::string blanks(width - text.size(), ' ');
-    return right ? blanks + text : text + blanks;
+    const std::string shown = PrintableText(text);
+    const size_t shownWidth = PrintedWidth(shown);
+    if (shownWidth >= width) return shown;
+    const std::string blanks(width - shownWidth, ' ');
+    return right ? blanks + shown : shown + blanks;
 }
 
 int ListSeats() {
@@ -170,7 +182,7 @@ int ListSeats() {
     }
     const auto line = [](const std::vector<std::string>& f, const std::string& path) {
         return Padded(f[0], 5) + " " + Padded(f[1], 25) + " " + Padded(f[2], 5, true) + "  " +
-               Padded(f[3], 10) + " " + path + "\n";
+               Padded(f[3], 10) + " " + PrintableText(path) + "\n";
     };
     std::string table = line({"NODE", "CALLER", "LEFT", "DOING"}, "SEAT");
     for (const SeatEntry& seatEntry : seats)
@@ -207,7 +219,8 @@ std::optional<std::string> ChooseSeat(int argc, char** argv) {
 // Asks on the terminal, in its normal modes, whether to take a held seat over.
 bool AskTakeOver(SysopTerminal& terminal, const std::string& holder) {
     terminal.Suspend();
-    const std::string question = "This seat is held by " + holder + ".\r\nTake it over? [y/N] ";
+    const std::string question =
+        "This seat is held by " + PrintableText(holder) + ".\r\nTake it over? [y/N] ";
     WriteAll(terminal.Fd(), question);
     const int flags = fcntl(terminal.Fd(), F_GETFL);
     fcntl(terminal.Fd(), F_SETFL, flags & ~O_NONBLOCK);
@@ -222,31 +235,59 @@ bool AskTakeOver(SysopTerminal& terminal, const std::string& holder) {
     return yes;
 }
 
+// The seat's end of a session. Nothing it does waits on the door: what it sends goes when the
+// socket takes it, Ctrl-] leaves at once, and a door that has not answered a question (keys
+// typed, the seat asked for) within AnswerLimitMs is left.
 class Seat {
   public:
-    Seat(int socket, SysopTerminal& terminal) : socket_(socket), terminal_(terminal) {}
+    Seat(int socket, SysopTerminal& terminal)
+        : socket_(socket), terminal_(terminal), answerLimitMs_(AnswerLimitMs()) {}
 
-    // Relays until the door lets the seat go or either end goes away; the message to leave with.
+    // Relays until the door lets the seat go, either end goes away or the SysOp leaves; the
+    // message to leave with.
     std::string Run(const std::string& attach) {
-        if (!WriteAll(socket_, seat::Encode(seat::kAttach, attach))) return "The door has gone.";
+        Queue(seat::kAttach, attach);
+        Ask();
         for (;;) {
             if (HangupSignalled()) return "Left the seat.";
             if (resized) {
                 resized = 0;
-                WriteAll(socket_, seat::Encode(seat::kSize, TerminalSize(terminal_.Fd())));
+                Queue(seat::kSize, TerminalSize(terminal_.Fd()));
             }
-            pollfd ready[3] = {{socket_, POLLIN, 0},
-                               {terminal_.Broken() ? -1 : terminal_.Fd(), POLLIN, 0},
-                               {HangupWakeDescriptor(), POLLIN, 0}};
-            if (poll(ready, 3, -1) < 0 && errno != EINTR) return "Left the seat.";
+            int timeoutMs = -1;
+            if (askedAtMs_ != 0) {
+                const int64_t leftMs = askedAtMs_ + answerLimitMs_ - NowMs();
+                if (leftMs <= 0) {
+                    const int64_t seconds = answerLimitMs_ / 1000;
+                    return "The door has not answered for " + std::to_string(seconds) +
+                           (seconds == 1 ? " second" : " seconds") + ": left the seat.";
+                }
+                timeoutMs = static_cast<int>(leftMs);
+            }
+            pollfd ready[3] = {
+                {socket_, static_cast<short>(POLLIN | (unsent_.empty() ? 0 : POLLOUT)), 0},
+                {terminal_.Broken() ? -1 : terminal_.Fd(), POLLIN, 0},
+                {HangupWakeDescriptor(), POLLIN, 0}};
+            if (poll(ready, 3, timeoutMs) < 0 && errno != EINTR) return "Left the seat.";
             if (ready[1].revents != 0) {
-                const std::string keys = terminal_.ReadAvailable();
+                std::string keys = terminal_.ReadAvailable();
                 if (terminal_.Broken()) return "Left the seat.";
-                if (!keys.empty() && !WriteAll(socket_, seat::Encode(seat::kKeys, keys))) {
-                    return "The door has gone.";
+                const size_t leave = keys.find(kLeaveKey);
+                if (leave != std::string::npos) {
+                    keys.resize(leave);
+                    if (!keys.empty()) Queue(seat::kKeys, keys);
+                    Flush();
+                    return "Left the seat.";
+                }
+                if (!keys.empty()) {
+                    Queue(seat::kKeys, keys);
+                    Ask();
                 }
             }
-            if (ready[0].revents != 0) {
+            if ((ready[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0 && !Flush()) {
+                return "The door has gone.";
+            }
+            if ((ready[0].revents & (POLLIN | POLLHUP)) != 0) {
                 char buffer[65536];
                 const ssize_t n = recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
                 if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -264,17 +305,28 @@ class Seat {
                 case seat::kScreen:
                     WriteAll(terminal_.Fd(), message->payload);
                     break;
+                case seat::kPong:
+                    askedAtMs_ = 0;
+                    if (askAgain_) Ask();  // keys went after that question
+                    break;
                 case seat::kBye:
                     return message->payload;
                 case seat::kHeld:
+                    askedAtMs_ = 0;  // the SysOp answers now, not the door
                     if (!AskTakeOver(terminal_, message->payload))
                         return "The seat is left as it was.";
-                    WriteAll(socket_, seat::Encode(seat::kTakeOver, {}));
+                    Queue(seat::kTakeOver, {});
+                    Ask();
                     break;
                 case seat::kShell:
+                    // The door has answered: it waits for the shell now and reads nothing else,
+                    // so a question still open would never be answered.
+                    askedAtMs_ = 0;
+                    askAgain_ = false;
                     RunSysopShell(terminal_);
                     WriteAll(terminal_.Fd(), "\x1b[0m\x1b[2J");
-                    WriteAll(socket_, seat::Encode(seat::kShellEnded, {}));
+                    Queue(seat::kShellEnded, {});
+                    Ask();
                     break;
                 default:
                     break;
@@ -284,9 +336,47 @@ class Seat {
         return std::nullopt;
     }
 
+    // Keys beyond kMaxUnsent for a door that reads nothing are dropped: it is about to be left.
+    void Queue(char type, std::string_view payload) {
+        if (unsent_.size() > kMaxUnsent && type == seat::kKeys) return;
+        unsent_ += seat::Encode(type, payload);
+        Flush();
+    }
+
+    // Asks the door to answer, unless a question is open already (then once that is answered).
+    void Ask() {
+        if (askedAtMs_ != 0) {
+            askAgain_ = true;
+            return;
+        }
+        askAgain_ = false;
+        askedAtMs_ = NowMs();
+        Queue(seat::kPing, {});
+    }
+
+    // Sends what the socket takes now; false when the door has gone.
+    bool Flush() {
+        while (!unsent_.empty()) {
+            const ssize_t n =
+                send(socket_, unsent_.data(), unsent_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                unsent_.erase(0, static_cast<size_t>(n));
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            }
+        }
+        return true;
+    }
+
     int socket_;
     SysopTerminal& terminal_;
+    const int64_t answerLimitMs_;
     seat::MessageReader reader_;
+    std::string unsent_;
+    int64_t askedAtMs_ = 0;  ///< when the open question to the door was asked; 0: none open
+    bool askAgain_ = false;  ///< keys were sent after the open question
 };
 
 }  // namespace
@@ -296,12 +386,12 @@ int RunSeatClient(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[2]) == "--list") return ListSeats();
     const std::optional<std::string> path = ChooseSeat(argc, argv);
     if (!path) return exitstatus::kUsage;
-    const int socket = Connect(*path);
-    if (socket < 0) {
-        WriteText(STDERR_FILENO, "zorvane seat: no door answers at " + *path + " (" +
-                                     std::strerror(errno) + ")\n");
+    const SeatConnection connection = ConnectToSeat(*path);
+    if (connection.outcome != SeatConnection::Outcome::kConnected) {
+        PrintLine(STDERR_FILENO, "zorvane seat: " + connection.refusal);
         return exitstatus::kUsage;
     }
+    const int socket = connection.fd;
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) {
         close(socket);
@@ -323,7 +413,7 @@ int RunSeatClient(int argc, char** argv) {
     }
     close(socket);
     // The terminal is back in its normal modes, below the door's screen.
-    WriteText(STDOUT_FILENO, farewell + "\n");
+    PrintLine(STDOUT_FILENO, farewell);
     return farewell.rfind("Refused", 0) == 0 ? exitstatus::kUsage : 0;
 }
 

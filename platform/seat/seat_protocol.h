@@ -16,12 +16,16 @@ inline constexpr char kKeys = 'k';        ///< raw bytes typed on the seat's ter
 inline constexpr char kSize = 'z';        ///< "rows columns": the seat's terminal was resized
 inline constexpr char kTakeOver = 't';    ///< yes to the offer to take a held seat over
 inline constexpr char kShellEnded = 'e';  ///< the SysOp's shell on the seat has ended
+inline constexpr char kPing = 'p';        ///< answer with kPong: is the door still there?
+// From a newer session of the same node to the door holding the seat's path.
+inline constexpr char kGiveWay = 'g';  ///< the path is the newer session's now: let the seat go
 // From the door to the seat client.
 inline constexpr char kScreen = 'D';  ///< terminal bytes that draw the console
 inline constexpr char kHeld = 'H';    ///< the seat is held: who holds it
 inline constexpr char kShell = 'S';   ///< run the SysOp's shell on the seat's terminal now
 inline constexpr char kBye = 'B';     ///< the door lets the seat go: why
-inline constexpr char kStatus = 'L';  ///< node, caller, minutes left, doing (tab-separated)
+inline constexpr char kStatus = 'L';  ///< node, caller, minutes left, doing (tab-separated, UTF-8)
+inline constexpr char kPong = 'P';    ///< the answer to kPing
 
 /// Messages longer than this are not the seat's: the connection is dropped.
 inline constexpr size_t kMaxPayload = 1 << 20;

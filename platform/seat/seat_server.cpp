@@ -6,19 +6,24 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/console/sysop_terminal.h"
+#include "platform/os/user_names.h"
+#include "platform/seat/seat_connect.h"
 
 namespace zorvane {
 namespace {
 
-constexpr size_t kMaxWaiting = 4;     // connections that do not hold the seat
-constexpr size_t kReadLimit = 16384;  // per peer and service, so a flood cannot hold the door
+constexpr size_t kMaxWaiting = 4;       // connections that do not hold the seat
+constexpr int64_t kIntroduceMs = 1000;  // a connection says what it wants by then or is dropped
+constexpr size_t kReadLimit = 16384;    // per peer and service, so a flood cannot hold the door
 // A few whole frames in flight at most: a seat that reads slowly gets fresh frames when it
 // catches up instead of a backlog of stale ones, and a stalled one holds little memory.
 constexpr int kSendBuffer = 32 * 1024;
@@ -69,35 +74,6 @@ std::string KeyName(uint8_t code) {
     }
 }
 
-// From the password file itself: the name service library cannot be used by a static door.
-std::string UserName(uid_t uid) {
-    std::string text;
-    const int fd = open("/etc/passwd", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char buffer[4096];
-        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < (1u << 20);) {
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        close(fd);
-    }
-    const std::string number = std::to_string(uid);
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
-        // name:password:uid:...
-        const size_t nameEnd = line.find(':');
-        const size_t uidStart =
-            nameEnd == std::string_view::npos ? nameEnd : line.find(':', nameEnd + 1);
-        if (uidStart != std::string_view::npos &&
-            line.substr(uidStart + 1, number.size() + 1) == number + ":") {
-            return std::string(line.substr(0, nameEnd));
-        }
-        start = end + 1;
-    }
-    return "user " + number;
-}
-
 bool FillAddress(const std::string& path, sockaddr_un& address) {
     address = {};
     address.sun_family = AF_UNIX;
@@ -106,20 +82,75 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
-// True when a door is listening at `path`.
-bool SomeoneListens(const sockaddr_un& address) {
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) return false;
-    const bool live =
-        connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(probe);
-    return live;
-}
-
+// The folder the seat's name is made in ("." for a bare name).
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return {};
-    return path.substr(0, slash);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Octal(mode_t mode) {
+    std::string digits;
+    for (int shift = 9; shift >= 0; shift -= 3) {
+        digits += static_cast<char>('0' + ((mode >> shift) & 7));
+    }
+    return digits;
+}
+
+// Why the seat cannot be trusted in `folder`, or empty. Whoever may write there could remove
+// the seat's socket and put their own in its place; in a sticky folder (/tmp) others cannot
+// remove or rename what is not theirs, and a name taken first is found by Open.
+std::string UntrustedFolder(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        return "cannot look at the seat's folder " + folder + ": " + std::strerror(errno);
+    }
+    if (!IsOwnUserOrRoot(info.st_uid)) {
+        return "the seat's folder " + folder + " belongs to " + UserName(info.st_uid) +
+               ", not to " + TrustedUsers();
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) {
+        return "the seat's folder " + folder + " can be written by others (mode " +
+               Octal(info.st_mode & 07777) + ")";
+    }
+    return {};
+}
+
+// Makes way for this session's seat at `path`, where a socket file `existing` is: false (and
+// why in `note`) when it cannot. A note is also left for what was replaced that may still run.
+bool MakeWay(const std::string& path, const sockaddr_un& address, const struct stat& existing,
+             std::string& note) {
+    if (!IsOwnUserOrRoot(existing.st_uid)) {
+        // Not another door: only a door of this user or root could serve the SysOp here.
+        note = "a socket of " + UserName(existing.st_uid) + " sat at " + path + ", the seat's path";
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+            note += ", and it cannot be removed (" + std::string(std::strerror(errno)) + ")";
+            return false;
+        }
+        note += "; it was removed";
+        return true;
+    }
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (probe >= 0 &&
+        connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        // An earlier door of this node still runs: its caller has gone, as the BBS has started
+        // this one. The SysOp watches the live call; the old door is told to let its seat go.
+        const std::optional<SocketPeer> peer = PeerOf(probe);
+        const std::string process = peer ? "process " + std::to_string(peer->pid) : "a process";
+        const std::string bye = seat::Encode(seat::kGiveWay, {});
+        send(probe, bye.data(), bye.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        note = "the seat " + path + " was held by " + process +
+               ", an earlier door of this node; this call has the seat now" +
+               (peer ? " (if that door still runs, end it: kill " + std::to_string(peer->pid) + ")"
+                     : "");
+    } else if (probe >= 0 && errno == EAGAIN) {
+        note = "the seat " + path +
+               " was held by a door that does not take connections; this call "
+               "has the seat now";
+    }  // else: left by a door that is gone
+    if (probe >= 0) close(probe);
+    unlink(path.c_str());
+    return true;
 }
 
 }  // namespace
@@ -129,54 +160,65 @@ SeatServer::~SeatServer() {
     for (auto& peer : waiting_) Drop(peer, "The call has ended.");
     if (listener_ >= 0) {
         close(listener_);
-        // Only our own socket file: another door may have replaced it meanwhile.
+        // Only our own socket file: a newer door of this node may have replaced it meanwhile.
         struct stat now {};
-        if (lstat(path_.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) && now.st_ino == inode_) {
+        if (lstat(path_.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) && now.st_ino == inode_ &&
+            now.st_ctim.tv_sec == changed_.tv_sec && now.st_ctim.tv_nsec == changed_.tv_nsec) {
             unlink(path_.c_str());
         }
     }
+    if (timer_ >= 0) close(timer_);
     if (epoll_ >= 0) close(epoll_);
 }
 
-std::string SeatServer::Open(const std::string& path) {
+SeatServer::Opening SeatServer::Open(const std::string& path) {
     sockaddr_un address{};
-    if (!FillAddress(path, address)) return "the seat's path " + path + " is too long";
+    if (!FillAddress(path, address)) return {.note = "the seat's path " + path + " is too long"};
     const std::string folder = ParentFolder(path);
-    if (!folder.empty() && mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        return "cannot make the folder " + folder + ": " + std::strerror(errno);
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        return {.note = "cannot make the folder " + folder + ": " + std::strerror(errno)};
     }
+    if (std::string why = UntrustedFolder(folder); !why.empty()) return {.note = why};
+    std::string note;
     struct stat existing {};
     if (lstat(path.c_str(), &existing) == 0) {
-        if (!S_ISSOCK(existing.st_mode)) return path + " is there and is not a seat";
-        if (SomeoneListens(address)) return "another door holds the seat " + path;
-        unlink(path.c_str());  // left by a door that is gone
+        if (!S_ISSOCK(existing.st_mode)) return {.note = path + " is there and is not a seat"};
+        if (!MakeWay(path, address, existing, note)) return {.note = note};
     }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::string("no socket for the seat: ") + std::strerror(errno);
-    const mode_t saved = umask(0077);
+    if (fd < 0) return {.note = std::string("no socket for the seat: ") + std::strerror(errno)};
+    // The name is made with mode 0600: no moment exists at which it is open to others, and no
+    // later chmod can follow a link put in its place.
+    const mode_t saved = umask(0177);
     const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     const int bindError = errno;
     umask(saved);
     if (bound != 0 || listen(fd, 4) != 0) {
         const std::string why = std::strerror(bound != 0 ? bindError : errno);
         close(fd);
-        return "cannot listen at " + path + ": " + why;
+        return {.note =
+                    (note.empty() ? "" : note + "; ") + "cannot listen at " + path + ": " + why};
     }
-    chmod(path.c_str(), 0600);
     struct stat made {};
-    if (lstat(path.c_str(), &made) == 0) inode_ = made.st_ino;
+    if (lstat(path.c_str(), &made) == 0) {
+        inode_ = made.st_ino;
+        changed_ = made.st_ctim;
+    }
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    if (epoll_ < 0) {
+    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (epoll_ < 0 || timer_ < 0) {
+        const std::string why = std::strerror(errno);
         close(fd);
         unlink(path.c_str());
-        return std::string("no wait set for the seat: ") + std::strerror(errno);
+        return {.note = "no wait set for the seat: " + why};
     }
     listener_ = fd;
     path_ = path;
     frame_ = std::make_unique<FrameState>();
     AddToWait(listener_);
+    AddToWait(timer_);
     if (watched_ >= 0) AddToWait(watched_);
-    return {};
+    return {.listening = true, .note = note};
 }
 
 void SeatServer::AddToWait(int fd) {
@@ -199,7 +241,7 @@ void SeatServer::Watch(int fd) {
 }
 
 void SeatServer::Accept() {
-    for (;;) {
+    while (waiting_.size() < kMaxWaiting) {
         const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR) continue;
@@ -207,26 +249,70 @@ void SeatServer::Accept() {
         }
         auto peer = std::make_unique<Peer>();
         peer->fd = fd;
-        ucred credentials{};
-        socklen_t length = sizeof credentials;
-        const bool known = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0;
-        peer->uid = credentials.uid;
-        peer->pid = credentials.pid;
-        if (!known || (credentials.uid != geteuid() && credentials.uid != 0)) {
-            Send(*peer, seat::kBye,
-                 "Refused: this seat is open only to " + UserName(geteuid()) + " and root.");
+        const std::optional<SocketPeer> credentials = PeerOf(fd);
+        if (!credentials || !IsOwnUserOrRoot(credentials->uid)) {
+            Send(*peer, seat::kBye, "Refused: this seat is open only to " + TrustedUsers() + ".");
             close(fd);
             continue;
         }
-        if (waiting_.size() >= kMaxWaiting) {
-            Send(*peer, seat::kBye, "Refused: too many seats are connecting at once.");
-            close(fd);
-            continue;
-        }
+        peer->uid = credentials->uid;
+        peer->pid = credentials->pid;
+        peer->introduceByMs = nowMs_ + kIntroduceMs;
         setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
         AddToWait(fd);
         waiting_.push_back(std::move(peer));
     }
+    // Full: new connections queue in the socket's backlog (their connect fails once it is full)
+    // until a place frees, and the listener leaves the wait so a queued one wakes nothing.
+    if (accepting_) {
+        RemoveFromWait(listener_);
+        accepting_ = false;
+    }
+}
+
+void SeatServer::DropSilent() {
+    for (auto& peer : waiting_) {
+        if (peer && peer->introduceByMs != 0 && nowMs_ >= peer->introduceByMs) {
+            Drop(peer, "Refused: the seat was not asked for in time.");
+        }
+    }
+    std::erase_if(waiting_, [](const std::unique_ptr<Peer>& peer) { return peer == nullptr; });
+    if (!accepting_ && waiting_.size() < kMaxWaiting && listener_ >= 0) {
+        accepting_ = true;
+        AddToWait(listener_);
+        Accept();
+    }
+}
+
+void SeatServer::SetTimer() {
+    if (timer_ < 0) return;
+    int64_t dueMs = 0;
+    for (const auto& peer : waiting_) {
+        if (peer->introduceByMs != 0 && (dueMs == 0 || peer->introduceByMs < dueMs)) {
+            dueMs = peer->introduceByMs;
+        }
+    }
+    if (dueMs == timerDueMs_) return;  // set as it is: no call for it
+    timerDueMs_ = dueMs;
+    itimerspec when{};  // all zero: stopped
+    if (dueMs != 0) {
+        const int64_t inMs = std::max<int64_t>(dueMs - nowMs_, 1);
+        when.it_value.tv_sec = static_cast<time_t>(inMs / 1000);
+        when.it_value.tv_nsec = static_cast<long>(inMs % 1000) * 1000000;
+    }
+    timerfd_settime(timer_, 0, &when, nullptr);
+}
+
+void SeatServer::GiveWay() {
+    if (holder_) Drop(holder_, "A new call on this node has taken its seat.");
+    for (auto& peer : waiting_) Drop(peer, "A new call on this node has taken its seat.");
+    RemoveFromWait(listener_);
+    close(listener_);
+    listener_ = -1;  // the path is the newer session's: the end leaves it alone
+    close(timer_);
+    timer_ = -1;
+    close(epoll_);
+    epoll_ = -1;
 }
 
 void SeatServer::Flush(Peer& peer) {
@@ -316,6 +402,12 @@ void SeatServer::Handle(std::unique_ptr<Peer>& slot, const seat::Message& messag
         case seat::kSize:
             if (holds) readSize(message.payload);
             break;
+        case seat::kPing:
+            Send(*slot, seat::kPong, {});
+            break;
+        case seat::kGiveWay:
+            if (!holds) GiveWay();
+            break;
         case seat::kList:
             if (!holds) {
                 Send(*slot, seat::kStatus, status_ ? status_() : std::string());
@@ -324,6 +416,7 @@ void SeatServer::Handle(std::unique_ptr<Peer>& slot, const seat::Message& messag
             break;
         case seat::kAttach: {
             if (holds) break;
+            slot->introduceByMs = 0;
             const size_t firstLine = message.payload.find('\n');
             const std::string size = message.payload.substr(0, firstLine);
             const std::string terminal = firstLine == std::string::npos
@@ -372,18 +465,27 @@ void SeatServer::DecodeKeys(int64_t nowMs) {
 void SeatServer::Service(int64_t nowMs) {
     if (!IsOpen()) return;
     nowMs_ = nowMs;
-    Accept();
+    uint64_t expirations = 0;  // read when it has run out, so it is quiet until set anew
+    if (timerDueMs_ != 0 && read(timer_, &expirations, sizeof expirations) > 0) timerDueMs_ = 0;
+    if (accepting_) Accept();
     for (auto& peer : waiting_) {
-        Flush(*peer);  // what it was told while its connection was full
+        if (!IsOpen()) break;  // given way to a newer session of this node
+        Flush(*peer);          // what it was told while its connection was full
         ReadPeer(*peer);
-        while (peer && !peer->gone) {
+        while (peer) {
             std::optional<seat::Message> message = peer->in.Next();
             if (!message) break;
+            // A connection that has gone is not served; a newer door's word still counts (it
+            // closes as soon as it has said it).
+            if (peer->gone && message->type != seat::kGiveWay) continue;
             Handle(peer, *message);
         }
         if (peer && (peer->gone || peer->in.Broken())) Drop(peer, {});
     }
     std::erase_if(waiting_, [](const std::unique_ptr<Peer>& peer) { return peer == nullptr; });
+    if (!IsOpen()) return;
+    DropSilent();
+    SetTimer();
     if (holder_) {
         ReadPeer(*holder_);
         while (holder_ && !holder_->gone) {
@@ -447,7 +549,9 @@ bool SeatServer::RunShell() {
         bool ended = false;
         while (std::optional<seat::Message> message = holder_->in.Next()) {
             if (message->type == seat::kShellEnded) ended = true;
-            if (message->type == seat::kSize) Handle(holder_, *message);
+            if (message->type == seat::kSize || message->type == seat::kPing) {
+                Handle(holder_, *message);  // a ping may follow the shell's end at once
+            }
         }
         if (ended) break;
     }

@@ -28,9 +28,19 @@ class SeatServer {
     SeatServer(const SeatServer&) = delete;
     SeatServer& operator=(const SeatServer&) = delete;
 
-    /// Listens at `path` (its folder made when missing; mode 0600). A socket file left there by
-    /// a door that is gone is replaced; a live one is not. Empty on success, else what stopped it.
-    std::string Open(const std::string& path);
+    /// What opening the seat came to.
+    struct Opening {
+        bool listening = false;
+        /// What the SysOp must hear: why there is no seat, or what the new seat replaced.
+        std::string note;
+    };
+    /// Listens at `path` (its folder made when missing; mode 0600) unless the folder is another
+    /// user's or others can write to it (a sticky one excepted: there no one else can remove or
+    /// rename the seat). A socket already there gives way: one left by a door that is gone, one
+    /// of an earlier door of this node still running (it is told to let its seat go, and named
+    /// with its process), and one of another user (removed and named; when it cannot be
+    /// removed there is no seat).
+    Opening Open(const std::string& path);
     bool IsOpen() const { return listener_ >= 0; }
     const std::string& Path() const { return path_; }
     /// Where the node's status line for `zorvane seat --list` comes from: node, caller's name,
@@ -73,6 +83,9 @@ class SeatServer {
         std::string out;  ///< sent when the connection takes it
         bool gone = false;
         bool waitsToWrite = false;  ///< the wait also wakes when the connection takes more
+        /// When a connection that has not said what it wants (attach or list) is dropped; 0
+        /// once it has.
+        int64_t introduceByMs = 0;
     };
     /// What the holder's terminal shows and its size.
     struct FrameState {
@@ -94,11 +107,21 @@ class SeatServer {
     void Send(Peer& peer, char type, std::string_view payload);
     void AddToWait(int fd);
     void RemoveFromWait(int fd);
+    /// Drops the connections that have said nothing in time, and sets the timer in the wait
+    /// for the next one (or stops it: with none waiting the seat costs no wake-up).
+    void DropSilent();
+    void SetTimer();
+    /// A newer session of this node has the path now: the seat closes, its file left alone.
+    void GiveWay();
 
     std::string path_;
-    ino_t inode_ = 0;
+    ino_t inode_ = 0;     ///< the socket file's, so only our own is removed at the end
+    timespec changed_{};  ///< and its change time: an inode number may be used again
     int listener_ = -1;
+    bool accepting_ = true;  ///< false while kMaxWaiting connections wait: new ones queue
     int epoll_ = -1;
+    int timer_ = -1;          ///< in the wait set: when the first silent connection is due to go
+    int64_t timerDueMs_ = 0;  ///< what the timer is set for; 0: stopped
     int watched_ = -1;
     std::function<std::string()> status_;
     std::unique_ptr<Peer> holder_;

@@ -21,6 +21,7 @@
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"
+#include "support/seat_sessions.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/vterm_screen.h"
@@ -31,8 +32,14 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using test::CallerLine;
+using test::CallerRowsDiffer;
 using test::PtySession;
+using test::RawSeat;
 using test::RemoteSession;
+using test::SeatShowsCaller;
+using test::SeatText;
+using test::SitDown;
+using test::WaitForSeat;
 
 constexpr seconds kFirstScreenLimit{15};
 constexpr seconds kStepLimit{10};
@@ -55,98 +62,6 @@ bool IsSocket(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
-
-// `zorvane seat` on an 80 x 25 terminal of its own, in the door's folder.
-std::unique_ptr<PtySession> SitDown(const TempDir& dir, const std::string& which = "2") {
-    return std::make_unique<PtySession>(ZORVANE_BINARY, std::vector<std::string>{"seat", which},
-                                        dir.path());
-}
-
-// Where rows 1-23 of the seat and the caller's screen differ, cell by cell; empty when alike.
-std::string CallerRowsDiffer(const test::VtermScreen& seat, const test::VtermScreen& caller) {
-    for (int row = 1; row <= 23; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            if (seat.CharAt(row, column) != caller.CharAt(row, column) ||
-                seat.AttributeAt(row, column) != caller.AttributeAt(row, column)) {
-                return "row " + std::to_string(row) + " column " + std::to_string(column) +
-                       ": seat " + seat.RowText(row) + "\ncaller " + caller.RowText(row);
-            }
-        }
-    }
-    return {};
-}
-
-// Serves the door's session while waiting for the seat's terminal.
-bool WaitForSeat(RemoteSession& session, PtySession& seat, const std::function<bool()>& done,
-                 milliseconds limit) {
-    const auto until = steady_clock::now() + limit;
-    while (steady_clock::now() < until) {
-        if (done()) return true;
-        session.WaitUntil([] { return false; }, 20ms);
-        seat.WaitUntil([] { return false; }, 20ms);
-    }
-    return done();
-}
-
-bool SeatShowsCaller(RemoteSession& session, PtySession& seat) {
-    return WaitForSeat(
-        session, seat,
-        [&] {
-            return CallerRowsDiffer(seat.Screen(), session.CallerScreen()).empty() &&
-                   seat.Row(25).find("HOME=Help") != std::string::npos;
-        },
-        kStepLimit);
-}
-
-std::string SeatText(const PtySession& seat) {
-    std::string text;
-    for (int row = 1; row <= 25; ++row) text += seat.Row(row) + "\n";
-    return text;
-}
-
-// A seat client speaking the socket's messages itself.
-class RawSeat {
-  public:
-    explicit RawSeat(const std::string& path) {
-        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        connected_ = connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawSeat() { close(fd_); }
-    bool Connected() const { return connected_; }
-    bool Send(char type, std::string_view payload) {
-        const std::string bytes = seat::Encode(type, payload);
-        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(bytes.size());
-    }
-    std::optional<seat::Message> Read(milliseconds limit) {
-        const auto until = steady_clock::now() + limit;
-        for (;;) {
-            if (auto message = reader_.Next()) return message;
-            const auto left = duration_cast<milliseconds>(until - steady_clock::now()).count();
-            pollfd ready{fd_, POLLIN, 0};
-            if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0)
-                return std::nullopt;
-            char buffer[65536];
-            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) return std::nullopt;
-            reader_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
-        }
-    }
-    /// Bytes the door has sent that are not read yet.
-    int Queued() const {
-        int queued = 0;
-        ioctl(fd_, FIONREAD, &queued);
-        return queued;
-    }
-
-  private:
-    int fd_ = -1;
-    bool connected_ = false;
-    seat::MessageReader reader_;
-};
 
 TEST(SeatSocket, SeatIsTheConsoleOfAHeadlessDoor) {
     TempDir dir;
@@ -401,7 +316,8 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
     start.environment["SHELL"] = "/bin/sh";
     RemoteSession session(dir, CallerLine::kSocket, start);
     AtFirstPrompt(session);
-    auto seat = SitDown(dir);
+    // A seat quick to leave a door that does not answer: the shell's wait is no such door.
+    auto seat = SitDown(dir, "2", {{"ZORVANE_SEAT_WAIT", "1"}});
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
 
     seat->Type("\x1b[15~");  // F5
@@ -412,6 +328,16 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
         },
         kStepLimit))
         << session.CallerScreenText();
+    // Keys typed before the shell has the terminal would still be the seat's: wait for its prompt.
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat,
+        [&] {
+            return seat->Row(25).find("HOME=Help") == std::string::npos &&
+                   seat->Row(1).find_first_not_of(' ') != std::string::npos &&
+                   seat->Row(1).find("\u2588") == std::string::npos;
+        },
+        kStepLimit))
+        << SeatText(*seat);
     seat->Type("echo shell on the $((6*7))th seat\r");
     ASSERT_TRUE(WaitForSeat(
         session, *seat,
@@ -427,6 +353,16 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
         kStepLimit))
         << session.CallerScreenText();
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
+    // The door answered the seat once the shell had ended: the seat stays past its wait, and
+    // its keys still count.
+    WaitForSeat(
+        session, *seat, [] { return false; }, 1500ms);
+    const std::string statusRow = seat->Row(25);
+    seat->Type(kUp);
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat, [&] { return seat->Row(25) != statusRow; }, kStepLimit))
+        << SeatText(*seat);
+    EXPECT_EQ(SeatText(*seat).find("has not answered"), std::string::npos) << SeatText(*seat);
     session.CallerHangsUp();
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
