@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/output_engine.h"
+#include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "door/input.h"
 #include "game/setting_items.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr i16 kBadFileName = 52;
 constexpr i16 kInputPastEnd = 62;
-constexpr std::string_view kNoPrize = "^No Prize^";
 
 bool CommandLineIsLocal(const Door& door) {
     return TrimBlanks(UpperCommandLine(door.commandLine)) == "LOCAL";
@@ -59,6 +59,7 @@ void OpenLocalConfiguration(Door& door) {
     s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
 
     ConfigStream config;
+    config.path = path;
     config.lines = SplitTextLines(ReadWholeFile(path));
     if (config.lines.empty()) RaiseFailure(kInputPastEnd, 0, path + ": the file is empty");
     const std::string first(TrimBlanks(ApplyCaseMode(config.lines[0], 1)));
@@ -73,46 +74,95 @@ void OpenLocalConfiguration(Door& door) {
 
 }  // namespace
 
+namespace {
+
+// The next item as a whole number; an item that holds none reads as 0, and the SysOp is told.
+i16 ReadSettingNumber(ItemReader& reader, std::string_view meaning,
+                      std::vector<std::string>& warnings) {
+    const size_t line = reader.line + 1;
+    const std::string item = ReadItem(reader);
+    if (!StartsWithNumber(item)) {
+        warnings.push_back("warning: configuration line " + std::to_string(line) + " (" +
+                           std::string(meaning) + ") holds no number: \"" + item +
+                           "\" is read as 0");
+    }
+    return WholeNumberOf(item);
+}
+
+}  // namespace
+
+GameSettings ReadGameLines(std::vector<std::string> lines, size_t from, std::string source) {
+    ItemReader reader;
+    reader.lines = std::move(lines);
+    reader.line = from;
+    reader.source = std::move(source);
+    GameSettings settings;
+    size_t item = 0;
+    const auto next = [&] { settings.lineOf.at(item++) = reader.line + 1; };
+    next();
+    settings.chargePerTry = std::max<i16>(
+        ReadSettingNumber(reader, "the minutes a try costs", settings.warnings), 0);
+    next();
+    settings.nearMatchPrize = std::max<i16>(
+        ReadSettingNumber(reader, "the minutes a NearMatch wins", settings.warnings), 0);
+    for (std::string& text : settings.prizeText) {
+        next();
+        text = ReadItem(reader);
+    }
+    for (std::string& text : settings.prizeText) {
+        if (ApplyCaseMode(text, 1) == "NONE") text = kNoPrize;
+    }
+    next();
+    settings.winnerLogPath = ReadItem(reader);
+    return settings;
+}
+
 void ReadGameSettings(Door& door) {
     if (CommandLineIsLocal(door)) OpenLocalConfiguration(door);
     if (!door.config) RaiseFailure(kBadFileName, 0, "no configuration file is open");
 
     // The stream is closed from here on, whether the reading ends well or not.
-    ItemReader reader;
-    reader.lines = std::move(door.config->lines);
-    reader.line = door.config->next;
-    reader.source = "the configuration file";
+    ConfigStream config = std::move(*door.config);
     door.config.reset();
+    GameSettings settings = ReadGameLines(std::move(config.lines), config.next, config.path);
+    door.ChargePerTry = settings.chargePerTry;
+    door.NearMatchPrize = settings.nearMatchPrize;
+    door.PrizeText = std::move(settings.prizeText);
+    door.WinnerLogPath = std::move(settings.winnerLogPath);
+    for (const std::string& warning : settings.warnings) TellSysop(door, warning);
+}
 
-    door.ChargePerTry = std::max<i16>(ReadWholeNumber(reader), 0);
-    door.NearMatchPrize = std::max<i16>(ReadWholeNumber(reader), 0);
-    for (std::string& text : door.PrizeText) text = ReadItem(reader);
-    for (std::string& text : door.PrizeText) {
-        if (ApplyCaseMode(text, 1) == "NONE") text = kNoPrize;
+std::string PrizeStatusName(int game) {
+    return "big-" + std::to_string(game) + ".dat";
+}
+
+std::optional<std::string> ReadPrizeStatus(int game) {
+    const std::optional<std::string> found = FindPath(PrizeStatusName(game));
+    if (!found) return std::nullopt;
+    const std::vector<std::string> lines = SplitTextLines(ReadWholeFile(*found));
+    ItemReader reader;
+    // A blank line holds no prize: an editor's trailing empty line must not reopen a game
+    // that was won.
+    for (const std::string& line : lines) {
+        if (!TrimBlanks(line).empty()) reader.lines.push_back(line);
     }
-    door.WinnerLogPath = ReadItem(reader);
+    // Nothing but blank lines is what emptying the file by hand leaves ("echo > big-3.dat"):
+    // the SysOp has reopened the game, and the configured prize holds. A file with no line
+    // at all still fails on its read.
+    if (reader.lines.empty() && !lines.empty()) return std::nullopt;
+    reader.source = *found;
+    std::string text;
+    do {
+        text = ReadItem(reader);
+    } while (!AtEndOfItems(reader));
+    return text;
 }
 
 void LoadPrizeStatus(Door& door) {
     for (int game = 3; game <= 5; ++game) {
-        const std::optional<std::string> found = FindPath("big-" + std::to_string(game) + ".dat");
-        if (!found) continue;
-        const std::vector<std::string> lines = SplitTextLines(ReadWholeFile(*found));
-        ItemReader reader;
-        // A blank line holds no prize: an editor's trailing empty line must not reopen a game
-        // that was won.
-        for (const std::string& line : lines) {
-            if (!TrimBlanks(line).empty()) reader.lines.push_back(line);
+        if (std::optional<std::string> status = ReadPrizeStatus(game)) {
+            door.PrizeText[static_cast<size_t>(game - 3)] = std::move(*status);
         }
-        // Nothing but blank lines is what emptying the file by hand leaves ("echo > big-3.dat"):
-        // the SysOp has reopened the game, and the configured prize holds. A file with no line
-        // at all still fails on its read.
-        if (reader.lines.empty() && !lines.empty()) continue;
-        reader.source = *found;
-        std::string& text = door.PrizeText[static_cast<size_t>(game - 3)];
-        do {
-            text = ReadItem(reader);
-        } while (!AtEndOfItems(reader));
     }
 }
 

@@ -13,10 +13,6 @@ namespace {
 
 constexpr size_t kRuleWidth = 79;
 
-std::string PrizeStatusName(i16 game) {
-    return "big-" + std::to_string(game) + ".dat";
-}
-
 // A prize-status file of blank lines only (or the empty one just created to hold the lock)
 // holds no prize status.
 bool HoldsNoStatus(std::string_view status) {

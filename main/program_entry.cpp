@@ -12,6 +12,7 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "main/run_door.h"
+#include "main/setup_check.h"
 #include "main/seat_client.h"
 #include "main/session_handlers.h"
 #include "main/usage.h"
@@ -52,10 +53,15 @@ void __verbose_terminate_handler() {
 
 namespace {
 
+bool LooksLikeLongOption(const std::string& word) { return word.rfind("--", 0) == 0; }
+
+// The arguments as the door's command line, without the words that look like long options:
+// none is the door's, and one taken as the configuration's path would only hide the warning.
 std::string JoinArguments(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += ' ';
+        if (LooksLikeLongOption(argv[i])) continue;
+        if (!line.empty()) line += ' ';
         line += argv[i];
     }
     return line;
@@ -72,11 +78,12 @@ std::vector<int> CallerDescriptors(const std::string& commandLine) {
 
 // A word that looks like a long option but is none of the door's is named to the SysOp, so a
 // mistyped --help or a switch of another door does not pass unseen; the door goes on without
-// it. Told as a note, it is printed after the terminal is restored, where no screen clears it.
+// it (it is left out of the command line). Told as a note, it is printed after the terminal is
+// restored, where no screen clears it.
 void WarnUnknownOptions(zorvane::Door& door, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.rfind("--", 0) == 0) {
+        if (LooksLikeLongOption(word)) {
             zorvane::TellSysop(door, "warning: unknown option " + word + " (ignored)");
         }
     }
@@ -100,6 +107,7 @@ int main(int argc, char** argv) {
             break;
     }
     if (argc >= 2 && std::string(argv[1]) == "seat") return RunSeatClient(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "check") return RunSetupCheck(argc, argv);
     const std::string commandLine = JoinArguments(argc, argv);
     RawCallerTerminals rawCaller(CallerDescriptors(commandLine));
     InstallProcessSignals();

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/sysop_terminal.h"
+#include "platform/user_names.h"
 
 namespace zorvane {
 namespace {
@@ -47,33 +48,6 @@ std::string KeyName(uint8_t code) {
         case scan::Del: return "Delete";
         default: return "an extended key";
     }
-}
-
-// From the password file itself: the name service library cannot be used by a static door.
-std::string UserName(uid_t uid) {
-    std::string text;
-    const int fd = open("/etc/passwd", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char buffer[4096];
-        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < (1u << 20);) {
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        close(fd);
-    }
-    const std::string number = std::to_string(uid);
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
-        // name:password:uid:...
-        const size_t nameEnd = line.find(':');
-        const size_t uidStart = nameEnd == std::string_view::npos ? nameEnd : line.find(':', nameEnd + 1);
-        if (uidStart != std::string_view::npos && line.substr(uidStart + 1, number.size() + 1) == number + ":") {
-            return std::string(line.substr(0, nameEnd));
-        }
-        start = end + 1;
-    }
-    return "user " + number;
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
