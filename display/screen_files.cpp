@@ -30,8 +30,8 @@ constexpr char kEscape = 27;
 // Said to the caller instead of a screen that cannot be shown; the SysOp is told which file
 // and why.
 void FileNotFound(Door& door, std::string_view name, const std::string& problem) {
-    const std::string note = "screen file " + std::string(name) +
-                             (problem.starts_with("is ") ? " " : ": ") + problem;
+    const std::string note =
+        "screen file " + std::string(name) + (problem.starts_with("is ") ? " " : ": ") + problem;
     TellSysop(door, note);
     NewLines(door, 1);
     ShowText(door, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);

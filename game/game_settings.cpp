@@ -100,8 +100,8 @@ GameSettings ReadGameLines(std::vector<std::string> lines, size_t from, std::str
     size_t item = 0;
     const auto next = [&] { settings.lineOf.at(item++) = reader.line + 1; };
     next();
-    settings.chargePerTry = std::max<i16>(
-        ReadSettingNumber(reader, "the minutes a try costs", settings.warnings), 0);
+    settings.chargePerTry =
+        std::max<i16>(ReadSettingNumber(reader, "the minutes a try costs", settings.warnings), 0);
     next();
     settings.nearMatchPrize = std::max<i16>(
         ReadSettingNumber(reader, "the minutes a NearMatch wins", settings.warnings), 0);

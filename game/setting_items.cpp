@@ -68,7 +68,9 @@ bool StartsWithNumber(std::string_view item) {
     size_t at = item.find_first_not_of(' ');
     if (at == std::string_view::npos) return false;
     if (item[at] == '+' || item[at] == '-') ++at;
-    const auto digit = [&](size_t i) { return i < item.size() && item[i] >= '0' && item[i] <= '9'; };
+    const auto digit = [&](size_t i) {
+        return i < item.size() && item[i] >= '0' && item[i] <= '9';
+    };
     return digit(at) || (at < item.size() && item[at] == '.' && digit(at + 1));
 }
 

@@ -12,9 +12,9 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "main/run_door.h"
-#include "main/setup_check.h"
 #include "main/seat_client.h"
 #include "main/session_handlers.h"
+#include "main/setup_check.h"
 #include "main/usage.h"
 #include "platform/caller_descriptors.h"
 #include "platform/comm_port.h"
@@ -53,7 +53,9 @@ void __verbose_terminate_handler() {
 
 namespace {
 
-bool LooksLikeLongOption(const std::string& word) { return word.rfind("--", 0) == 0; }
+bool LooksLikeLongOption(const std::string& word) {
+    return word.rfind("--", 0) == 0;
+}
 
 // The arguments as the door's command line, without the words that look like long options:
 // none is the door's, and one taken as the configuration's path would only hide the warning.

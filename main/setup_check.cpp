@@ -53,7 +53,9 @@ std::string Printable(std::string_view text) {
     return shown;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + Printable(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + Printable(text) + "\"";
+}
 
 // The findings as they are printed, and what they add up to.
 class Findings {
@@ -72,7 +74,8 @@ class Findings {
 
     // The verdict line; the exit status.
     int Verdict() const {
-        std::string line = std::string("verdict: a call would ") + (problems_ == 0 ? "work" : "not work");
+        std::string line =
+            std::string("verdict: a call would ") + (problems_ == 0 ? "work" : "not work");
         std::string counts;
         if (problems_ > 0) counts = Count(problems_, "problem");
         if (warnings_ > 0) counts += (counts.empty() ? "" : ", ") + Count(warnings_, "warning");
@@ -209,8 +212,8 @@ DoorLines CheckDoorLines(Findings& findings, const std::vector<std::string>& lin
         for (size_t i = 4; i < 6; ++i) {
             const bool there = i < lines.size();
             const i16 value = there ? std::max<i16>(NumericValue(lines[i]), 1) : 1;
-            findings.Ok("line " + std::to_string(i + 1) + (i == 4 ? ", the port: " : ", the node: ") +
-                        std::to_string(value) +
+            findings.Ok("line " + std::to_string(i + 1) +
+                        (i == 4 ? ", the port: " : ", the node: ") + std::to_string(value) +
                         (there ? " (the line says " + Quoted(lines[i]) + ")" : " (no such line)"));
         }
     }
@@ -221,22 +224,23 @@ std::string PrizeShown(const std::string& prize) {
     return prize == kNoPrize ? std::string("no prize (the game cannot be played)") : Quoted(prize);
 }
 
-std::optional<GameSettings> CheckGameLines(Findings& findings, const std::vector<std::string>& lines,
-                                           size_t from, const std::string& path) {
+std::optional<GameSettings> CheckGameLines(Findings& findings,
+                                           const std::vector<std::string>& lines, size_t from,
+                                           const std::string& path) {
     GameSettings settings;
     try {
         settings = ReadGameLines(lines, from, path);
     } catch (const RuntimeFailure& failure) {
-        findings.Problem(exitstatus::kConfiguration,
-                         "the game lines from line " + std::to_string(from + 1) + ": " +
-                             Printable(failure.detail));
+        findings.Problem(exitstatus::kConfiguration, "the game lines from line " +
+                                                         std::to_string(from + 1) + ": " +
+                                                         Printable(failure.detail));
         return std::nullopt;
     }
     const auto line = [&](size_t item) { return "line " + std::to_string(settings.lineOf[item]); };
     findings.Ok(line(0) + ", the minutes a try costs: " + std::to_string(settings.chargePerTry) +
                 (settings.chargePerTry == 0 ? " (every game is free)" : ""));
-    findings.Ok(line(1) + ", the minutes a NearMatch wins: " +
-                std::to_string(settings.nearMatchPrize));
+    findings.Ok(line(1) +
+                ", the minutes a NearMatch wins: " + std::to_string(settings.nearMatchPrize));
     for (size_t game = 0; game < 3; ++game) {
         findings.Ok(line(2 + game) + ", the Big-" + std::to_string(game + 3) +
                     " jackpot: " + PrizeShown(settings.prizeText[game]));
@@ -311,7 +315,8 @@ void CheckScreens(Findings& findings) {
 void CheckLockoutList(Findings& findings) {
     const std::optional<std::string> found = FindPath(kLockoutListName);
     if (!found) {
-        findings.Ok("lock-out list " + std::string(kLockoutListName) + ": not there, no caller is barred");
+        findings.Ok("lock-out list " + std::string(kLockoutListName) +
+                    ": not there, no caller is barred");
         return;
     }
     try {
@@ -357,8 +362,8 @@ void CheckPrizeStatus(Findings& findings, const std::optional<GameSettings>& set
         try {
             const std::optional<std::string> status = ReadPrizeStatus(game);
             if (!status) {
-                findings.Ok(name + (found ? ": holds only blank lines" : ": not there") + "; " + big +
-                            " is open with its configured prize " + configured);
+                findings.Ok(name + (found ? ": holds only blank lines" : ": not there") + "; " +
+                            big + " is open with its configured prize " + configured);
             } else if (status->starts_with("Won by")) {
                 findings.Ok(Quoted(*found) + ": " + big + " was won by " + Quoted(Winner(*status)) +
                             " and is closed until the file is deleted or rewritten");
@@ -393,7 +398,9 @@ void CheckWrites(Findings& findings, const std::optional<DoorLines>& door,
     }
 }
 
-std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
 
 void CheckTimeZone(Findings& findings) {
     SystemClock clock;
@@ -407,8 +414,8 @@ void CheckTimeZone(Findings& findings) {
                 (tz == nullptr ? "TZ is not set, so /etc/localtime" : "TZ=" + Quoted(tz)) +
                 "; the clock reads " + std::to_string(now.year) + "-" + TwoDigits(now.month) + "-" +
                 TwoDigits(now.day) + " " + TwoDigits(now.hour) + ":" + TwoDigits(now.minute) +
-                ", UTC" + (minutes < 0 ? "-" : "+") + TwoDigits(static_cast<int>(shown / 60)) + ":" +
-                TwoDigits(static_cast<int>(shown % 60)));
+                ", UTC" + (minutes < 0 ? "-" : "+") + TwoDigits(static_cast<int>(shown / 60)) +
+                ":" + TwoDigits(static_cast<int>(shown % 60)));
 }
 
 constexpr std::string_view kCheckUsage = "Usage: zorvane check CONFIG [--node N]\n";

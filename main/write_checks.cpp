@@ -59,17 +59,17 @@ std::vector<WriteCheck> CheckDoorWrites(const WritePlaces& places) {
                           SeatFolderProblem(folder)});
     }
     if (ReplacedWhole(places.dropFileKind)) {
-        checks.push_back({"the drop file " + places.dropFilePath,
-                          ReplaceProblem(places.dropFilePath)});
+        checks.push_back(
+            {"the drop file " + places.dropFilePath, ReplaceProblem(places.dropFilePath)});
     } else if (places.dropFileKind == dropkind::kPcboardSys ||
                places.dropFileKind == dropkind::kUsersSys) {
         // The PCBoard record files are written in place.
-        checks.push_back({"the drop file " + places.dropFilePath,
-                          FileWriteProblem(places.dropFilePath)});
+        checks.push_back(
+            {"the drop file " + places.dropFilePath, FileWriteProblem(places.dropFilePath)});
     }
     if (!places.winnerLogPath.empty()) {
-        checks.push_back({"the winner file " + places.winnerLogPath,
-                          FileWriteProblem(places.winnerLogPath)});
+        checks.push_back(
+            {"the winner file " + places.winnerLogPath, FileWriteProblem(places.winnerLogPath)});
     }
     return checks;
 }
@@ -81,8 +81,9 @@ WritePlaces WritePlacesOf(const Door& door) {
     places.seat = door.io.console.Seat() != nullptr && door.session.localMode != 1;
     if (door.config) {
         try {
-            places.winnerLogPath = ReadGameLines(door.config->lines, door.config->next, door.config->path)
-                                      .winnerLogPath;
+            places.winnerLogPath =
+                ReadGameLines(door.config->lines, door.config->next, door.config->path)
+                    .winnerLogPath;
         } catch (const RuntimeFailure&) {
             // Damaged game lines are the settings' own failure, reported when they are read.
         }

@@ -16,10 +16,10 @@ inline constexpr i16 kWriteCheckLocation = 11;
 
 /// What decides the places a call writes.
 struct WritePlaces {
-    std::string dropFilePath;           ///< as configured, placeholders replaced
+    std::string dropFilePath;            ///< as configured, placeholders replaced
     i16 dropFileKind = dropkind::kNone;  ///< which writer (if any) writes it back
-    bool seat = false;                  ///< a seat socket is made for the call
-    std::string winnerLogPath;          ///< empty when not known
+    bool seat = false;                   ///< a seat socket is made for the call
+    std::string winnerLogPath;           ///< empty when not known
 };
 
 /// One place the door writes, and why it could not when it could not.

@@ -12,7 +12,8 @@ namespace zorvane {
 /// Why a write would fail: the system error and a sentence for the SysOp.
 struct WriteProblem {
     int16_t number = 0;  ///< the classic error number the write would raise (70, 75, 76, ...)
-    std::string reason;  ///< "Permission denied (owned by root, mode 0755; the door runs as nobody)"
+    std::string
+        reason;  ///< "Permission denied (owned by root, mode 0755; the door runs as nobody)"
 };
 
 /// Files can be made, renamed and removed in `folder` (a DOS-style path found regardless of

@@ -278,7 +278,8 @@ std::string Shown(const std::string& text) {
 }
 
 // True when the rows from `first` on, each without its trailing blanks (the first also without
-// its leading ones) and joined by one blank, start with `text`: a message wrapped over rows reads whole, none of it cut.
+// its leading ones) and joined by one blank, start with `text`: a message wrapped over rows reads
+// whole, none of it cut.
 bool ShowsWrapped(const std::function<std::string(int)>& row, int first, const std::string& text) {
     std::string joined;
     for (int r = first; r <= 25; ++r) {
@@ -353,8 +354,8 @@ void StartupFailure::RunByHand() {
     test::PtySession session(binary, c.arguments, dir.path(), c.environment);
     auto row = [&](int r) { return session.Row(r); };
     if (c.consoleRow != 0) {
-        EXPECT_TRUE(session.WaitUntil([&] { return ShowsWrapped(row, c.consoleRow, c.console); },
-                                      10s))
+        EXPECT_TRUE(
+            session.WaitUntil([&] { return ShowsWrapped(row, c.consoleRow, c.console); }, 10s))
             << ScreenLines(row, 25);
         session.Type("x");  // a local key cuts the banner's wait short
     } else {
@@ -417,8 +418,8 @@ void StartupFailure::RunWithCaller(Start start) {
 
     if (c.consoleRow != 0) {
         auto sysopRow = [&](int r) { return session.SysopRow(r); };
-        EXPECT_TRUE(session.WaitUntil(
-            [&] { return ShowsWrapped(sysopRow, c.consoleRow, c.console); }, 15s))
+        EXPECT_TRUE(
+            session.WaitUntil([&] { return ShowsWrapped(sysopRow, c.consoleRow, c.console); }, 15s))
             << session.SysopScreenText();
     } else {
         EXPECT_TRUE(session.WaitForSysopRow(0, c.console, 15s)) << session.SysopScreenText();

@@ -95,8 +95,9 @@ TEST_F(GameSettingsTest, NumberLinesWithNoNumberAtAllAreEachNamed) {
     ASSERT_EQ(door.sysopNotes.size(), 2u);
     EXPECT_NE(door.sysopNotes[0].find("line 5 (the minutes a try costs) holds no number: \"-\""),
               std::string::npos);
-    EXPECT_NE(door.sysopNotes[1].find("line 6 (the minutes a NearMatch wins) holds no number: \"\""),
-              std::string::npos);
+    EXPECT_NE(
+        door.sysopNotes[1].find("line 6 (the minutes a NearMatch wins) holds no number: \"\""),
+        std::string::npos);
     door.sysopNotes.clear();
     OpenConfiguration(Configuration(".5\r\n+3\r\na\r\nb\r\nc\r\nwin.txt\r\n"));
     ReadGameSettings(door);
