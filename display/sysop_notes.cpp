@@ -43,7 +43,12 @@ void TellSysop(Door& door, std::string_view message) {
             SendToSystemLog("node " + std::to_string(door.session.nodeNumber) + ": " +
                             std::string(message));
         }
-        KeepNote(door, "cannot write " + std::string(kDoorLogName) + ": " + failure.detail);
+        std::string note = "cannot write " + std::string(kDoorLogName) + ": " + failure.detail;
+        // Said once: every later note would fail the same way.
+        if (std::find(door.sysopNotes.begin(), door.sysopNotes.end(), note) ==
+            door.sysopNotes.end()) {
+            KeepNote(door, std::move(note));
+        }
     }
 }
 

@@ -71,6 +71,18 @@ std::vector<WriteCheck> CheckDoorWrites(const WritePlaces& places) {
         checks.push_back(
             {"the winner file " + places.winnerLogPath, FileWriteProblem(places.winnerLogPath)});
     }
+    // A folder the door cannot write keeps it from making every file it would make there: the
+    // folder is named once, not once for each file.
+    if (checks.front().problem) {
+        const std::string folderReason = checks.front().problem->reason;
+        std::vector<WriteCheck> named = {checks.front()};
+        for (size_t i = 1; i < checks.size(); ++i) {
+            if (!checks[i].problem || checks[i].problem->reason != folderReason) {
+                named.push_back(checks[i]);
+            }
+        }
+        checks = std::move(named);
+    }
     return checks;
 }
 
