@@ -383,7 +383,8 @@ void CheckWrites(Findings& findings, const std::optional<DoorLines>& door,
                  const std::optional<GameSettings>& settings) {
     WritePlaces places;
     places.seat = true;  // every call with a caller opens a seat
-    if (door) {
+    // A drop file not there yet is the BBS's to make, with its folder.
+    if (door && FindPath(door->dropFilePath)) {
         places.dropFilePath = door->dropFilePath;
         places.dropFileKind = door->dropFileKind;
     }
