@@ -13,6 +13,7 @@ std::string_view UsageText() {
            "       zorvane LOCAL                       a local game at this terminal\n"
            "       zorvane seat [NODE | PATH]          sit at a running node's console\n"
            "       zorvane seat --list                 the nodes with a caller now\n"
+           "       zorvane check CONFIG [--node N]     what a call would meet, nothing written\n"
            "       zorvane --help | --version\n"
            "\n"
            "  CONFIG  the configuration file: the drop file's path, the BBS's name, the\n"
