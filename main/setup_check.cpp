@@ -392,7 +392,7 @@ void CheckWrites(Findings& findings, const std::optional<DoorLines>& door,
     for (const WriteCheck& check : CheckDoorWrites(places)) {
         if (check.problem) {
             findings.Problem(exitstatus::kCannotWrite, "cannot write " + Printable(check.what) +
-                                                           ": " + check.problem->reason);
+                                                           ": " + Printable(check.problem->reason));
         } else {
             findings.Ok("can write " + Printable(check.what));
         }

@@ -183,6 +183,10 @@ TEST_F(SetupCheck, AnUnknownDropFileNameAndAShortConfigurationAreProblems) {
     run = RunCheck(dir);
     EXPECT_EQ(run.status, exitstatus::kConfiguration) << run.output;
     LineWith(run, "problem", "the configuration \"zorvane.cfg\" has 2 lines, fewer than the 4");
+
+    run = RunCheck(dir, "missing.cfg");
+    EXPECT_EQ(run.status, exitstatus::kConfiguration) << run.output;
+    LineWith(run, "problem", "the configuration: missing.cfg: No such file or directory");
 }
 
 TEST_F(SetupCheck, AFifoAsAScreenFileIsNamedAndNeverWaitedFor) {
