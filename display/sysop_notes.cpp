@@ -6,11 +6,11 @@
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
-#include "platform/caller_descriptors.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/system_log.h"
-#include "platform/text_out.h"
+#include "platform/files/files.h"
+#include "platform/line/caller_descriptors.h"
+#include "platform/os/failure.h"
+#include "platform/os/system_log.h"
+#include "platform/os/text_out.h"
 
 namespace zorvane {
 
@@ -33,14 +33,14 @@ void KeepNote(Door& door, std::string note) {
 void TellSysop(Door& door, std::string_view message) {
     door.sysopNotes.emplace_back(message);
     const std::string line =
-        DoorLogLine(door.io.clock.Now(), door.session.nodeNumber, message) + "\n";
+        DoorLogLine(door.io.clock.Now(), door.session.bbs.nodeNumber, message) + "\n";
     try {
         AppendBlock(kDoorLogName, line);
     } catch (const RuntimeFailure& failure) {
         // The log is only a copy: the note still reaches the console and standard error, or
         // the system log when standard error leads to no SysOp.
         if (!StandardErrorReachesSysop()) {
-            SendToSystemLog("node " + std::to_string(door.session.nodeNumber) + ": " +
+            SendToSystemLog("node " + std::to_string(door.session.bbs.nodeNumber) + ": " +
                             std::string(message));
         }
         std::string note = "cannot write " + std::string(kDoorLogName) + ": " + failure.detail;

@@ -14,21 +14,21 @@
 #include <vector>
 
 #include "display/screen_files.h"
-#include "door/numeric_value.h"
 #include "door/start_door.h"
 #include "dropfiles/drop_file_dispatch.h"
 #include "game/game_settings.h"
 #include "game/setting_items.h"
 #include "main/screens.h"
 #include "main/write_checks.h"
-#include "platform/civil_time.h"
-#include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/exit_status.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/text.h"
-#include "platform/text_out.h"
+#include "platform/files/files.h"
+#include "platform/os/civil_time.h"
+#include "platform/os/clock.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
+#include "platform/os/text_out.h"
+#include "platform/text/cp437.h"
+#include "platform/text/text.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 namespace {

@@ -9,10 +9,10 @@
 #include "display/fatal_error.h"
 #include "display/sysop_notes.h"
 #include "game/game_settings.h"
-#include "platform/exit_status.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/seat_server.h"
+#include "platform/files/files.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
+#include "platform/seat/seat_server.h"
 
 namespace zorvane {
 namespace {
@@ -88,9 +88,9 @@ std::vector<WriteCheck> CheckDoorWrites(const WritePlaces& places) {
 
 WritePlaces WritePlacesOf(const Door& door) {
     WritePlaces places;
-    places.dropFilePath = door.session.dropFilePath;
-    places.dropFileKind = door.session.dropFileKind;
-    places.seat = door.io.console.Seat() != nullptr && door.session.localMode != 1;
+    places.dropFilePath = door.session.bbs.dropFilePath;
+    places.dropFileKind = door.session.bbs.dropFileKind;
+    places.seat = door.io.console.Seat() != nullptr && door.session.port.localMode != 1;
     if (door.config) {
         try {
             places.winnerLogPath =

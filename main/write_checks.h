@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/write_access.h"
+#include "platform/files/write_access.h"
 #include "session/door.h"
 
 namespace zorvane {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
 #include "support/samples_dir.h"
@@ -129,19 +129,20 @@ TEST_F(SetupCheck, AFolderOwnedByAnotherUserIsNamedWithItsOwner) {
         GTEST_SKIP() << "needs root to run the check as another user";
     }
     TempDir tools;
-    tools.Write("as-nobody", "#!/bin/sh\nexec /usr/bin/setpriv --reuid=65534 --regid=65534 "
-                             "--clear-groups '" ZORVANE_BINARY "' \"$@\"\n");
+    tools.Write("as-nobody",
+                "#!/bin/sh\nexec /usr/bin/setpriv --reuid=65534 --regid=65534 "
+                "--clear-groups '" ZORVANE_BINARY "' \"$@\"\n");
     chmod(tools.PathOf("as-nobody").c_str(), 0755);
     chmod(tools.path().c_str(), 0755);
     chmod(dir.path().c_str(), 0755);  // root's, readable by all
     const std::string before = Snapshot(dir.path());
     const CheckRun run = RunCheck(tools.PathOf("as-nobody"), dir, "zorvane.cfg");
     EXPECT_EQ(run.status, exitstatus::kCannotWrite) << run.output;
-    LineWith(run, "problem", "cannot write the door's folder " + dir.path() +
-                                 ": Permission denied (owned by root, mode 0755; the door runs "
-                                 "as nobody)");
-    EXPECT_EQ(Lines(run.output).back(), "verdict: a call would not work (1 problem)")
-        << run.output;
+    LineWith(run, "problem",
+             "cannot write the door's folder " + dir.path() +
+                 ": Permission denied (owned by root, mode 0755; the door runs "
+                 "as nobody)");
+    EXPECT_EQ(Lines(run.output).back(), "verdict: a call would not work (1 problem)") << run.output;
     EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
@@ -198,8 +199,7 @@ TEST_F(SetupCheck, AFifoAsAScreenFileIsNamedAndNeverWaitedFor) {
     LineWith(run, "warning",
              "screen file MM.ans: not a regular file (FIFO); its .asc twin MM.asc: a regular "
              "file (the selection menu): the caller would see \"File not found!\" instead");
-    LineWith(run, "warning",
-             "its .asc twin CLOSING.asc is missing from the current directory");
+    LineWith(run, "warning", "its .asc twin CLOSING.asc is missing from the current directory");
 }
 
 TEST_F(SetupCheck, PrizeFilesSayWhetherEachGameIsOpenOrWonAndByWhom) {
@@ -210,7 +210,8 @@ TEST_F(SetupCheck, PrizeFilesSayWhetherEachGameIsOpenOrWonAndByWhom) {
     LineWith(run, "ok",
              "\"big-4.dat\": Big-4 was won by \"Sam Smith\" and is closed until the file is "
              "deleted or rewritten");
-    LineWith(run, "ok", "\"BIG-5.DAT\": readable; Big-5 is open with the prize \"Two months, and a mug\"");
+    LineWith(run, "ok",
+             "\"BIG-5.DAT\": readable; Big-5 is open with the prize \"Two months, and a mug\"");
     // An empty one ends every call in error 62 before the selection screen.
     LineWith(run, "problem", "big-3.dat: big-3.dat: input past end");
     EXPECT_EQ(run.status, exitstatus::kRunTimeFailure) << run.output;
@@ -225,8 +226,8 @@ TEST_F(SetupCheck, ControlCharactersFromTheFilesArePrintedAsText) {
 }
 
 TEST_F(SetupCheck, WrongArgumentsGiveTheUsage) {
-    for (const std::string arguments : {"", "zorvane.cfg --node", "zorvane.cfg --node x",
-                                        "zorvane.cfg --bogus"}) {
+    for (const std::string arguments :
+         {"", "zorvane.cfg --node", "zorvane.cfg --node x", "zorvane.cfg --bogus"}) {
         const CheckRun run = RunCheck(dir, arguments);
         EXPECT_EQ(run.status, exitstatus::kUsage) << arguments;
         EXPECT_EQ(run.output, "Usage: zorvane check CONFIG [--node N]\n") << arguments;

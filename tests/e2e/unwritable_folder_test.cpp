@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/remote_session.h"
 #include "support/temp_dir.h"
 
@@ -34,22 +34,23 @@ std::string DoorWithFakeSystemLog(const TempDir& tools, const std::string& logSo
     }
     const std::string realDev = tools.PathOf("real-dev");
     mkdir(realDev.c_str(), 0755);
-    tools.Write("door",
-                "#!/bin/sh\n"
-                "exec /usr/bin/unshare --mount --propagation private /bin/sh -e -c '\n"
-                "  real=\"$1\"; sock=\"$2\"; shift 2\n"
-                "  mount --rbind /dev \"$real\"\n"
-                "  mount -t tmpfs -o mode=0755 none /dev\n"
-                "  for n in null zero full random urandom tty ptmx; do\n"
-                "    touch \"/dev/$n\"; mount --bind \"$real/$n\" \"/dev/$n\"\n"
-                "  done\n"
-                "  mkdir /dev/pts; mount --rbind \"$real/pts\" /dev/pts\n"
-                "  ln -s /proc/self/fd /dev/fd\n"
-                "  touch /dev/log; mount --bind \"$sock\" /dev/log\n"
-                "  exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '" ZORVANE_BINARY
-                "' \"$@\"\n"
-                "' sh '" +
-                    realDev + "' '" + logSocket + "' \"$@\"\n");
+    tools.Write(
+        "door",
+        "#!/bin/sh\n"
+        "exec /usr/bin/unshare --mount --propagation private /bin/sh -e -c '\n"
+        "  real=\"$1\"; sock=\"$2\"; shift 2\n"
+        "  mount --rbind /dev \"$real\"\n"
+        "  mount -t tmpfs -o mode=0755 none /dev\n"
+        "  for n in null zero full random urandom tty ptmx; do\n"
+        "    touch \"/dev/$n\"; mount --bind \"$real/$n\" \"/dev/$n\"\n"
+        "  done\n"
+        "  mkdir /dev/pts; mount --rbind \"$real/pts\" /dev/pts\n"
+        "  ln -s /proc/self/fd /dev/fd\n"
+        "  touch /dev/log; mount --bind \"$sock\" /dev/log\n"
+        "  exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '" ZORVANE_BINARY
+        "' \"$@\"\n"
+        "' sh '" +
+            realDev + "' '" + logSocket + "' \"$@\"\n");
     chmod(tools.PathOf("door").c_str(), 0755);
     return tools.PathOf("door");
 }
@@ -117,13 +118,14 @@ TEST_P(UnwritableFolder, IsRefusedBeforeTheTitleAndToldWhereAPersonReadsIt) {
     start.extraArguments = {"/FD"};
     start.standardError = errors;
     if (errors == test::ErrorStream::kFile) start.errorFile = tools.PathOf("stderr.txt");
-    test::RemoteSession session(dir, test::CallerLine::kPty,
-                                test::CallerHandover::kStandardStreams, start);
-    const std::string refusal = "error 70 (Permission denied) at location 11: cannot write the "
-                                "door's folder " +
-                                dir.path() +
-                                ": Permission denied (owned by root, mode 0755; the door runs "
-                                "as nobody)";
+    test::RemoteSession session(dir, test::CallerLine::kPty, test::CallerHandover::kStandardStreams,
+                                start);
+    const std::string refusal =
+        "error 70 (Permission denied) at location 11: cannot write the "
+        "door's folder " +
+        dir.path() +
+        ": Permission denied (owned by root, mode 0755; the door runs "
+        "as nobody)";
     const std::string logNote = "cannot write zorvane.log: zorvane.log: Permission denied";
     EXPECT_TRUE(session.WaitUntil(
         [&] {
