@@ -81,15 +81,16 @@ std::string PendingErrorLogLine(i16 errorNumber, i16 location, const WallTime& w
     return ErrorLogLine(errorNumber, " AT LINE ", location, when);
 }
 
-void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_view detail,
-                      std::string_view message) {
-    if (message.empty()) message = FatalErrorMessage(errorNumber);
+void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_view detail) {
+    // The number's own text, always: the system's reason, where it says more, is in the detail.
+    const std::string_view message = FatalErrorMessage(errorNumber);
     std::string note = "error " + std::to_string(errorNumber) + " (" + std::string(message) +
                        ") at location " + std::to_string(location);
     if (!detail.empty()) note += ": " + std::string(detail);
     TellSysop(door, note);
     ShowBanner(door, message);
-    ShowSysopNotes(door, kNotesRow);
+    // The banner has the whole screen: the notes may use the status rows too.
+    ShowSysopNotes(door, kNotesRow, ConsoleModel::kRows);
     SetExitCode(door, door.failureStatus.value_or(exitstatus::kRunTimeFailure));
 
     WaitOrLocalKey(door, kBannerWaitMs);
@@ -99,8 +100,7 @@ void ReportFatalError(Door& door, i16 errorNumber, i16 location, std::string_vie
         AppendBlock(kErrorLogName, line);
     } catch (const RuntimeFailure& failure) {
         // The log is the last thing the report does; its own failure can only be told.
-        door.sysopNotes.push_back("cannot write " + std::string(kErrorLogName) + ": " +
-                                  failure.detail);
+        TellSysop(door, "cannot write " + std::string(kErrorLogName) + ": " + failure.detail);
     }
     EndProgram(door);
 }

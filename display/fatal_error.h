@@ -29,11 +29,11 @@ inline constexpr std::string_view kErrorLogName = "VARNEL.ERR";
 
 /// Reports the failure and ends the program: nothing goes to the caller and the drop file is
 /// not written back. The banner waits 2 seconds, less when a local key is pressed. Never
-/// returns. A `message` given takes the place of the number's own on the banner and the
-/// diagnostic line (the system's reason where the number's text would mislead); the error log
-/// keeps the number.
+/// returns. The banner shows the number's own message; the SysOp's note is
+/// "error N (<that message>) at location L: <detail>", the detail carrying the file and the
+/// system's reason, so a number is never paired with another error's text.
 [[noreturn]] void ReportFatalError(Door& door, i16 errorNumber, i16 location,
-                                   std::string_view detail = {}, std::string_view message = {});
+                                   std::string_view detail = {});
 
 /// The trap of the framework's own steps (start-up and session control): a run-time failure
 /// inside `step` clears the local screen and is reported with its number and location.

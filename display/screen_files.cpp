@@ -1,6 +1,12 @@
 #include "display/screen_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,11 +27,11 @@ constexpr i16 kPageLines = 21;
 constexpr char kEndOfFileMark = 26;  // SUB: ANSI editors put their SAUCE record after it
 constexpr char kEscape = 27;
 
-// Said to the caller instead of a screen the SysOp has not put in place; the SysOp is told
-// which file is missing.
-void FileNotFound(Door& door, std::string_view name) {
-    const std::string note = "screen file " + std::string(name) +
-                             " is missing from the current directory (or is not a file)";
+// Said to the caller instead of a screen that cannot be shown; the SysOp is told which file
+// and why.
+void FileNotFound(Door& door, std::string_view name, const std::string& problem) {
+    const std::string note =
+        "screen file " + std::string(name) + (problem.starts_with("is ") ? " " : ": ") + problem;
     TellSysop(door, note);
     NewLines(door, 1);
     ShowText(door, "File not found!", {.fg = 12, .beep = true, .newLine = true, .centre = true});
@@ -102,10 +108,26 @@ void ShowPagedText(Door& door, const std::vector<std::string>& lines) {
 
 }  // namespace
 
+std::optional<std::string> ScreenFileProblem(std::string_view name) {
+    const std::optional<std::string> found = name.empty() ? std::nullopt : FindPath(name);
+    if (!found) return "is missing from the current directory";
+    struct stat info {};
+    if (stat(found->c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    // Anything but a regular file (a FIFO, a device) could hold the door in its open or read.
+    if (!S_ISREG(info.st_mode)) {
+        return "not a regular file (" + std::string(KindOfFile(info.st_mode)) + ")";
+    }
+    const int fd = open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    return std::nullopt;
+}
+
 void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 noAbort) {
     const std::string_view name = TrimBlanks(fileName);
-    if (!FileCanBeOpened(name)) {
-        FileNotFound(door, name);
+    if (const std::optional<std::string> problem = ScreenFileProblem(name)) {
+        FileNotFound(door, name, *problem);
         return;
     }
     DoorSession& s = door.session;
@@ -128,8 +150,8 @@ void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 no
 
 void ShowTextFile(Door& door, std::string_view fileName, i16 afterMode, i16 clearMode) {
     const std::string_view name = TrimBlanks(fileName);
-    if (!FileCanBeOpened(name)) {
-        FileNotFound(door, name);
+    if (const std::optional<std::string> problem = ScreenFileProblem(name)) {
+        FileNotFound(door, name, *problem);
         return;
     }
     if (clearMode == 1) {

@@ -1,11 +1,18 @@
 #pragma once
 // The SysOp's screen files, sent to the caller as they are (no colour codes interpreted) and
 // mirrored on the local console.
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "session/door.h"
 
 namespace zorvane {
+
+/// Why the screen file `name` (in the current directory, found regardless of case) cannot be
+/// shown, as the SysOp is told: "is missing from the current directory", "Permission denied",
+/// "not a regular file (FIFO)". Nothing when it can be shown. Never waits.
+std::optional<std::string> ScreenFileProblem(std::string_view name);
 
 /// Sends a screen file whole (up to a DOS end-of-file mark) in blocks of 256 bytes. Unless
 /// `noAbort` is non-zero, the caller's Q, X or blank, or any local key, stops it before the

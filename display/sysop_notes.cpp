@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "platform/files/files.h"
 #include "platform/line/caller_descriptors.h"
 #include "platform/os/failure.h"
+#include "platform/os/system_log.h"
 #include "platform/os/text_out.h"
 
 namespace zorvane {
@@ -16,6 +19,17 @@ std::string DoorLogLine(const WallTime& when, int node, std::string_view message
            std::string(message);
 }
 
+namespace {
+
+// A note the door's log cannot take: kept for standard error, or sent to the system log when
+// standard error leads to no SysOp.
+void KeepNote(Door& door, std::string note) {
+    if (!StandardErrorReachesSysop()) SendToSystemLog(note);
+    door.sysopNotes.push_back(std::move(note));
+}
+
+}  // namespace
+
 void TellSysop(Door& door, std::string_view message) {
     door.sysopNotes.emplace_back(message);
     const std::string line =
@@ -23,10 +37,32 @@ void TellSysop(Door& door, std::string_view message) {
     try {
         AppendBlock(kDoorLogName, line);
     } catch (const RuntimeFailure& failure) {
-        // The log is only a copy: the note still reaches the console and standard error.
-        door.sysopNotes.push_back("cannot write " + std::string(kDoorLogName) + ": " +
-                                  failure.detail);
+        // The log is only a copy: the note still reaches the console and standard error, or
+        // the system log when standard error leads to no SysOp.
+        if (!StandardErrorReachesSysop()) {
+            SendToSystemLog("node " + std::to_string(door.session.bbs.nodeNumber) + ": " +
+                            std::string(message));
+        }
+        std::string note = "cannot write " + std::string(kDoorLogName) + ": " + failure.detail;
+        // Said once: every later note would fail the same way.
+        if (std::find(door.sysopNotes.begin(), door.sysopNotes.end(), note) ==
+            door.sysopNotes.end()) {
+            KeepNote(door, std::move(note));
+        }
     }
+}
+
+std::vector<std::string> WrapToWidth(std::string_view text, size_t width) {
+    std::vector<std::string> rows;
+    while (text.size() > width) {
+        size_t cut = text.rfind(' ', width);
+        if (cut == std::string_view::npos || cut == 0) cut = width;
+        rows.emplace_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+        if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    rows.emplace_back(text);
+    return rows;
 }
 
 namespace {
@@ -45,15 +81,34 @@ constexpr uint8_t kStatusNoteAttribute = 0x4E;  // yellow on red, over the statu
 
 }  // namespace
 
-void ShowSysopNotes(Door& door, int row) {
-    for (const std::string& note : door.sysopNotes) {
-        if (row > kLastDoorRow) break;
-        PutRow(door.io.console.Model(), row++, note, kNoteAttribute);
+void ShowSysopNotes(Door& door, int firstRow, int lastRow) {
+    const size_t width = ConsoleModel::kColumns;
+    const int rowsFree = std::max(lastRow - firstRow + 1, 0);
+    // The latest notes that fit: the failure that ends the run is told last.
+    size_t from = door.sysopNotes.size();
+    int rowsNeeded = 0;
+    while (from > 0) {
+        const int rows = static_cast<int>(WrapToWidth(door.sysopNotes[from - 1], width).size());
+        if (rowsNeeded + rows > rowsFree) break;
+        rowsNeeded += rows;
+        --from;
+    }
+    int row = firstRow;
+    for (size_t i = from; i < door.sysopNotes.size(); ++i) {
+        for (const std::string& text : WrapToWidth(door.sysopNotes[i], width)) {
+            PutRow(door.io.console.Model(), row++, text, kNoteAttribute);
+        }
     }
 }
 
 void ShowNoteOnStatusRow(Door& door, std::string_view note) {
-    PutRow(door.io.console.Model(), ConsoleModel::kRows, note, kStatusNoteAttribute);
+    const std::vector<std::string> rows = WrapToWidth(note, ConsoleModel::kColumns);
+    if (rows.size() == 1) {
+        PutRow(door.io.console.Model(), ConsoleModel::kRows, note, kStatusNoteAttribute);
+        return;
+    }
+    PutRow(door.io.console.Model(), ConsoleModel::kRows - 1, rows[0], kStatusNoteAttribute);
+    PutRow(door.io.console.Model(), ConsoleModel::kRows, rows[1], kStatusNoteAttribute);
 }
 
 void PrintSysopNotes(const std::vector<std::string>& notes) {

@@ -61,6 +61,8 @@ void SetLocalSession(Door& door) {
 constexpr std::array<std::string_view, 4> kPathPlaceholders = {"PCBDRIVE", "PCBDIR", "PCBNODE",
                                                                "WCNODEID"};
 
+}  // namespace
+
 std::string ExpandPlaceholders(std::string path) {
     for (std::string_view name : kPathPlaceholders) {
         const std::string placeholder = "%" + std::string(name) + "%";
@@ -71,6 +73,8 @@ std::string ExpandPlaceholders(std::string path) {
     }
     return path;
 }
+
+namespace {
 
 [[noreturn]] void NoConfigurationNamed(Door& door) {
     SetExitCode(door, exitstatus::kUsage);
@@ -88,6 +92,7 @@ std::string ExpandPlaceholders(std::string path) {
 
 void ReadDoorConfiguration(Door& door, const std::string& path) {
     ConfigStream config;
+    config.path = path;
     try {
         config.lines = SplitTextLines(ReadWholeFile(path));
     } catch (const RuntimeFailure& failure) {

@@ -25,6 +25,10 @@ void CheckSystemVersion(Door& door, SystemVersion version);
 /// for a missing file and 62 for a file of fewer than four lines, at the configuration's location.
 void ReadDoorConfiguration(Door& door, const std::string& path);
 
+/// `path` with %PCBDRIVE%, %PCBDIR%, %PCBNODE% and %WCNODEID% (in any case) replaced once each,
+/// in that order, by the environment variable of that name (empty when unset).
+std::string ExpandPlaceholders(std::string path);
+
 /// The last steps of start-up, once the session holds the caller: the first name from the
 /// user name when none was given, local mode from a connect speed of "LOCAL", the status line,
 /// the tracked cursor from the local console's, and for a remote caller the caller's line.

@@ -38,9 +38,9 @@ Int FieldNumber(std::string_view line) {
 void CheckDropFileExists(Door& door, std::string_view path, i16 location) {
     const int reason = ReadabilityError(path);
     if (reason == 0) return;
-    // A name that is not there at all is the classic "File not found"; anything else is told
-    // as the system tells it, so the SysOp looks for the right fault. The number stays 53.
-    const bool absent = !FindPath(path).has_value();
+    // The number stays the classic "File not found" whatever kept the file from being read;
+    // the system's reason (No such file or directory, Permission denied, ...) follows the
+    // path, so the SysOp looks for the right fault.
     ConsoleModel& model = door.io.console.Model();
     model.ClearWindow();
     model.Write("\a");
@@ -48,9 +48,8 @@ void CheckDropFileExists(Door& door, std::string_view path, i16 location) {
     model.SetAttribute(kBrightRedOnBlack);
     model.Write("Error reading System File!!");
     WaitOrLocalKey(door, kMissingFileWaitMs);
-    const std::string systemReason = absent ? std::string() : std::strerror(reason);
     door.failureStatus = exitstatus::kDropFile;
-    ReportFatalError(door, 53, location, ShownPath(path), systemReason);
+    ReportFatalError(door, 53, location, ShownPath(path) + ": " + std::strerror(reason));
 }
 
 std::string ShownPath(std::string_view path) {

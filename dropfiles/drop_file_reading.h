@@ -39,10 +39,9 @@ inline constexpr i16 kWriteTriBbs = 9950;
 /// Returns when the file at `path` (found regardless of case) can be opened for reading.
 /// Otherwise, on the local console only: clears the screen, beeps, shows "Error reading System
 /// File!!" in bright red at row 19, column 20, waits 4 seconds (a local key ends the wait) and
-/// ends the program through the fatal error report with 53 at `location`. A file that is there
-/// but cannot be opened (no permission, a link that leads nowhere or round in a loop) is
-/// reported with the system's reason instead of "File not found"; the report names the path as
-/// it stands on disk.
+/// ends the program through the fatal error report with 53 at `location`, whatever kept the
+/// file from opening; the report's detail names the path as it stands on disk and the
+/// system's reason (no such file, no permission, a link that leads nowhere or round in a loop).
 void CheckDropFileExists(Door& door, std::string_view path, i16 location);
 
 /// A path as messages show it: as it is spelled on disk when it is there (the configured path

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/output_engine.h"
+#include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "door/input.h"
 #include "game/prize_status.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr i16 kBadFileName = 52;
 constexpr i16 kInputPastEnd = 62;
-constexpr std::string_view kNoPrize = "^No Prize^";
 
 bool CommandLineIsLocal(const Door& door) {
     return TrimBlanks(UpperCommandLine(door.commandLine)) == "LOCAL";
@@ -56,6 +56,7 @@ std::string AskForConfigurationFile(Door& door) {
 // first line, then three more, or five more for a GTUSER.BBS drop file.
 ConfigStream ConfigurationPastDoorLines(const std::string& path) {
     ConfigStream config;
+    config.path = path;
     config.lines = SplitTextLines(ReadWholeFile(path));
     if (config.lines.empty()) RaiseFailure(kInputPastEnd, 0, path + ": the file is empty");
     const std::string first(TrimBlanks(ApplyCaseMode(config.lines[0], 1)));
@@ -69,37 +70,65 @@ ConfigStream ConfigurationPastDoorLines(const std::string& path) {
 }
 
 // The local call's configuration: the file the SysOp names, past the lines start-up would
-// have read.
+// have read (the first line, then three more, or five more for a GTUSER.BBS drop file).
 void OpenLocalConfiguration(Door& door) {
     door.config.reset();
     const std::string path = AskForConfigurationFile(door);
     DoorSession& s = door.session;
     s.screen.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
     s.screen.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
+
     door.config = ConfigurationPastDoorLines(path);
 }
 
 }  // namespace
 
-GameSettings ReadGameLines(ItemReader& reader) {
+namespace {
+
+// The next item as a whole number; an item that holds none reads as 0, and the SysOp is told.
+i16 ReadSettingNumber(ItemReader& reader, std::string_view meaning,
+                      std::vector<std::string>& warnings) {
+    const size_t line = reader.line + 1;
+    const std::string item = ReadItem(reader);
+    if (!StartsWithNumber(item)) {
+        warnings.push_back("warning: configuration line " + std::to_string(line) + " (" +
+                           std::string(meaning) + ") holds no number: \"" + item +
+                           "\" is read as 0");
+    }
+    return WholeNumberOf(item);
+}
+
+}  // namespace
+
+GameSettings ReadGameLines(std::vector<std::string> lines, size_t from, std::string source) {
+    ItemReader reader;
+    reader.lines = std::move(lines);
+    reader.line = from;
+    reader.source = std::move(source);
     GameSettings settings;
-    settings.chargePerTry = std::max<i16>(ReadWholeNumber(reader), 0);
-    settings.nearMatchPrize = std::max<i16>(ReadWholeNumber(reader), 0);
-    for (std::string& text : settings.prizeText) text = ReadItem(reader);
+    size_t item = 0;
+    const auto next = [&] { settings.lineOf.at(item++) = reader.line + 1; };
+    next();
+    settings.chargePerTry =
+        std::max<i16>(ReadSettingNumber(reader, "the minutes a try costs", settings.warnings), 0);
+    next();
+    settings.nearMatchPrize = std::max<i16>(
+        ReadSettingNumber(reader, "the minutes a NearMatch wins", settings.warnings), 0);
+    for (std::string& text : settings.prizeText) {
+        next();
+        text = ReadItem(reader);
+    }
     for (std::string& text : settings.prizeText) {
         if (ApplyCaseMode(text, 1) == "NONE") text = kNoPrize;
     }
+    next();
     settings.winnerLogPath = ReadItem(reader);
     return settings;
 }
 
 GameSettings ReadGameSettingsFile(const std::string& path) {
     ConfigStream config = ConfigurationPastDoorLines(path);
-    ItemReader reader;
-    reader.lines = std::move(config.lines);
-    reader.line = config.next;
-    reader.source = path;
-    return ReadGameLines(reader);
+    return ReadGameLines(std::move(config.lines), config.next, path);
 }
 
 void ReadGameSettings(Door& door) {
@@ -107,17 +136,14 @@ void ReadGameSettings(Door& door) {
     if (!door.config) RaiseFailure(kBadFileName, 0, "no configuration file is open");
 
     // The stream is closed from here on, whether the reading ends well or not.
-    ItemReader reader;
-    reader.lines = std::move(door.config->lines);
-    reader.line = door.config->next;
-    reader.source = "the configuration file";
+    ConfigStream config = std::move(*door.config);
     door.config.reset();
-
-    GameSettings settings = ReadGameLines(reader);
+    GameSettings settings = ReadGameLines(std::move(config.lines), config.next, config.path);
     door.ChargePerTry = settings.chargePerTry;
     door.NearMatchPrize = settings.nearMatchPrize;
     door.PrizeText = std::move(settings.prizeText);
     door.WinnerLogPath = std::move(settings.winnerLogPath);
+    for (const std::string& warning : settings.warnings) TellSysop(door, warning);
 }
 
 void LoadPrizeStatus(Door& door) {

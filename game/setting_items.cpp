@@ -64,6 +64,16 @@ int16_t ReadWholeNumber(ItemReader& reader) {
     return WholeNumberOf(ReadItem(reader));
 }
 
+bool StartsWithNumber(std::string_view item) {
+    size_t at = item.find_first_not_of(' ');
+    if (at == std::string_view::npos) return false;
+    if (item[at] == '+' || item[at] == '-') ++at;
+    const auto digit = [&](size_t i) {
+        return i < item.size() && item[i] >= '0' && item[i] <= '9';
+    };
+    return digit(at) || (at < item.size() && item[at] == '.' && digit(at + 1));
+}
+
 int16_t WholeNumberOf(std::string_view item) {
     const double value = LeadingNumber(item);
     if (value < INT16_MIN || value > INT16_MAX) {

@@ -39,6 +39,10 @@ std::string ReadItem(ItemReader& reader);
 /// 6 when the number is out of range.
 int16_t ReadWholeNumber(ItemReader& reader);
 
+/// True when `item` starts with a number, as WholeNumberOf reads one (blanks, an optional
+/// sign, then a digit or a point and a digit): "two", "" and "-" do not, and read as 0.
+bool StartsWithNumber(std::string_view item);
+
 /// The whole number at the start of `item`: leading blanks skipped, an optional sign, digits
 /// and an optional fraction after a point, read up to the first character that cannot belong
 /// to it and rounded to the nearest integer (a half to the even one, as classic BASIC does);

@@ -22,7 +22,6 @@ namespace zorvane {
 namespace {
 
 constexpr std::string_view kDefaultConfiguration = "zorvane.cfg";
-constexpr std::string_view kNoPrize = "^No Prize^";
 
 struct PrizesRequest {
     std::optional<std::string> configPath;  ///< as given, or the folder's zorvane.cfg

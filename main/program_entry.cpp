@@ -15,6 +15,7 @@
 #include "main/prizes_command.h"
 #include "main/run_door.h"
 #include "main/session_handlers.h"
+#include "main/setup_check.h"
 #include "main/usage.h"
 #include "platform/console/local_console.h"
 #include "platform/console/sysop_terminal.h"
@@ -31,10 +32,17 @@
 
 namespace {
 
+bool LooksLikeLongOption(const std::string& word) {
+    return word.rfind("--", 0) == 0;
+}
+
+// The arguments as the door's command line, without the words that look like long options:
+// none is the door's, and one taken as the configuration's path would only hide the warning.
 std::string JoinArguments(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += ' ';
+        if (LooksLikeLongOption(argv[i])) continue;
+        if (!line.empty()) line += ' ';
         line += argv[i];
     }
     return line;
@@ -51,11 +59,12 @@ std::vector<int> CallerDescriptors(const std::string& commandLine) {
 
 // A word that looks like a long option but is none of the door's is named to the SysOp, so a
 // mistyped --help or a switch of another door does not pass unseen; the door goes on without
-// it. Told as a note, it is printed after the terminal is restored, where no screen clears it.
+// it (it is left out of the command line). Told as a note, it is printed after the terminal is
+// restored, where no screen clears it.
 void WarnUnknownOptions(zorvane::Door& door, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.rfind("--", 0) == 0) {
+        if (LooksLikeLongOption(word)) {
             zorvane::TellSysop(door, "warning: unknown option " + word + " (ignored)");
         }
     }
@@ -96,6 +105,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::string(argv[1]) == "seat") return RunSeatClient(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "prizes") return RunPrizesCommand(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "check") return RunSetupCheck(argc, argv);
     const std::string commandLine = JoinArguments(argc, argv);
     RawCallerTerminals rawCaller(CallerDescriptors(commandLine));
     InstallProcessSignals();

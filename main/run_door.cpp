@@ -9,6 +9,7 @@
 #include "main/error_trap.h"
 #include "main/screens.h"
 #include "main/seat_session.h"
+#include "main/write_checks.h"
 #include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
 #include "session/events.h"
@@ -76,6 +77,9 @@ void RunDoor(Door& door) {
     s.input.inactivityLimit = kInactivityLimitSeconds;
 
     StartDoor(door);
+    // Before the seat is made and the caller is sent anything: a call must be able to write
+    // what it will write.
+    RefuseUnlessDoorCanWrite(door);
     OpenSeat(door);
     door.recallArmed = true;
     ServeEvents(door);

@@ -15,6 +15,7 @@ std::string_view UsageText() {
            "       zorvane LOCAL                       a local game at this terminal\n"
            "       zorvane seat [NODE | PATH]          a running node's console; Ctrl-] leaves\n"
            "       zorvane seat --list                 the nodes with a caller now\n"
+           "       zorvane check CONFIG [--node N]     what a call would meet, nothing written\n"
            "       zorvane prizes [CONFIG] [--winners | --reopen 3|4|5]\n"
            "                                           the jackpots, the winners, reopen a game\n"
            "       zorvane --samples-dir               where the installed samples are\n"

@@ -25,6 +25,7 @@ namespace zorvane {
 struct ConfigStream {
     std::vector<std::string> lines;
     size_t next = 0;
+    std::string path = {};  ///< as the SysOp named it, for messages
     bool AtEnd() const { return next >= lines.size(); }
 };
 

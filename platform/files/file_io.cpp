@@ -59,15 +59,6 @@ std::string PathForWriting(std::string_view dosPath) {
     return path;
 }
 
-// What a file that is not a regular one is, for the SysOp reading the error's detail.
-std::string_view KindOfFile(mode_t mode) {
-    if (S_ISFIFO(mode)) return "FIFO";
-    if (S_ISCHR(mode)) return "character device";
-    if (S_ISBLK(mode)) return "block device";
-    if (S_ISSOCK(mode)) return "socket";
-    return "special file";
-}
-
 // What a file may be besides a regular one: a log that is only appended to may be a character
 // device (/dev/null keeps nothing); a file the door reads or rewrites may not.
 enum class Accepts { kRegular, kRegularOrDevice };
@@ -500,6 +491,14 @@ std::string ReadAt(std::string_view dosPath, int64_t offset, int64_t length) {
         RaiseFailure(62, 0, path + ": input past end of file");
     }
     return bytes;
+}
+
+std::string_view KindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "FIFO";
+    if (S_ISCHR(mode)) return "character device";
+    if (S_ISBLK(mode)) return "block device";
+    if (S_ISSOCK(mode)) return "socket";
+    return "special file";
 }
 
 }  // namespace zorvane

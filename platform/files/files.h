@@ -12,6 +12,8 @@
 // of file under the name (a FIFO, a device, a socket) raises 75 (path/file access error) with
 // the detail "<path>: not a regular file (FIFO)" (or "character device", "block device",
 // "socket"); a directory raises 75 with the system's message.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -131,5 +133,9 @@ void WriteAt(std::string_view dosPath, int64_t offset, std::string_view bytes);
 /// Raises 62 (input past end) when the file holds fewer bytes from `offset`, 63 for a negative
 /// offset or length.
 std::string ReadAt(std::string_view dosPath, int64_t offset, int64_t length);
+
+/// What a file that is not a regular one is, for the SysOp: "FIFO", "character device",
+/// "block device", "socket" or "special file".
+std::string_view KindOfFile(mode_t mode);
 
 }  // namespace zorvane

@@ -11,5 +11,6 @@ inline constexpr uint8_t kConfiguration = 3;   ///< the configuration file missi
 inline constexpr uint8_t kDropFile = 4;        ///< the drop file missing, damaged or unwritable
 inline constexpr uint8_t kCallerLine = 5;      ///< the caller's line cannot be opened
 inline constexpr uint8_t kRunTimeFailure = 6;  ///< a failure while the game ran
+inline constexpr uint8_t kCannotWrite = 7;     ///< the door could not write what a call writes
 
 }  // namespace zorvane::exitstatus

@@ -162,7 +162,7 @@ class GtUserPortTable : public DropFileDispatchTest,
 
 TEST_P(GtUserPortTable, PortAndNodeComeFromConfigurationLinesFiveAndSix) {
     const GtUserCase& c = GetParam();
-    door.config = ConfigStream{c.configuration, 4};
+    door.config = ConfigStream{.lines = c.configuration, .next = 4};
     door.session.bbs.dropFilePath = dir.PathOf("GTUSER.BBS");
     // The reader may end the program on this bare directory; the port and node come first.
     testing::internal::CaptureStderr();

@@ -98,9 +98,10 @@ TEST_F(DropFileReadingTest, FileThatExistsButCannotBeReadFailsAtTheReadersLocati
     }
 }
 
-// A drop file that is there but cannot be opened: the report gives the system's reason, on the
-// banner and in the diagnostic line, and the path as it stands on disk, though start-up hands
-// the check the configured path upper-cased. The error number stays 53.
+// A drop file that is there but cannot be opened: the report gives the system's reason after
+// the path as it stands on disk, though start-up hands the check the configured path
+// upper-cased. The error number stays 53, with its own text on the banner and in the note:
+// a number is never paired with another error's reason.
 struct UnreadableCase {
     std::string name;
     std::function<void(const TempDir&)> make;  // leaves door.sys unreadable
@@ -133,12 +134,11 @@ TEST_P(UnreadableDropFile, IsReportedWithTheSystemsReasonAndThePathOnDisk) {
         ASSERT_EQ(CheckAndKeepReport(), exitstatus::kDropFile);
     }
     const std::string told = dir.Read("told");
-    EXPECT_NE(
-        told.find("error 53 (" + c.reason + ") at location 30: " + dir.PathOf("door.sys") + "\n"),
-        std::string::npos)
+    EXPECT_NE(told.find("error 53 (File not found) at location 30: " + dir.PathOf("door.sys") +
+                        ": " + c.reason + "\n"),
+              std::string::npos)
         << told;
-    EXPECT_EQ(told.find("File not found"), std::string::npos) << told;
-    EXPECT_NE(told.find("|" + std::string(19, ' ') + c.reason + "  Aborting......."),
+    EXPECT_NE(told.find("|" + std::string(19, ' ') + "File not found  Aborting......."),
               std::string::npos)
         << "the banner's message: " << told;
     const std::string log = dir.Read("VARNEL.ERR");
@@ -170,11 +170,13 @@ INSTANTIATE_TEST_SUITE_P(Reasons, UnreadableDropFile,
                              return info.param.name;
                          });
 
+// Missing, the file is told as a missing configuration is: with the system's reason.
 TEST_F(DropFileReadingTest, AbsentFileIsStillFileNotFound) {
     EXPECT_EQ(RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), 30); }),
               exitstatus::kDropFile);
     const std::string told = SysopNotes();
-    EXPECT_NE(told.find("error 53 (File not found) at location 30: " + dir.PathOf("DOOR.SYS")),
+    EXPECT_NE(told.find("error 53 (File not found) at location 30: " + dir.PathOf("DOOR.SYS") +
+                        ": No such file or directory\n"),
               std::string::npos)
         << told;
     EXPECT_EQ(ConsoleRow(20).substr(19, 31), "File not found  Aborting.......");

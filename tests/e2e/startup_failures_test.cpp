@@ -91,13 +91,19 @@ const std::string kUnreadableConfiguration =
     "error 70 (Permission denied) at location 10: zorvane.cfg: Permission denied";
 const std::string kShortConfiguration =
     "error 62 (Input Past End) at location 10: zorvane.cfg: fewer than 4 lines";
-const std::string kMissingDropFile = "error 53 (File not found) at location 30: Node1/Door.Sys";
-const std::string kUnreadableDropFile = "error 53 (Permission denied) at location 30: door.sys";
+const std::string kMissingDropFile =
+    "error 53 (File not found) at location 30: Node1/Door.Sys: No such file or directory";
+// The number the drop-file readers give stays with its own text; the reason follows the path.
+const std::string kUnreadableDropFile =
+    "error 53 (File not found) at location 30: door.sys: Permission denied";
 const std::string kDamagedDoor32Sys =
     "error 62 (Input Past End) at location 32: DOOR32.SYS ends after line 5, before line 6 "
     "(the caller's name)";
-const std::string kMissingScreen =
-    "screen file Zorvane.ans is missing from the current directory (or is not a file)";
+const std::string kMissingScreen = "screen file Zorvane.ans is missing from the current directory";
+const std::string kUnreadableScreen = "screen file Zorvane.ans: Permission denied";
+const std::string kLongShortConfiguration =
+    "error 62 (Input Past End) at location 10: "
+    "a/configuration/path/long/enough/to/need/a/second/row/zorvane.cfg: fewer than 4 lines";
 const std::string kUnopenableLine =
     "cannot open the caller's line: ttyNoSuch: No such file or directory";
 const std::string kUnknownOption = "warning: unknown option --colour (ignored)";
@@ -164,7 +170,7 @@ const std::vector<FailureCase>& Cases() {
                  dir.Write("door32.sys", "2\r\n-1\r\n38400\r\nThe Board 1.0\r\n112\r\n");
              },
          .status = exitstatus::kDropFile,
-         .console = kDamagedDoor32Sys.substr(0, 80),
+         .console = kDamagedDoor32Sys,
          .notes = {kDamagedDoor32Sys},
          .starts = {Start::kDoor32CallerPty}},
         // Not the end of the call: the caller is told "File not found!", the SysOp which file.
@@ -180,6 +186,33 @@ const std::vector<FailureCase>& Cases() {
          .notes = {kMissingScreen},
          .callerGetsTheTitle = true,
          .starts = {Start::kCallerOnSocket, Start::kCallerPtyIsStandardError}},
+        // There but not readable: the SysOp hears why, the caller sees the same as for a
+        // missing file.
+        {.name = "UnreadableScreenFile",
+         .unreadable = "Zorvane.ans",
+         .status = exitstatus::kCallEnded,
+         .consoleRow = 25,
+         .console = kUnreadableScreen,
+         .notes = {kUnreadableScreen},
+         .callerGetsTheTitle = true,
+         .starts = {Start::kCallerOnSocket}},
+        // A message longer than a row is wrapped onto the next, never cut.
+        {.name = "LongMessageWrapped",
+         .arguments = {"a/configuration/path/long/enough/to/need/a/second/row/zorvane.cfg"},
+         .place =
+             [](const TempDir& dir) {
+                 test::PlaceRemoteCaller(dir);
+                 ASSERT_EQ(::system(("mkdir -p '" + dir.path() +
+                                     "/a/configuration/path/long/enough/to/need/a/second/row'")
+                                        .c_str()),
+                           0);
+                 dir.Write("a/configuration/path/long/enough/to/need/a/second/row/zorvane.cfg",
+                           "door.sys\r\n");
+             },
+         .status = exitstatus::kConfiguration,
+         .console = kLongShortConfiguration,
+         .notes = {kLongShortConfiguration},
+         .starts = {Start::kByHand, Start::kCallerOnSocket}},
         // DOOR.SYS names COM2: a device that is not there.
         {.name = "UnopenableLine",
          .environment = {{"ZORVANE_COM2", "ttyNoSuch"}},
@@ -187,6 +220,22 @@ const std::vector<FailureCase>& Cases() {
          .consoleRow = 0,
          .console = "Cannot open the caller's line: ttyNoSuch: No such file or directory",
          .notes = {kUnopenableLine},
+         .starts = {Start::kByHand}},
+        // A --word is never the configuration's path: warned about and left out, so the
+        // next word is the path, or there is none.
+        {.name = "UnknownOptionAlone",
+         .arguments = {"--bogus"},
+         .status = exitstatus::kUsage,
+         .consoleRow = 20,
+         .console = "No Configuration file has been specified!",
+         .notes = {"warning: unknown option --bogus (ignored)"},
+         .moreOnStandardError = "Usage: zorvane CONFIG",
+         .starts = {Start::kByHand}},
+        {.name = "UnknownOptionFirst",
+         .arguments = {"--bogus", "NoSuch.cfg"},
+         .status = exitstatus::kConfiguration,
+         .console = "warning: unknown option --bogus (ignored)",
+         .notes = {"warning: unknown option --bogus (ignored)", kMissingConfiguration},
          .starts = {Start::kByHand}},
         {.name = "UnknownOption",
          .arguments = {"NoSuch.cfg", "--colour"},
@@ -240,9 +289,24 @@ std::string ScreenLines(const std::function<std::string(int)>& row, int rows) {
     return text;
 }
 
-// Where a note that fills more than the screen's width is cut.
+// Where a line that fills more than the screen's width is broken by a terminal.
 std::string Shown(const std::string& text) {
     return text.substr(0, 80);
+}
+
+// True when the rows from `first` on, each without its trailing blanks (the first also without
+// its leading ones) and joined by one blank, start with `text`: a message wrapped over rows reads
+// whole, none of it cut.
+bool ShowsWrapped(const std::function<std::string(int)>& row, int first, const std::string& text) {
+    std::string joined;
+    for (int r = first; r <= 25; ++r) {
+        std::string line = row(r);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line.empty()) break;
+        if (r == first) line.erase(0, line.find_first_not_of(' '));
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    return joined.rfind(text, 0) == 0;
 }
 
 class StartupFailure : public testing::TestWithParam<Run> {
@@ -307,7 +371,8 @@ void StartupFailure::RunByHand() {
     test::PtySession session(binary, c.arguments, dir.path(), test::QuickWaits(c.environment));
     auto row = [&](int r) { return session.Row(r); };
     if (c.consoleRow != 0) {
-        EXPECT_TRUE(session.WaitForRowContaining(c.consoleRow, Shown(c.console), 10s))
+        EXPECT_TRUE(
+            session.WaitUntil([&] { return ShowsWrapped(row, c.consoleRow, c.console); }, 10s))
             << ScreenLines(row, 25);
         session.Type("x");  // a local key cuts the banner's wait short
     } else {
@@ -368,8 +433,14 @@ void StartupFailure::RunWithCaller(Start start) {
         dir, onSocket ? CallerLine::kSocket : CallerLine::kPty,
         onSocket ? CallerHandover::kZorvaneFd : CallerHandover::kStandardStreams, doorStart);
 
-    EXPECT_TRUE(session.WaitForSysopRow(c.consoleRow, Shown(c.console), 15s))
-        << session.SysopScreenText();
+    if (c.consoleRow != 0) {
+        auto sysopRow = [&](int r) { return session.SysopRow(r); };
+        EXPECT_TRUE(
+            session.WaitUntil([&] { return ShowsWrapped(sysopRow, c.consoleRow, c.console); }, 15s))
+            << session.SysopScreenText();
+    } else {
+        EXPECT_TRUE(session.WaitForSysopRow(0, c.console, 15s)) << session.SysopScreenText();
+    }
     if (c.callerGetsTheTitle) {
         EXPECT_NE(session.CallerReceived().find("File not found!"), std::string::npos)
             << "the caller's text stays\n"

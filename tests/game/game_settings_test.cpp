@@ -72,6 +72,46 @@ TEST_F(GameSettingsTest, NegativeChargeAndPrizeBecomeZero) {
     EXPECT_EQ(door.NearMatchPrize, 0);
 }
 
+// A word where a number belongs keeps the classic reading (0) and is named in zorvane.log;
+// a number line that holds a number, with text after it or not, is not.
+TEST_F(GameSettingsTest, AWordWhereANumberBelongsReadsAsZeroAndIsLogged) {
+    OpenConfiguration(Configuration("two\r\n5 minutes\r\na\r\nb\r\nc\r\nwin.txt\r\n"));
+    ReadGameSettings(door);
+    EXPECT_EQ(door.ChargePerTry, 0);
+    EXPECT_EQ(door.NearMatchPrize, 5);
+    const std::string warning =
+        "warning: configuration line 5 (the minutes a try costs) holds no number: \"two\" is "
+        "read as 0";
+    ASSERT_EQ(door.sysopNotes.size(), 1u);
+    EXPECT_EQ(door.sysopNotes[0], warning);
+    const std::string log = dir.Read("zorvane.log");
+    EXPECT_NE(log.find("node 0: " + warning + "\n"), std::string::npos) << log;
+}
+
+TEST_F(GameSettingsTest, NumberLinesWithNoNumberAtAllAreEachNamed) {
+    // "-" and an empty line hold no number either; ".5" and "+3" do.
+    OpenConfiguration(Configuration("-\r\n\r\na\r\nb\r\nc\r\nwin.txt\r\n"));
+    ReadGameSettings(door);
+    ASSERT_EQ(door.sysopNotes.size(), 2u);
+    EXPECT_NE(door.sysopNotes[0].find("line 5 (the minutes a try costs) holds no number: \"-\""),
+              std::string::npos);
+    EXPECT_NE(
+        door.sysopNotes[1].find("line 6 (the minutes a NearMatch wins) holds no number: \"\""),
+        std::string::npos);
+    door.sysopNotes.clear();
+    OpenConfiguration(Configuration(".5\r\n+3\r\na\r\nb\r\nc\r\nwin.txt\r\n"));
+    ReadGameSettings(door);
+    EXPECT_TRUE(door.sysopNotes.empty());
+}
+
+// A configuration of only its door lines: the failure names the file.
+TEST_F(GameSettingsTest, AConfigurationWithoutGameLinesIsNamedInTheFailure) {
+    OpenConfiguration(kDoorLines);
+    const RuntimeFailure failure = ReadFailure();
+    EXPECT_EQ(failure.number, 62);
+    EXPECT_EQ(failure.detail.rfind("zorvane.cfg: ", 0), 0u) << failure.detail;
+}
+
 TEST_F(GameSettingsTest, NumbersWithTextAfterThemAndBlanksBefore) {
     OpenConfiguration(Configuration("  3 minutes a try\r\n10\r\na\r\nb\r\nc\r\nwin.txt\r\n"));
     ReadGameSettings(door);
