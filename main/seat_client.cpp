@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/exit_status.h"
+#include "platform/keyboard.h"
 #include "platform/seat_protocol.h"
 #include "platform/seat_server.h"
 #include "platform/signals.h"
@@ -33,6 +34,9 @@ namespace {
 
 constexpr char kSeatsFolder[] = "seats";
 constexpr int kListAnswerMs = 1000;  // a door that does not answer by then is left out
+// How long the keys typed after F5 wait for the door to start the shell: longer than any of
+// the door's own pauses (a drawing's), after which they go to the door again.
+constexpr int64_t kShellStartMs = 10000;
 
 volatile sig_atomic_t resized = 0;
 
@@ -231,16 +235,28 @@ class Seat {
                 resized = 0;
                 WriteAll(socket_, seat::Encode(seat::kSize, TerminalSize(terminal_.Fd())));
             }
+            const int64_t now = NowMs();
+            if (shellAskedAtMs_ >= 0 && now - shellAskedAtMs_ >= kShellStartMs) {
+                // The door did not take it for a shell: the seat is the console again, drawn
+                // whole.
+                shellAskedAtMs_ = -1;
+                terminal_.Resume();
+                WriteAll(socket_, seat::Encode(seat::kSize, TerminalSize(terminal_.Fd())));
+            }
+            const bool holdKeys = shellAskedAtMs_ >= 0;
             pollfd ready[3] = {{socket_, POLLIN, 0},
-                               {terminal_.Broken() ? -1 : terminal_.Fd(), POLLIN, 0},
+                               {terminal_.Broken() || holdKeys ? -1 : terminal_.Fd(), POLLIN, 0},
                                {HangupWakeDescriptor(), POLLIN, 0}};
-            if (poll(ready, 3, -1) < 0 && errno != EINTR) return "Left the seat.";
+            const int timeoutMs =
+                holdKeys ? static_cast<int>(shellAskedAtMs_ + kShellStartMs - now) : -1;
+            if (poll(ready, 3, timeoutMs) < 0 && errno != EINTR) return "Left the seat.";
             if (ready[1].revents != 0) {
                 const std::string keys = terminal_.ReadAvailable();
                 if (terminal_.Broken()) return "Left the seat.";
                 if (!keys.empty() && !WriteAll(socket_, seat::Encode(seat::kKeys, keys))) {
                     return "The door has gone.";
                 }
+                if (AsksForTheShell(keys)) AwaitShell();
             }
             if (ready[0].revents != 0) {
                 char buffer[65536];
@@ -258,7 +274,8 @@ class Seat {
         while (std::optional<seat::Message> message = reader_.Next()) {
             switch (message->type) {
                 case seat::kScreen:
-                    WriteAll(terminal_.Fd(), message->payload);
+                    // While the shell is awaited the terminal is the shell's already.
+                    if (shellAskedAtMs_ < 0) WriteAll(terminal_.Fd(), message->payload);
                     break;
                 case seat::kBye:
                     return message->payload;
@@ -267,6 +284,7 @@ class Seat {
                     WriteAll(socket_, seat::Encode(seat::kTakeOver, {}));
                     break;
                 case seat::kShell:
+                    shellAskedAtMs_ = -1;
                     RunSysopShell(terminal_);
                     WriteAll(terminal_.Fd(), "\x1b[0m\x1b[2J");
                     WriteAll(socket_, seat::Encode(seat::kShellEnded, {}));
@@ -279,9 +297,36 @@ class Seat {
         return std::nullopt;
     }
 
+    // F5 hands the terminal to the shell at once, in its normal modes, and it is left unread
+    // until the door starts the shell there: what the SysOp types meanwhile (echoed, Enter a
+    // line end) is the shell's, not keys for the door.
+    void AwaitShell() {
+        shellAskedAtMs_ = NowMs();
+        terminal_.Suspend();
+    }
+
+    // True when `keys` hold F5, decoded as the door decodes the seat's keys.
+    bool AsksForTheShell(const std::string& keys) {
+        const int64_t now = NowMs();
+        typed_.Feed(keys, now);
+        bool shell = false;
+        for (int key = typed_.Next(now); key >= 0; key = typed_.Next(now)) {
+            if (key == 0) shell = typed_.Next(now) == scan::F5 || shell;
+        }
+        return shell;
+    }
+
+    static int64_t NowMs() {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+
     int socket_;
     SysopTerminal& terminal_;
     seat::MessageReader reader_;
+    KeyDecoder typed_;  ///< what the SysOp types, to see F5 in it
+    /// When F5 was typed while the door has not started the shell yet; -1 otherwise.
+    int64_t shellAskedAtMs_ = -1;
 };
 
 }  // namespace

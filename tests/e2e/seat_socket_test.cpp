@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -387,35 +388,73 @@ TEST(SeatSocket, ListNamesTheLiveSeats) {
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
 
-TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
+// `zorvane seat` whose SysOp's shell is `shell`: the shell runs in the seat client, so that is
+// where SHELL is set, with a home of its own (no start-up files but the system's).
+std::unique_ptr<PtySession> SitDownWithShell(const TempDir& dir, const std::string& shell) {
+    return std::make_unique<PtySession>(
+        ZORVANE_BINARY, std::vector<std::string>{"seat", "2"}, dir.path(),
+        std::map<std::string, std::string>{
+            {"SHELL", shell}, {"HOME", dir.path()}, {"ENV", ""}, {"PS1", "seat$ "}});
+}
+
+// The shell is ready for keys: the terminal was cleared for it (no status rows) and its prompt
+// stands before the cursor.
+bool ShellPromptShown(const PtySession& terminal) {
+    const test::VtermScreen& screen = terminal.Screen();
+    if (terminal.Row(25).find_first_not_of(' ') != std::string::npos) return false;
+    const std::string beforeCursor =
+        terminal.Row(screen.CursorRow()).substr(0, static_cast<size_t>(screen.CursorColumn() - 1));
+    return beforeCursor.ends_with("$ ") || beforeCursor.ends_with("# ");
+}
+
+std::string ShellName(const testing::TestParamInfo<std::string>& info) {
+    return info.param.substr(info.param.rfind('/') + 1);
+}
+
+class SeatShell : public testing::TestWithParam<std::string> {};
+
+TEST_P(SeatShell, RunsOnTheSeatsTerminalWhileTheCallerWaits) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
-    test::DoorStart start = Headless();
-    start.environment["SHELL"] = "/bin/sh";
-    RemoteSession session(dir, CallerLine::kSocket, start);
+    RemoteSession session(dir, CallerLine::kSocket, Headless());
     AtFirstPrompt(session);
-    auto seat = SitDown(dir);
+    auto seat = SitDownWithShell(dir, GetParam());
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
 
     seat->Type("\x1b[15~");  // F5
     ASSERT_TRUE(session.WaitUntil(
-        [&] { return session.CallerScreenText().find("Sysop has exited to DOS ...") != std::string::npos; },
+        [&] {
+            return session.CallerScreenText().find("Sysop has exited to DOS ...") !=
+                   std::string::npos;
+        },
         kStepLimit))
         << session.CallerScreenText();
-    seat->Type("echo shell on the $((6*7))th seat\r");
-    ASSERT_TRUE(WaitForSeat(session, *seat,
-                            [&] { return SeatText(*seat).find("shell on the 42th seat") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat, [&] { return ShellPromptShown(*seat); }, kStepLimit))
+        << SeatText(*seat);
+    seat->Type("echo shell $0 on the $((6*7))th seat\r");
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat,
+        [&] {
+            return SeatText(*seat).find("shell " + GetParam() + " on the 42th seat") !=
+                   std::string::npos;
+        },
+        kStepLimit))
         << SeatText(*seat);
     seat->Type("exit\r");
     ASSERT_TRUE(session.WaitUntil(
-        [&] { return session.CallerScreenText().find("I'm back. Thanks for waiting!") != std::string::npos; },
+        [&] {
+            return session.CallerScreenText().find("I'm back. Thanks for waiting!") !=
+                   std::string::npos;
+        },
         kStepLimit))
         << session.CallerScreenText();
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
     session.CallerHangsUp();
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shells, SeatShell, testing::Values("/bin/sh", "/bin/bash"), ShellName);
 
 TEST(SeatSocket, DoorWithAConsoleShowsTheSeatTheSameScreenAndTakesBothSidesKeys) {
     TempDir dir;
