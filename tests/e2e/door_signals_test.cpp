@@ -1,7 +1,7 @@
 // The real binary and the signals a BBS, a terminal or a fault may send it: those it has no use
-// for change nothing, a crash puts both terminals back before the process dies, and the caller's
-// Ctrl-C is a key from the first moment. (SIGINT and SIGQUIT end the door as a hang-up:
-// carrier_loss_test.cpp.)
+// for change nothing, a crash puts both terminals back before the process dies, a file size
+// limit fails a write instead of killing, and the caller's Ctrl-C is a key from the first
+// moment. (SIGINT, SIGQUIT and the rest end the door as a hang-up: carrier_loss_test.cpp.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
