@@ -549,6 +549,8 @@ TEST(SeatThroughADrawing, AnswersEveryListAndDrawsTheSeatAsItGoes) {
         if (!DrawingDone(session) && onSeat > 0 && onSeat < 3) seatFollowed = true;
     }
     ASSERT_TRUE(DrawingDone(session)) << session.CallerScreenText();
+    RecordProperty("lists", polls);
+    RecordProperty("missed", static_cast<int>(misses.size()));
     EXPECT_GE(polls, 10) << "the lists ran through the drawing";
     EXPECT_TRUE(misses.empty()) << misses.size() << " of " << polls
                                 << " lists missed the node: " << misses.front();
