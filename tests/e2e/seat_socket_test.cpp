@@ -560,6 +560,36 @@ TEST(SeatThroughADrawing, AnswersEveryListAndDrawsTheSeatAsItGoes) {
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
 
+// A terminal that answers no query keeps the door probing it for a few seconds before it is
+// told the door needs ANSI: `seat --list` is answered all the while.
+TEST(SeatWhileTheTerminalIsProbed, AnswersEveryList) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    test::DoorStart start = Headless();
+    start.answers.cursorReport = false;
+    RemoteSession session(dir, CallerLine::kSocket, start);
+    ASSERT_TRUE(session.WaitUntil([&] { return IsSocket(dir.PathOf(kSeatOfNode2)); }, kStepLimit));
+    int polls = 0;
+    std::vector<std::string> misses;
+    const auto probed = [&] {
+        return session.CallerScreenText().find("requires ANSI or RIP") != std::string::npos;
+    };
+    const auto until = steady_clock::now() + kFirstScreenLimit;
+    while (!probed() && steady_clock::now() < until) {
+        PtySession list(ZORVANE_BINARY, {"seat", "--list"}, dir.path());
+        list.WaitForExit(kStepLimit);
+        ++polls;
+        if (list.Row(2).find("Ann Lindqvist") == std::string::npos) misses.push_back(list.Row(2));
+        session.WaitUntil([] { return false; }, 10ms);
+    }
+    ASSERT_TRUE(probed()) << session.CallerScreenText();
+    RecordProperty("lists", polls);
+    EXPECT_GE(polls, 5) << "the lists ran while the terminal was probed";
+    EXPECT_TRUE(misses.empty()) << misses.size() << " of " << polls
+                                << " lists missed the node: " << misses.front();
+    EXPECT_NE(session.WaitForExit(kStepLimit), -1);
+}
+
 // F5 on the seat in the middle of a drawing: the door starts the shell only when the drawing is
 // over, and what the SysOp typed at once reaches the shell, not the game.
 TEST_P(SeatShell, TakesWhatWasTypedBeforeItStarted) {
