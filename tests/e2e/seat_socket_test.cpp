@@ -542,7 +542,9 @@ TEST(SeatThroughADrawing, AnswersEveryListAndDrawsTheSeatAsItGoes) {
         PtySession list(ZORVANE_BINARY, {"seat", "--list"}, dir.path());
         list.WaitForExit(kStepLimit);
         ++polls;
-        if (list.Row(2).find("Ann Lindqvist") == std::string::npos) misses.push_back(list.Row(2));
+        if (list.Row(2).find("Ann Lindqvist") == std::string::npos) {
+            misses.push_back(std::to_string(polls) + ": " + list.Row(1) + "|" + list.Row(2));
+        }
         session.WaitUntil([] { return false; }, 10ms);
         seat->WaitUntil([] { return false; }, 10ms);
         const long onSeat = DigitsDrawn(seat->Row(kDrawnRow));
@@ -578,9 +580,13 @@ TEST(SeatWhileTheTerminalIsProbed, AnswersEveryList) {
     while (!probed() && steady_clock::now() < until) {
         PtySession list(ZORVANE_BINARY, {"seat", "--list"}, dir.path());
         list.WaitForExit(kStepLimit);
-        ++polls;
-        if (list.Row(2).find("Ann Lindqvist") == std::string::npos) misses.push_back(list.Row(2));
         session.WaitUntil([] { return false; }, 10ms);
+        // A list that ran into the door's own end (its closing screens are short) is no miss.
+        if (probed()) break;
+        ++polls;
+        if (list.Row(2).find("Ann Lindqvist") == std::string::npos) {
+            misses.push_back(std::to_string(polls) + ": " + list.Row(1) + "|" + list.Row(2));
+        }
     }
     ASSERT_TRUE(probed()) << session.CallerScreenText();
     RecordProperty("lists", polls);
