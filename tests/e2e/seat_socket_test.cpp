@@ -15,7 +15,10 @@
 #include <chrono>
 #include <map>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -642,6 +645,19 @@ TEST_P(SeatShell, TakesWhatWasTypedBeforeItStarted) {
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
 
+// The processor time process `pid` has used, in clock ticks (user and system).
+long CpuTicks(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14) ticks += std::stol(field);  // utime, stime
+    }
+    return ticks;
+}
+
 // Where the SysOp's shell runs, and how the call ends while it does.
 struct ShellEndCase {
     const char* name;
@@ -685,6 +701,12 @@ TEST_P(CallEndsInTheShell, EndsTheDoorAtOnceWithTheMinutesWrittenBack) {
         kStepLimit))
         << SeatText(*shellTerminal) << session.CallerScreenText();
     if (seat) kill(seat->Pid(), SIGSTOP);  // a seat that answers nothing more
+
+    // The door sleeps while the shell runs, a key from the caller meanwhile included.
+    const long cpuBefore = CpuTicks(session.Sysop().Pid());
+    session.CallerTypes("x");
+    session.WaitUntil([] { return false; }, 500ms);
+    EXPECT_LT(CpuTicks(session.Sysop().Pid()) - cpuBefore, 10) << "ticks of 10 ms in half a second";
 
     if (c.signal == 0) {
         session.CallerHangsUp();
