@@ -2,7 +2,7 @@
 // The two events the door serves between steps: the caller's line losing carrier, and the
 // SysOp's recall key F8. Local keys are read here into one queue, so a key that is not F8 is
 // kept for the input routine instead of being lost.
-#include "platform/call_watch.h"
+#include "platform/os/call_watch.h"
 #include "session/door.h"
 
 namespace zorvane {
