@@ -5,26 +5,30 @@
 #include "door/screen_copy.h"
 #include "platform/console/sysop_shell.h"
 #include "platform/seat/seat_server.h"
+#include "session/events.h"
 
 namespace zorvane {
 namespace {
 
 /// The SysOp's command interpreter on the whole local screen, cleared before and after. A
-/// console without a terminal (no SysOp at the node) has no shell to run.
-void ShellOnConsole(Door& door) {
+/// console without a terminal (no SysOp at the node) has no shell to run. False when the call
+/// ended while the shell ran.
+bool ShellOnConsole(Door& door) {
     ConsoleModel& model = door.io.console.Model();
     model.SetWindow(1, ConsoleModel::kRows);
     model.ClearWindow();
     // F5 typed on the seat runs the shell on the seat's terminal.
     SeatServer* seat = door.io.console.Seat();
+    bool callGoesOn = true;
     if (seat != nullptr && seat->TakeShellRequest()) {
-        seat->RunShell();
+        callGoesOn = seat->RunShell(WatchTheCall(door)) != SeatServer::ShellEnd::kCallEnded;
     } else if (SysopTerminal* terminal = door.io.console.Terminal()) {
-        RunSysopShell(*terminal);
+        callGoesOn = !RunSysopShell(*terminal, WatchTheCall(door)).callEnded;
     }
     model.ClearWindow();
     // Rows 24 and 25 belong to the status line again; door output stays above them.
     model.SetWindow(1, kLastDoorRow);
+    return callGoesOn;
 }
 
 }  // namespace
@@ -39,7 +43,8 @@ void RunDosShell(Door& door) {
     ShowText(door, "Sysop has exited to DOS ...", {.fg = 12, .newLine = true});
     NewLines(door, 1);
 
-    ShellOnConsole(door);
+    // A hang-up or a BBS's signal while the shell ran ends the call now, as a lost carrier.
+    if (!ShellOnConsole(door)) ServeEvents(door);
     // The caller waited for the SysOp: that time is not the caller's inactivity.
     s.input.lastKeyTime = ClockSeconds(door.io.clock);
     door.lastKeyMs = door.io.clock.MonotonicMs();

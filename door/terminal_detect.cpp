@@ -9,6 +9,7 @@
 #include "door/exit_door.h"
 #include "door/session_checks.h"
 #include "platform/os/exit_status.h"
+#include "session/events.h"
 
 namespace zorvane {
 namespace {
@@ -63,7 +64,10 @@ size_t AwaitCursorReport(Door& door, std::string& reply, int64_t untilMs) {
         if (report != std::string::npos) return report;
         const int64_t now = clock.MonotonicMs();
         if (now >= untilMs || port.CarrierLost() != 0) return std::string::npos;
-        const int fds[] = {port.InputDescriptor()};
+        // The seat is answered meanwhile (reading the local keys serves it); the keys queue.
+        PumpLocalKeys(door);
+        door.io.console.Present();
+        const int fds[] = {port.InputDescriptor(), door.io.keyboard.InputDescriptor()};
         clock.WaitReadable(fds, static_cast<int>(untilMs - now));
     }
 }

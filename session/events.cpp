@@ -92,12 +92,15 @@ bool TimedPause(Door& door, int ms, bool localKeyEnds) {
         // again until the caller sends more.
         if (port.HangupNoticed()) return false;
         if (localKeyEnds && TakeLocalKey(door) >= 0) return true;
+        // The SysOp's side is served throughout: reading the keyboard serves the seat too (a
+        // seat sitting down, asking the node's status, typing), and the keys wait in the queue
+        // for the steps after the pause.
+        PumpLocalKeys(door);
         door.io.console.Present();
-        const int fds[] = {port.InputDescriptor(),
-                           localKeyEnds ? door.io.keyboard.InputDescriptor() : -1};
-        // One sleep to the end: a hang-up on the line, a signal or (when asked) a local key
-        // wakes it, and a carrier that shows in no descriptor is asked in its own slices. A
-        // local key that ends the pause may be half in: its pause settles it (a lone ESC).
+        const int fds[] = {port.InputDescriptor(), door.io.keyboard.InputDescriptor()};
+        // One sleep to the end: a hang-up on the line, a signal, a key or the seat wakes it,
+        // and a carrier that shows in no descriptor is asked in its own slices. A local key
+        // that ends the pause may be half in: its pause settles it (a lone ESC).
         int64_t sleepMs = until - now;
         if (localKeyEnds && door.io.keyboard.Pending()) {
             sleepMs = std::min<int64_t>(sleepMs, KeyDecoder::kEscapePauseMs);
@@ -105,6 +108,13 @@ bool TimedPause(Door& door, int ms, bool localKeyEnds) {
         clock.WaitReadable(fds, WithinCarrierPoll(port, sleepMs));
     }
     return false;
+}
+
+CallWatch WatchTheCall(Door& door) {
+    CommPort& port = door.io.port;
+    return CallWatch{.lineFd = port.InputDescriptor(),
+                     .askEveryMs = port.CarrierPollMs(),
+                     .callEnded = [&port] { return port.HangupNoticed(); }};
 }
 
 bool WaitOrLocalKey(Door& door, int ms) {

@@ -2,16 +2,22 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/console/sysop_terminal.h"
 
 namespace zorvane {
 namespace {
+
+// How often a shell is asked whether it has ended where it gives no descriptor to wait on.
+constexpr int kAskMs = 250;
 
 // Keeps the door alive while the SysOp presses Ctrl-C or Ctrl-\ in the shell, which share the
 // terminal's foreground process group with the door.
@@ -53,6 +59,64 @@ class BlockingWhileShellRuns {
     int flags_;
 };
 
+// The shell's process, waited for through a descriptor that turns readable when it ends, so
+// the wait for it is one poll with the caller's line and the signals.
+class Child {
+  public:
+    explicit Child(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
+    ~Child() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    /// -1 where the system has no process descriptors: the shell is then asked after each
+    /// wake and every kAskMs.
+    int Descriptor() const { return fd_; }
+    bool Ended() { return Reap(WNOHANG); }
+    /// Ends the shell as a terminal hang-up would (its job group too, when it made one), and
+    /// kills what is still there after a second.
+    void Stop() {
+        if (Ended()) return;
+        Signal(SIGHUP);
+        Signal(SIGCONT);  // a stopped shell hears its hang-up
+        if (fd_ >= 0) {
+            pollfd gone{fd_, POLLIN, 0};
+            poll(&gone, 1, kStopGraceMs);
+        }
+        if (!Ended()) {
+            Signal(SIGKILL);
+            Reap(0);
+        }
+    }
+    /// The exit status as a shell gives it (128 + the signal for a shell killed by one).
+    int Status() const {
+        if (!reaped_) return -1;
+        return WIFEXITED(waited_) ? WEXITSTATUS(waited_) : 128 + WTERMSIG(waited_);
+    }
+
+  private:
+    static constexpr int kStopGraceMs = 1000;
+    void Signal(int sig) const {
+        if (getpgid(pid_) == pid_) kill(-pid_, sig);
+        kill(pid_, sig);
+    }
+    bool Reap(int options) {
+        if (reaped_) return true;
+        for (;;) {
+            const pid_t got = waitpid(pid_, &waited_, options);
+            if (got == pid_) return reaped_ = true;
+            if (got < 0 && errno == EINTR) continue;
+            return false;
+        }
+    }
+
+    pid_t pid_;
+    int fd_;
+    int waited_ = 0;
+    bool reaped_ = false;
+};
+
 [[noreturn]] void ExecShell(int terminalFd, const std::string& shell) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
@@ -74,24 +138,40 @@ std::string SysopShellPath() {
     return shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
 }
 
-int RunSysopShell(SysopTerminal& terminal) {
+ShellRun RunSysopShell(SysopTerminal& terminal, const CallWatch& call) {
     const std::string shell = SysopShellPath();
     terminal.Suspend();
-    int status = -1;
+    ShellRun run;
     {
         KeyboardSignalsIgnored keepDoorAlive;
         BlockingWhileShellRuns blocking(terminal.Fd());
         const pid_t pid = fork();
         if (pid == 0) ExecShell(terminal.Fd(), shell);
         if (pid > 0) {
-            int waited = 0;
-            while (waitpid(pid, &waited, 0) < 0 && errno == EINTR) {
+            Child child(pid);
+            CallWatch watch = call;
+            if (child.Descriptor() < 0) {
+                watch.askEveryMs =
+                    watch.askEveryMs > 0 ? std::min(watch.askEveryMs, kAskMs) : kAskMs;
             }
-            status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
+            while (!child.Ended()) {
+                if (call.Ended()) {
+                    run.callEnded = true;
+                    child.Stop();
+                    break;
+                }
+                const int fds[] = {child.Descriptor()};
+                SleepWatchingCall(watch, fds);
+            }
+            run.status = child.Status();
         }
     }
     terminal.Resume();
-    return status;
+    return run;
+}
+
+int RunSysopShell(SysopTerminal& terminal) {
+    return RunSysopShell(terminal, CallWatch{}).status;
 }
 
 }  // namespace zorvane

@@ -70,18 +70,26 @@ void InstallProcessSignals() {
     }
     signal(SIGPIPE, SIG_IGN);
     // How a BBS (or a SysOp at a shell) asks a door to end: all end it as a lost carrier,
-    // with the caller's minutes written back.
+    // with the caller's minutes written back. So do the signals whose default would kill the
+    // door in silence: a CPU limit reached, a power failure, a timer or I/O notice nobody
+    // asked for, a system call a filter forbids.
     struct sigaction hup {};
     hup.sa_handler = OnHangupSignal;
     sigemptyset(&hup.sa_mask);
-    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(sig, &hup, nullptr);
+    for (int sig :
+         {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGXCPU, SIGPWR, SIGIO, SIGSYS, SIGPROF, SIGVTALRM}) {
+        sigaction(sig, &hup, nullptr);
+    }
     // Signals a BBS or a terminal may send for its own reasons (a window resized, a timer,
-    // a user-defined notice) must not end a call.
+    // a user-defined notice) must not end a call. A file grown past the SysOp's size limit
+    // makes its write fail instead, which the door reports as it reports a full disk.
     struct sigaction ignored {};
     ignored.sa_handler = OnIgnoredSignal;
     sigemptyset(&ignored.sa_mask);
     ignored.sa_flags = SA_RESTART;
-    for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGWINCH}) sigaction(sig, &ignored, nullptr);
+    for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGWINCH, SIGXFSZ}) {
+        sigaction(sig, &ignored, nullptr);
+    }
     struct sigaction crash {};
     crash.sa_handler = OnCrashSignal;
     sigemptyset(&crash.sa_mask);

@@ -5,14 +5,14 @@
 
 namespace zorvane {
 
-/// Ignores SIGPIPE (a failed write is a hang-up, not a death), turns SIGHUP, SIGTERM, SIGINT and
-/// SIGQUIT into the hang-up flag, lets SIGUSR1, SIGUSR2, SIGALRM and SIGWINCH pass without
-/// effect, and on a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) puts the registered
-/// terminals back before dying of it.
+/// Ignores SIGPIPE (a failed write is a hang-up, not a death), turns SIGHUP, SIGTERM, SIGINT,
+/// SIGQUIT, SIGXCPU, SIGPWR, SIGIO, SIGSYS, SIGPROF and SIGVTALRM into the hang-up flag, lets
+/// SIGUSR1, SIGUSR2, SIGALRM, SIGWINCH and SIGXFSZ pass without effect (a write past the file
+/// size limit then fails with EFBIG), and on a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+/// SIGABRT) puts the registered terminals back before dying of it.
 void InstallProcessSignals();
 
-/// True once SIGHUP, SIGTERM, SIGINT or SIGQUIT has arrived: the door is to end, as on carrier
-/// loss.
+/// True once one of the hang-up signals has arrived: the door is to end, as on carrier loss.
 bool HangupSignalled();
 /// Clears the flag (tests only).
 void ResetHangupSignal();

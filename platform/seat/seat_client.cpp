@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/keyboard.h"
 #include "platform/console/sysop_shell.h"
 #include "platform/console/sysop_terminal.h"
 #include "platform/os/exit_status.h"
@@ -37,6 +38,9 @@ constexpr char kSeatsFolder[] = "seats";
 constexpr int kListAnswerMs = 1000;  // a door that does not answer by then is left out
 constexpr char kLeaveKey = 0x1D;     // Ctrl-], as telnet: leaves at once, the door not asked
 constexpr int kDefaultAnswerSeconds = 15;
+// How long the keys typed after F5 wait for the door to start the shell: longer than any of
+// the door's own pauses (a drawing's), after which they go to the door again.
+constexpr int64_t kShellStartMs = 10000;
 constexpr size_t kMaxUnsent = 64 * 1024;  // keys held for a door that does not read
 
 // How long the seat waits for a door that has stopped answering: ZORVANE_SEAT_WAIT seconds.
@@ -254,7 +258,16 @@ class Seat {
                 resized = 0;
                 Queue(seat::kSize, TerminalSize(terminal_.Fd()));
             }
-            int timeoutMs = -1;
+            const int64_t now = NowMs();
+            if (shellAskedAtMs_ >= 0 && now - shellAskedAtMs_ >= kShellStartMs) {
+                // The door did not take it for a shell: the seat is the console again, drawn
+                // whole.
+                shellAskedAtMs_ = -1;
+                terminal_.Resume();
+                Queue(seat::kSize, TerminalSize(terminal_.Fd()));
+            }
+            const bool holdKeys = shellAskedAtMs_ >= 0;
+            int timeoutMs = holdKeys ? static_cast<int>(shellAskedAtMs_ + kShellStartMs - now) : -1;
             if (askedAtMs_ != 0) {
                 const int64_t leftMs = askedAtMs_ + answerLimitMs_ - NowMs();
                 if (leftMs <= 0) {
@@ -262,11 +275,12 @@ class Seat {
                     return "The door has not answered for " + std::to_string(seconds) +
                            (seconds == 1 ? " second" : " seconds") + ": left the seat.";
                 }
-                timeoutMs = static_cast<int>(leftMs);
+                timeoutMs = timeoutMs < 0 ? static_cast<int>(leftMs)
+                                          : std::min(timeoutMs, static_cast<int>(leftMs));
             }
             pollfd ready[3] = {
                 {socket_, static_cast<short>(POLLIN | (unsent_.empty() ? 0 : POLLOUT)), 0},
-                {terminal_.Broken() ? -1 : terminal_.Fd(), POLLIN, 0},
+                {terminal_.Broken() || holdKeys ? -1 : terminal_.Fd(), POLLIN, 0},
                 {HangupWakeDescriptor(), POLLIN, 0}};
             if (poll(ready, 3, timeoutMs) < 0 && errno != EINTR) return "Left the seat.";
             if (ready[1].revents != 0) {
@@ -282,11 +296,10 @@ class Seat {
                 if (!keys.empty()) {
                     Queue(seat::kKeys, keys);
                     Ask();
+                    if (AsksForTheShell(keys)) AwaitShell();
                 }
             }
-            if ((ready[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0 && !Flush()) {
-                return "The door has gone.";
-            }
+            // What the door said comes first: its goodbye may stand before the hang-up.
             if ((ready[0].revents & (POLLIN | POLLHUP)) != 0) {
                 char buffer[65536];
                 const ssize_t n = recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -294,6 +307,9 @@ class Seat {
                 if (n <= 0) return "The door has gone.";
                 reader_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
                 if (std::optional<std::string> farewell = Serve()) return *farewell;
+            }
+            if ((ready[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0 && !Flush()) {
+                return "The door has gone.";
             }
         }
     }
@@ -303,7 +319,8 @@ class Seat {
         while (std::optional<seat::Message> message = reader_.Next()) {
             switch (message->type) {
                 case seat::kScreen:
-                    WriteAll(terminal_.Fd(), message->payload);
+                    // While the shell is awaited the terminal is the shell's already.
+                    if (shellAskedAtMs_ < 0) WriteAll(terminal_.Fd(), message->payload);
                     break;
                 case seat::kPong:
                     askedAtMs_ = 0;
@@ -323,6 +340,7 @@ class Seat {
                     // so a question still open would never be answered.
                     askedAtMs_ = 0;
                     askAgain_ = false;
+                    shellAskedAtMs_ = -1;
                     RunSysopShell(terminal_);
                     WriteAll(terminal_.Fd(), "\x1b[0m\x1b[2J");
                     Queue(seat::kShellEnded, {});
@@ -334,6 +352,25 @@ class Seat {
         }
         if (reader_.Broken()) return std::string("The door has gone.");
         return std::nullopt;
+    }
+
+    // F5 hands the terminal to the shell at once, in its normal modes, and it is left unread
+    // until the door starts the shell there: what the SysOp types meanwhile (echoed, Enter a
+    // line end) is the shell's, not keys for the door.
+    void AwaitShell() {
+        shellAskedAtMs_ = NowMs();
+        terminal_.Suspend();
+    }
+
+    // True when `keys` hold F5, decoded as the door decodes the seat's keys.
+    bool AsksForTheShell(const std::string& keys) {
+        const int64_t now = NowMs();
+        typed_.Feed(keys, now);
+        bool shell = false;
+        for (int key = typed_.Next(now); key >= 0; key = typed_.Next(now)) {
+            if (key == 0) shell = typed_.Next(now) == scan::F5 || shell;
+        }
+        return shell;
     }
 
     // Keys beyond kMaxUnsent for a door that reads nothing are dropped: it is about to be left.
@@ -377,6 +414,9 @@ class Seat {
     std::string unsent_;
     int64_t askedAtMs_ = 0;  ///< when the open question to the door was asked; 0: none open
     bool askAgain_ = false;  ///< keys were sent after the open question
+    KeyDecoder typed_;       ///< what the SysOp types, to see F5 in it
+    /// When F5 was typed while the door has not started the shell yet; -1 otherwise.
+    int64_t shellAskedAtMs_ = -1;
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,6 +72,12 @@ std::string KeyName(uint8_t code) {
         default:
             return "an extended key";
     }
+}
+
+// The seat's own time for the keys that arrive while the door sleeps in the shell's wait.
+int64_t SteadyNowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
@@ -437,8 +443,11 @@ void SeatServer::Handle(std::unique_ptr<Peer>& slot, const seat::Message& messag
             if (holder_) Drop(holder_, "Taken over by " + slot->who + ".");
             Attach(slot);
             break;
+        case seat::kShellEnded:
+            if (holds) shellEnded_ = true;
+            break;
         default:
-            break;  // kShellEnded outside a shell, or nothing the door knows
+            break;  // nothing the door knows
     }
 }
 
@@ -536,28 +545,30 @@ bool SeatServer::TakeShellRequest() {
     return requested;
 }
 
-bool SeatServer::RunShell() {
-    if (!holder_) return false;
+SeatServer::ShellEnd SeatServer::RunShell(const CallWatch& call) {
+    if (!holder_) return ShellEnd::kNoSeat;
+    shellEnded_ = false;
     Send(*holder_, seat::kShell, {});
-    // The door does nothing while the SysOp's shell runs, wherever it runs.
-    while (holder_ && !holder_->gone) {
-        pollfd ready{holder_->fd, static_cast<short>(POLLIN | (holder_->out.empty() ? 0 : POLLOUT)),
-                     0};
-        if (poll(&ready, 1, -1) < 0 && errno != EINTR) break;
-        Flush(*holder_);
-        ReadPeer(*holder_);
-        bool ended = false;
-        while (std::optional<seat::Message> message = holder_->in.Next()) {
-            if (message->type == seat::kShellEnded) ended = true;
-            if (message->type == seat::kSize || message->type == seat::kPing) {
-                Handle(holder_, *message);  // a ping may follow the shell's end at once
-            }
+    const Peer* const sitting = holder_.get();
+    // The local keyboard is not read meanwhile: its keys must not wake the wait.
+    const int keyboard = watched_;
+    Watch(-1);
+    ShellEnd end = ShellEnd::kEnded;
+    // The door draws nothing while the SysOp's shell runs, wherever it runs; it only serves
+    // the seat and watches the call. Keys the holder sent before its shell started wait for
+    // the door as ever.
+    while (holder_.get() == sitting && !shellEnded_) {
+        if (call.Ended()) {
+            end = ShellEnd::kCallEnded;
+            break;
         }
-        if (ended) break;
+        const int fds[] = {epoll_};
+        SleepWatchingCall(call, fds);
+        Service(SteadyNowMs());
     }
-    if (holder_ && (holder_->gone || holder_->in.Broken())) Drop(holder_, {});
-    frame_->last.reset();  // the shell has left the seat's terminal as it liked
-    return true;
+    Watch(keyboard);
+    if (frame_) frame_->last.reset();  // the shell has left the seat's terminal as it liked
+    return end;
 }
 
 std::string SeatPath(int node) {

@@ -15,6 +15,7 @@
 #include "platform/console/console_model.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/sysop_terminal.h"
+#include "platform/os/call_watch.h"
 #include "platform/os/clock.h"
 #include "platform/seat/seat_protocol.h"
 
@@ -68,9 +69,17 @@ class SeatServer {
     void Invalidate();
     /// True once after the holder pressed F5.
     bool TakeShellRequest();
+    /// How a shell on the seat ended.
+    enum class ShellEnd {
+        kNoSeat,     ///< nobody holds the seat: no shell ran
+        kEnded,      ///< the holder's shell ended, or the holder left or was taken over
+        kCallEnded,  ///< the call ended meanwhile (`call`): the door is to end as on carrier loss
+    };
     /// Asks the holder to run the SysOp's shell on its terminal and sleeps until it says the
-    /// shell has ended or goes away. False when no seat is attached.
-    bool RunShell();
+    /// shell has ended, goes away or the call ends. The seat goes on being served meanwhile
+    /// (other seats sitting down or asking the node's status), and a stopped or silent holder
+    /// cannot hold the node: the caller's line and the signals wake the same wait.
+    ShellEnd RunShell(const CallWatch& call);
 
   private:
     /// One connection to the seat.
@@ -129,6 +138,7 @@ class SeatServer {
     KeyDecoder decoder_;                          ///< the holder's keys
     std::deque<uint8_t> keys_;
     bool shellRequested_ = false;
+    bool shellEnded_ = false;            ///< the holder said its shell has ended
     int64_t nowMs_ = 0;                  ///< when the bytes being handled arrived
     std::unique_ptr<FrameState> frame_;  ///< made when the seat opens
 };

@@ -1,7 +1,8 @@
 // The real binary with a remote caller on the line a BBS hands it (/FD, ZORVANE_FD), the
 // SysOp's terminal a pty of its own: wherever the caller hangs up, and when the BBS ends the
-// door with SIGHUP, SIGTERM, SIGINT or SIGQUIT, the door ends at once without goodbye, shows the
-// SysOp the carrier loss, and writes the drop file back with the minutes the caller has left.
+// door with SIGHUP, SIGTERM, SIGINT or SIGQUIT (or a signal that would kill it in silence),
+// the door ends at once without goodbye, shows the SysOp the carrier loss, and writes the drop
+// file back with the minutes the caller has left.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
@@ -202,9 +203,11 @@ TEST_P(HangUpSignal, AtTheSelectionPromptEndsAsACarrierLoss) {
 }
 
 // SIGINT and SIGQUIT (a SysOp's Ctrl-C or Ctrl-\ at a shell, a supervisor's stop) end it the
-// same way.
+// same way, and so do the signals whose default would kill it in silence: a CPU limit, a
+// power failure, an I/O or profiling notice, a forbidden system call.
 INSTANTIATE_TEST_SUITE_P(RealBinary, HangUpSignal,
-                         testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT),
+                         testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGXCPU, SIGPWR, SIGIO,
+                                         SIGSYS, SIGPROF, SIGVTALRM),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });

@@ -1,15 +1,18 @@
 // The real binary and the signals a BBS, a terminal or a fault may send it: those it has no use
-// for change nothing, a crash puts both terminals back before the process dies, and the caller's
-// Ctrl-C is a key from the first moment. (SIGINT and SIGQUIT end the door as a hang-up:
-// carrier_loss_test.cpp.)
+// for change nothing, a crash puts both terminals back before the process dies, a file size
+// limit fails a write instead of killing, and the caller's Ctrl-C is a key from the first
+// moment. (SIGINT, SIGQUIT and the rest end the door as a hang-up: carrier_loss_test.cpp.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
 
+#include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"
 #include "support/samples_dir.h"
@@ -60,7 +63,7 @@ TEST_P(IgnoredSignal, LeavesTheDoorPlaying) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealBinary, IgnoredSignal,
-                         testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGWINCH), SignalName);
+                         testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGWINCH, SIGXFSZ), SignalName);
 
 class CrashSignal : public testing::TestWithParam<int> {};
 
@@ -115,6 +118,38 @@ TEST(CallerCtrlC, IsAKeyEvenBeforeTheLineIsOpened) {
     EXPECT_EQ(door.WaitForExit(1s), -1) << "the door's own wait goes on";
     EXPECT_NE(door.WaitForExit(15s), -1);
     EXPECT_TRUE(door.TerminalInNormalMode()) << "the BBS's modes are back at the end";
+}
+
+// A SysOp's `ulimit -f` below the size zorvane.log has grown to: the first note the door logs
+// (its title screen is missing) cannot be written, and the door says so instead of dying of
+// SIGXFSZ; the call goes on and the drop file is written back.
+TEST(FileSizeLimit, ALogGrownPastItFailsItsWriteAndTheCallGoesOn) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    unlink(dir.PathOf("Zorvane.ans").c_str());
+    const std::string grownLog(64 * 1024, 'x');
+    dir.Write("zorvane.log", grownLog);
+    dir.Write("limited",
+              std::string("#!/bin/sh\nulimit -f 16\nexec '") + ZORVANE_BINARY + "' \"$@\"\n");
+    chmod(dir.PathOf("limited").c_str(), 0755);
+    test::DoorStart start;
+    start.binary = dir.PathOf("limited");
+    start.standardError = test::ErrorStream::kFile;
+    start.errorFile = dir.PathOf("errors");
+    RemoteSession session(dir, CallerLine::kPty, start);
+
+    ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions? (y/N)", 15s))
+        << session.CallerScreenText();
+    EXPECT_NE(session.CallerReceived().find("File not found!"), std::string::npos);
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(5s), 0) << "ended as on a hang-up, not killed by the limit";
+    EXPECT_EQ(dir.Read("zorvane.log"), grownLog) << "the note could not be added";
+    EXPECT_NE(dir.Read("errors").find("zorvane.log: File too large"), std::string::npos)
+        << dir.Read("errors");
+    // Written back: the date of this call in place of the last one's.
+    const std::string written = dir.Read("door.sys");
+    EXPECT_NE(test::LineOf(written, 17), test::LineOf(test::RemoteCallerDoorSys(), 17)) << written;
+    EXPECT_EQ(test::LineOf(written, 10), "Ann Lindqvist");
 }
 
 }  // namespace

@@ -11,9 +11,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -309,15 +314,39 @@ TEST(SeatSocket, ListNamesTheLiveSeats) {
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
 
-TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
+// `zorvane seat` whose SysOp's shell is `shell`: the shell runs in the seat client, so that is
+// where SHELL is set, with a home of its own (no start-up files but the system's).
+std::unique_ptr<PtySession> SitDownWithShell(const TempDir& dir, const std::string& shell) {
+    return std::make_unique<PtySession>(
+        ZORVANE_BINARY, std::vector<std::string>{"seat", "2"}, dir.path(),
+        std::map<std::string, std::string>{
+            {"SHELL", shell}, {"HOME", dir.path()}, {"ENV", ""}, {"PS1", "seat$ "},
+            // Quick to leave a door that does not answer: the shell's wait is no such door.
+            {"ZORVANE_SEAT_WAIT", "1"}});
+}
+
+// The shell is ready for keys: the terminal was cleared for it (no status rows) and its prompt
+// stands before the cursor.
+bool ShellPromptShown(const PtySession& terminal) {
+    const test::VtermScreen& screen = terminal.Screen();
+    if (terminal.Row(25).find_first_not_of(' ') != std::string::npos) return false;
+    const std::string beforeCursor =
+        terminal.Row(screen.CursorRow()).substr(0, static_cast<size_t>(screen.CursorColumn() - 1));
+    return beforeCursor.ends_with("$ ") || beforeCursor.ends_with("# ");
+}
+
+std::string ShellName(const testing::TestParamInfo<std::string>& info) {
+    return info.param.substr(info.param.rfind('/') + 1);
+}
+
+class SeatShell : public testing::TestWithParam<std::string> {};
+
+TEST_P(SeatShell, RunsOnTheSeatsTerminalWhileTheCallerWaits) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
-    test::DoorStart start = Headless();
-    start.environment["SHELL"] = "/bin/sh";
-    RemoteSession session(dir, CallerLine::kSocket, start);
+    RemoteSession session(dir, CallerLine::kSocket, Headless());
     AtFirstPrompt(session);
-    // A seat quick to leave a door that does not answer: the shell's wait is no such door.
-    auto seat = SitDown(dir, "2", {{"ZORVANE_SEAT_WAIT", "1"}});
+    auto seat = SitDownWithShell(dir, GetParam());
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
 
     seat->Type("\x1b[15~");  // F5
@@ -328,20 +357,16 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
         },
         kStepLimit))
         << session.CallerScreenText();
-    // Keys typed before the shell has the terminal would still be the seat's: wait for its prompt.
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat, [&] { return ShellPromptShown(*seat); }, kStepLimit))
+        << SeatText(*seat);
+    seat->Type("echo shell $0 on the $((6*7))th seat\r");
     ASSERT_TRUE(WaitForSeat(
         session, *seat,
         [&] {
-            return seat->Row(25).find("HOME=Help") == std::string::npos &&
-                   seat->Row(1).find_first_not_of(' ') != std::string::npos &&
-                   seat->Row(1).find("\u2588") == std::string::npos;
+            return SeatText(*seat).find("shell " + GetParam() + " on the 42th seat") !=
+                   std::string::npos;
         },
-        kStepLimit))
-        << SeatText(*seat);
-    seat->Type("echo shell on the $((6*7))th seat\r");
-    ASSERT_TRUE(WaitForSeat(
-        session, *seat,
-        [&] { return SeatText(*seat).find("shell on the 42th seat") != std::string::npos; },
         kStepLimit))
         << SeatText(*seat);
     seat->Type("exit\r");
@@ -367,6 +392,8 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Shells, SeatShell, testing::Values("/bin/sh", "/bin/bash"), ShellName);
+
 TEST(SeatSocket, DoorWithAConsoleShowsTheSeatTheSameScreenAndTakesBothSidesKeys) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
@@ -388,6 +415,265 @@ TEST(SeatSocket, DoorWithAConsoleShowsTheSeatTheSameScreenAndTakesBothSidesKeys)
     session.CallerHangsUp();
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
+
+// A caller who will lose: the test build draws 9 9 9 against the picks 1 2 3.
+test::DoorStart HeadlessWithDraws(const TempDir& dir) {
+    dir.Write("draws", "999");
+    test::DoorStart start = Headless();
+    start.binary = ZORVANE_SCRIPTED_DRAWS_BINARY;
+    start.environment["ZORVANE_TEST_DRAWS"] = dir.PathOf("draws");
+    return start;
+}
+
+// From the title to the drawing's ENTER prompt of a Big-3 with the picks 1 2 3.
+void PlayUpToTheDrawing(RemoteSession& session) {
+    AtFirstPrompt(session);
+    session.CallerTypes("n");
+    ASSERT_TRUE(session.WaitForCallerRow(15, "Your Selection:", kStepLimit))
+        << session.CallerScreenText();
+    session.CallerTypes("3");
+    for (int pick = 1; pick <= 3; ++pick) {
+        ASSERT_TRUE(session.WaitForCallerRow(9 + pick, "Please enter Pick #" + std::to_string(pick),
+                                             kStepLimit))
+            << session.CallerScreenText();
+        session.CallerTypes(std::to_string(pick));
+    }
+    ASSERT_TRUE(session.WaitForCallerRow(15, "Are these correct? (Y/n)", kStepLimit))
+        << session.CallerScreenText();
+    session.CallerTypes("y");
+    ASSERT_TRUE(session.WaitForCallerRow(12, "Press (ENTER) to Continue", kStepLimit))
+        << session.CallerScreenText();
+}
+
+constexpr char kDrawing[] = "Winning Numbers are Being Selected";
+constexpr int kDrawnRow = 15;  // the winning numbers' box
+
+// How many of the three digits a screen shows drawn.
+long DigitsDrawn(const std::string& drawnRow) {
+    return std::count(drawnRow.begin(), drawnRow.end(), '9');
+}
+
+bool DrawingDone(const RemoteSession& session) {
+    return DigitsDrawn(session.CallerRow(kDrawnRow)) == 3;
+}
+
+// Through a drawing's pauses (about five seconds) the door answers every `seat --list` and
+// keeps the watching seat's screen moving with the caller's.
+TEST(SeatThroughADrawing, AnswersEveryListAndDrawsTheSeatAsItGoes) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    RemoteSession session(dir, CallerLine::kSocket, HeadlessWithDraws(dir));
+    ASSERT_NO_FATAL_FAILURE(PlayUpToTheDrawing(session));
+    auto seat = SitDown(dir);
+    ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
+
+    session.CallerTypes("\r");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return session.CallerScreenText().find(kDrawing) != std::string::npos; }, kStepLimit))
+        << session.CallerScreenText();
+    int polls = 0;
+    std::vector<std::string> misses;
+    bool seatFollowed = false;  // the seat showed a digit drawn before the last one was
+    const auto until = steady_clock::now() + kStepLimit;
+    while (!DrawingDone(session) && steady_clock::now() < until) {
+        PtySession list(ZORVANE_BINARY, {"seat", "--list"}, dir.path());
+        list.WaitForExit(kStepLimit);
+        ++polls;
+        if (list.Row(2).find("Ann Lindqvist") == std::string::npos) {
+            misses.push_back(std::to_string(polls) + ": " + list.Row(1) + "|" + list.Row(2));
+        }
+        session.WaitUntil([] { return false; }, 10ms);
+        seat->WaitUntil([] { return false; }, 10ms);
+        const long onSeat = DigitsDrawn(seat->Row(kDrawnRow));
+        if (!DrawingDone(session) && onSeat > 0 && onSeat < 3) seatFollowed = true;
+    }
+    ASSERT_TRUE(DrawingDone(session)) << session.CallerScreenText();
+    RecordProperty("lists", polls);
+    RecordProperty("missed", static_cast<int>(misses.size()));
+    EXPECT_GE(polls, 10) << "the lists ran through the drawing";
+    EXPECT_TRUE(misses.empty()) << misses.size() << " of " << polls
+                                << " lists missed the node: " << misses.front();
+    EXPECT_TRUE(seatFollowed) << SeatText(*seat);
+    ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
+}
+
+// A terminal that answers no query keeps the door probing it for a few seconds before it is
+// told the door needs ANSI: `seat --list` is answered all the while.
+TEST(SeatWhileTheTerminalIsProbed, AnswersEveryList) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    test::DoorStart start = Headless();
+    start.answers.cursorReport = false;
+    RemoteSession session(dir, CallerLine::kSocket, start);
+    ASSERT_TRUE(session.WaitUntil([&] { return IsSocket(dir.PathOf(kSeatOfNode2)); }, kStepLimit));
+    int polls = 0;
+    std::vector<std::string> misses;
+    const auto probed = [&] {
+        return session.CallerScreenText().find("requires ANSI or RIP") != std::string::npos;
+    };
+    const auto until = steady_clock::now() + kFirstScreenLimit;
+    while (!probed() && steady_clock::now() < until) {
+        PtySession list(ZORVANE_BINARY, {"seat", "--list"}, dir.path());
+        list.WaitForExit(kStepLimit);
+        session.WaitUntil([] { return false; }, 10ms);
+        // A list that ran into the door's own end (its closing screens are short) is no miss.
+        if (probed()) break;
+        ++polls;
+        if (list.Row(2).find("Ann Lindqvist") == std::string::npos) {
+            misses.push_back(std::to_string(polls) + ": " + list.Row(1) + "|" + list.Row(2));
+        }
+    }
+    ASSERT_TRUE(probed()) << session.CallerScreenText();
+    RecordProperty("lists", polls);
+    EXPECT_GE(polls, 5) << "the lists ran while the terminal was probed";
+    EXPECT_TRUE(misses.empty()) << misses.size() << " of " << polls
+                                << " lists missed the node: " << misses.front();
+    EXPECT_NE(session.WaitForExit(kStepLimit), -1);
+}
+
+// F5 on the seat in the middle of a drawing: the door starts the shell only when the drawing is
+// over, and what the SysOp typed at once reaches the shell, not the game.
+TEST_P(SeatShell, TakesWhatWasTypedBeforeItStarted) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    RemoteSession session(dir, CallerLine::kSocket, HeadlessWithDraws(dir));
+    ASSERT_NO_FATAL_FAILURE(PlayUpToTheDrawing(session));
+    auto seat = SitDownWithShell(dir, GetParam());
+    ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
+    session.CallerTypes("\r");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return session.CallerScreenText().find(kDrawing) != std::string::npos; }, kStepLimit))
+        << session.CallerScreenText();
+
+    seat->Type("\x1b[15~");  // F5
+    seat->WaitUntil([] { return false; }, 50ms);
+    seat->Type("echo typed early $((6*7))\r");
+    seat->WaitUntil([] { return false; }, 50ms);
+    ASSERT_FALSE(DrawingDone(session)) << "typed while the door was still drawing";
+    ASSERT_EQ(session.CallerScreenText().find("Sysop has exited to DOS"), std::string::npos);
+
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat, [&] { return SeatText(*seat).find("typed early 42") != std::string::npos; },
+        kStepLimit))
+        << SeatText(*seat);
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat, [&] { return ShellPromptShown(*seat); }, kStepLimit))
+        << SeatText(*seat);
+    seat->Type("exit\r");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            return session.CallerScreenText().find("I'm back. Thanks for waiting!") !=
+                   std::string::npos;
+        },
+        kStepLimit))
+        << session.CallerScreenText();
+    // The door got none of those keys: its prompt still waits, and the caller's ENTER goes on.
+    session.CallerTypes("\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return DrawingDone(session); }, kStepLimit))
+        << session.CallerScreenText();
+    EXPECT_EQ(session.CallerScreenText().find("echo"), std::string::npos)
+        << session.CallerScreenText();
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
+}
+
+// The processor time process `pid` has used, in clock ticks (user and system).
+long CpuTicks(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14) ticks += std::stol(field);  // utime, stime
+    }
+    return ticks;
+}
+
+// Where the SysOp's shell runs, and how the call ends while it does.
+struct ShellEndCase {
+    const char* name;
+    bool onSeat;  // the seat's shell (its client then stopped), else the console's
+    int signal;   // sent to the door; 0: the caller hangs up
+};
+
+class CallEndsInTheShell : public testing::TestWithParam<ShellEndCase> {};
+
+// The shell is the SysOp's, the node the caller's: a hang-up or the BBS's SIGTERM ends the call
+// at once, as a lost carrier, with the caller's minutes written back.
+TEST_P(CallEndsInTheShell, EndsTheDoorAtOnceWithTheMinutesWrittenBack) {
+    const ShellEndCase& c = GetParam();
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    const int64_t startMinute = test::WallMinute();
+    // A door with a console of its own, so the signal reaches the door itself.
+    test::DoorStart start;
+    start.extraArguments = {"/UTF8"};
+    start.environment = {
+        {"SHELL", "/bin/sh"}, {"HOME", dir.path()}, {"ENV", ""}, {"PS1", "node$ "}};
+    RemoteSession session(dir, CallerLine::kSocket, start);
+    AtFirstPrompt(session);
+    std::unique_ptr<PtySession> seat;
+    PtySession* shellTerminal = &session.Sysop();
+    if (c.onSeat) {
+        seat = SitDownWithShell(dir, "/bin/sh");
+        ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
+        seat->Type("\x1b[15~");
+        shellTerminal = seat.get();
+    } else {
+        session.SysopTypes("\x1b[15~");
+    }
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            shellTerminal->WaitUntil([] { return false; }, 10ms);
+            return ShellPromptShown(*shellTerminal) &&
+                   session.CallerScreenText().find("Sysop has exited to DOS ...") !=
+                       std::string::npos;
+        },
+        kStepLimit))
+        << SeatText(*shellTerminal) << session.CallerScreenText();
+    if (seat) kill(seat->Pid(), SIGSTOP);  // a seat that answers nothing more
+
+    // The door sleeps while the shell runs, a key from the caller meanwhile included.
+    const long cpuBefore = CpuTicks(session.Sysop().Pid());
+    session.CallerTypes("x");
+    session.WaitUntil([] { return false; }, 500ms);
+    EXPECT_LT(CpuTicks(session.Sysop().Pid()) - cpuBefore, 10) << "ticks of 10 ms in half a second";
+
+    if (c.signal == 0) {
+        session.CallerHangsUp();
+    } else {
+        session.SendSignal(c.signal);
+    }
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0) << session.SysopScreenText();
+    EXPECT_LT(session.EndAfterHangUp(), 1500ms);
+    EXPECT_NE(session.SysopScreenText().find("Carrier lost"), std::string::npos)
+        << session.SysopScreenText();
+    const std::string written = dir.Read("door.sys");
+    const int64_t boundaries = test::WallMinute() - startMinute;
+    const int minutes = std::stoi(test::LineOf(written, 19));
+    EXPECT_LE(minutes, 45) << written;
+    EXPECT_GE(minutes, 45 - boundaries) << written;
+    EXPECT_FALSE(dir.Exists("VARNEL.ERR"));
+    if (seat) {
+        kill(seat->Pid(), SIGCONT);
+        seat->Type("exit\r");
+        EXPECT_EQ(seat->WaitForExit(kStepLimit), 0);
+        EXPECT_NE(SeatText(*seat).find("The call has ended."), std::string::npos)
+            << SeatText(*seat);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealBinary, CallEndsInTheShell,
+                         testing::Values(ShellEndCase{"SeatHangUp", true, 0},
+                                         ShellEndCase{"SeatSigterm", true, SIGTERM},
+                                         ShellEndCase{"ConsoleHangUp", false, 0},
+                                         ShellEndCase{"ConsoleSigterm", false, SIGTERM}),
+                         [](const testing::TestParamInfo<ShellEndCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace zorvane
