@@ -29,7 +29,7 @@ void SetStartingValues(Door& door) {
     s.backspaceText = "\b";
     s.doorStartMinute = static_cast<i16>(now.hour * 60 + now.minute);
     door.startMs = door.io.clock.MonotonicMs();
-    door.startSecond = now.second;
+    door.startMsIntoMinute = now.second * 1000 + now.millisecond;
     s.lastKeyTime = ClockSeconds(door.io.clock);
     s.cursorRow = 1;
     s.cursorColumn = 1;

@@ -77,10 +77,11 @@ struct Door {
     };
     std::optional<PendingError> pendingError;
 
-    /// When the door started, on the clock that never jumps, and the wall clock's second then:
-    /// the minutes spent in the door count the wall-clock minute boundaries passed since.
+    /// When the door started, on the clock that never jumps, and how far into its minute the
+    /// wall clock then stood, to the millisecond: the minutes spent in the door count the
+    /// wall-clock minute boundaries passed since, so each turns over with the clock's minute.
     int64_t startMs = 0;
-    int startSecond = 0;
+    int startMsIntoMinute = 0;
 
     /// When the last keystroke that counts as activity came, on the clock that never jumps
     /// (lastKeyTime in the session keeps the time of day).
