@@ -15,8 +15,7 @@ namespace {
 
 constexpr char kExpired[] = "Sorry, but your time has expired!";
 
-class MinuteTurnTest : public test::LocalDoorTest,
-                       public testing::WithParamInterface<int> {
+class MinuteTurnTest : public test::LocalDoorTest, public testing::WithParamInterface<int> {
   protected:
     std::string StatusCells(int row, int column, int width) const {
         return console->Model().RowText(row).substr(column - 1, width);
@@ -43,7 +42,8 @@ TEST_P(MinuteTurnTest, RedrawOnTheMinuteAndTheEndOfTimeFollowTheClock) {
         usedAtFirst = StatusCells(24, 71, 3);
         clockAtFirst = StatusCells(25, 75, 5);
     });
-    clock.ScheduleAt(start + toSecondMinute - 1, [&] { leftBeforeSecond = StatusCells(25, 71, 3); });
+    clock.ScheduleAt(start + toSecondMinute - 1,
+                     [&] { leftBeforeSecond = StatusCells(25, 71, 3); });
 
     RunToEnd([&] { GetInput(*door, 0, 0, 15, 0, 0, "", 15, 0, 0, 0, 1); });
     EXPECT_EQ(clockAtFirst, "07:56");
