@@ -29,6 +29,15 @@ void TellSysop(Door& door, std::string_view message) {
     }
 }
 
+void LogForSysop(Door& door, std::string_view message) {
+    try {
+        AppendBlock(kDoorLogName,
+                    DoorLogLine(door.io.clock.Now(), door.session.nodeNumber, message) + "\n");
+    } catch (const RuntimeFailure&) {
+        // Only a record: a log that cannot be written is told with the next failure's note.
+    }
+}
+
 namespace {
 
 // Writes `text` cell by cell from column 1 of `row`, blank to the end of the row.

@@ -20,6 +20,10 @@ std::string DoorLogLine(const WallTime& when, int node, std::string_view message
 /// Keeps `message` for standard error and appends it to the door's log.
 void TellSysop(Door& door, std::string_view message);
 
+/// Appends `message` to the door's log only: what the SysOp may want to know of a call that
+/// is no failure (the caller's character set).
+void LogForSysop(Door& door, std::string_view message);
+
 /// Shows the notes kept so far on the SysOp's console, from `row` on (at most to row 23), each
 /// cut to the width of the screen.
 void ShowSysopNotes(Door& door, int row);

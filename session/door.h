@@ -96,6 +96,17 @@ struct Door {
     };
     std::optional<ChatClock> chat;
 
+    /// The caller's character set and how it was settled: "UTF-8" or "CP437", forced by the
+    /// command line or ZORVANE_CHARSET (charsetForced: the terminal is not probed for it), else
+    /// found by the terminal probe; charsetHow says which for the SysOp ("/UTF8", "found").
+    std::string callerCharset = "CP437";
+    bool charsetForced = false;
+    std::string charsetHow = "not probed";
+
+    /// While a RIP terminal's answer may still come after its cursor report: the end of the RIP
+    /// window, on the clock that never jumps. An answer the caller's keys bring by then is RIP.
+    std::optional<int64_t> ripAnswerDueMs;
+
     /// What the caller is doing, for the SysOp's list of seats: "title", "selection", "Big-3".
     std::string callerActivity = "title";
     SessionHandlers handlers;

@@ -52,12 +52,24 @@ TEST_F(CallerKeysTest, RipAnswerIsWatchedForOnlyWhenAsked) {
     std::string keys;
     for (int k; (k = TakeCallerKey(door)) >= 0;) keys += static_cast<char>(k);
     EXPECT_EQ(keys, "RIPSCRIP015400y") << "no watch: the caller's typing";
+    EXPECT_EQ(door.session.ripActive, 0);
+
     door.callerKeys.WatchForRipAnswer();
+    door.ripAnswerDueMs = clock.MonotonicMs();  // the RIP window ends now
     line->Feed("RIPSCRIP015400y");
     keys.clear();
     for (int k; (k = TakeCallerKey(door)) >= 0;) keys += static_cast<char>(k);
     EXPECT_EQ(keys, "y");
-    EXPECT_EQ(door.callerKeys.TakeRipAnswer(), clock.MonotonicMs());
+    EXPECT_EQ(door.session.ripActive, 1) << "in the RIP window";
+}
+
+TEST_F(CallerKeysTest, RipAnswerAfterTheWindowIsNoKeyAndNoRip) {
+    door.callerKeys.WatchForRipAnswer();
+    door.ripAnswerDueMs = clock.MonotonicMs();
+    clock.Advance(1);
+    line->Feed("RIPSCRIP015400");
+    EXPECT_EQ(TakeCallerKey(door), -1);
+    EXPECT_EQ(door.session.ripActive, 0);
 }
 
 }  // namespace
