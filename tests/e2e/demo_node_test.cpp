@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -208,7 +209,12 @@ TEST_F(DemoNode, ATelnetCallerPlaysAWholeGameAndGetsTheClosingScreen) {
     const std::string node = NodeFolder();
     ASSERT_FALSE(node.empty()) << "one node folder for the one call";
     EXPECT_FALSE(nodes.Exists(node + "/VARNEL.ERR")) << nodes.Read(node + "/VARNEL.ERR");
-    EXPECT_FALSE(nodes.Exists(node + "/zorvane.log")) << nodes.Read(node + "/zorvane.log");
+    // The log holds the caller's character set and no failure.
+    if (nodes.Exists(node + "/zorvane.log")) {
+        const std::string log = nodes.Read(node + "/zorvane.log");
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("caller's terminal: "), std::string::npos) << log;
+    }
 }
 
 TEST_F(DemoNode, TheStockTelnetClientPlaysAWholeGame) {
