@@ -70,7 +70,8 @@ std::vector<CursorReport> CursorReports(std::string_view reply) {
             return value == 0 ? 1 : value;
         };
         report.row = number(numbers.substr(0, semicolon));
-        if (semicolon != std::string_view::npos) report.column = number(numbers.substr(semicolon + 1));
+        if (semicolon != std::string_view::npos)
+            report.column = number(numbers.substr(semicolon + 1));
         reports.push_back(report);
     }
     return reports;
