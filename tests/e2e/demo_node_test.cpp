@@ -264,8 +264,14 @@ TEST_F(DemoNode, TheStockTelnetClientPlaysAWholeGame) {
                          << screen();
     };
     ASSERT_TRUE(expect(23, kTitleQuestion, kFirstScreenLimit));
+    // The client's terminal reads UTF-8: the door found that without a variable set, and the
+    // title's block letters and the menu's box show as such.
+    const std::string fullBlocks = "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588";
+    EXPECT_EQ(telnet->Row(3).substr(0, 2 + fullBlocks.size()), "  " + fullBlocks) << screen();
     telnet->Type("n");
     ASSERT_TRUE(expect(15, kSelectionPrompt, kStepLimit));
+    EXPECT_EQ(telnet->Row(6).substr(14, 3), "\u250C") << screen();
+    EXPECT_EQ(telnet->Row(10).substr(14, 3), "\u251C") << screen();
     telnet->Type("3");
     ASSERT_TRUE(expect(10, "Please enter Pick #1:", kStepLimit));
     telnet->Type("456");
