@@ -20,6 +20,8 @@ std::string_view UsageText() {
            "  /FD     the caller is on standard input and output (or the descriptor in\n"
            "          ZORVANE_FD); without it, a serial port (ZORVANE_COM<n>, /dev/ttyS<n-1>)\n"
            "  /UTF8   the caller's terminal speaks UTF-8 (also ZORVANE_CHARSET=utf-8)\n"
+           "  /CP437  it shows code page 437 (also ZORVANE_CHARSET=cp437); without\n"
+           "          either, the door asks the terminal which it is\n"
            "\n"
            "The door reads its screens and writes its logs in the current directory.\n"
            "See zorvane(1) for the drop files, the exit status and the signals.\n";
