@@ -160,7 +160,8 @@ void TakeCursorReports(Door& door, const std::string& reply,
     if (!door.charsetForced) {
         const bool utf8 = reports.size() >= 2 && reports[1].row == reports[0].row &&
                           reports[1].column == reports[0].column + 1;
-        SettleCharacterSet(door, utf8, "found");
+        // One report alone answered the ANSI probe, not the character set's.
+        SettleCharacterSet(door, utf8, reports.size() >= 2 ? "found" : door.charsetHow);
     }
     TakeAnsiAnswer(door);
 }
@@ -239,7 +240,7 @@ void DetectTerminal(Door& door) {
         probeCharset ? kProbeStart + cursorRequest + kCharsetProbe + cursorRequest + kProbeErase
                      : cursorRequest;
     const size_t firstReports = probeCharset ? 2 : 1;
-    if (probeCharset) door.charsetHow = "no answer to the terminal probe";
+    if (probeCharset) door.charsetHow = "no answer to the character-set probe";
     door.io.console.Present();
     port.PurgeInput();
     std::string reply;
