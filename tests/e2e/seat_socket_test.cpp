@@ -382,6 +382,8 @@ TEST(SeatSocket, ListNamesTheLiveSeats) {
     EXPECT_EQ(line.substr(0, 5), "2    ") << line;
     EXPECT_NE(line.find("Ann Lindqvist"), std::string::npos) << line;
     EXPECT_NE(line.find("   45  title"), std::string::npos) << line;
+    EXPECT_NE(list.Row(1).find("CHARS"), std::string::npos) << list.Row(1);
+    EXPECT_NE(line.find(" UTF-8 "), std::string::npos) << "the caller's character set\n" << line;
     EXPECT_NE(line.find("seats/node2"), std::string::npos) << line;
     session.CallerHangsUp();
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
