@@ -1,8 +1,8 @@
 #pragma once
 // Reading the door's command line: the program's arguments joined by blanks. The switches are
-// looked for in the upper-cased text; "LOCAL", "/FD", "/UTF8" and "/CP437" count only as words of their
-// own, so a path such as /usr/local/zorvane/zorvane.cfg neither makes a local session nor asks
-// for the BBS's stream.
+// looked for in the upper-cased text; "LOCAL", "/FD", "/UTF8" and "/CP437" count only as words of
+// their own, so a path such as /usr/local/zorvane/zorvane.cfg neither makes a local session nor
+// asks for the BBS's stream.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -10,8 +10,8 @@ namespace zorvane {
 std::string SeatStatus(const Door& door) {
     const DoorSession& s = door.session;
     const std::string doing = s.chatActive == 1 ? "chat" : door.callerActivity;
-    return std::to_string(s.nodeNumber) + "\t" + s.userName + "\t" +
-           std::to_string(s.minutesLeft) + "\t" + doing + "\t" + door.callerCharset;
+    return std::to_string(s.nodeNumber) + "\t" + s.userName + "\t" + std::to_string(s.minutesLeft) +
+           "\t" + doing + "\t" + door.callerCharset;
 }
 
 void OpenSessionSeat(Door& door) {

@@ -102,7 +102,7 @@ TEST(CommandLineCp437, AsksForCp437AsAWordOfItsOwn) {
         bool utf8;
     };
     const Case cases[] = {
-        {"door.cfg /FD /CP437", true, false}, {"door.cfg /cp437", true, false},
+        {"door.cfg /FD /CP437", true, false},  {"door.cfg /cp437", true, false},
         {"/srv/cp437/door.cfg", false, false}, {"/srv/CP437 /FD", false, false},
         {"door.cfg /CP437 /UTF8", true, true},  // both asked: start-up keeps CP437
     };

@@ -216,14 +216,15 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"UTF-8: one column", {{30, "\x1b[7;1R\x1b[7;2R"}}, "UTF-8", 30},
         CharsetCase{"a byte a cell: two columns", {{30, "\x1b[7;1R\x1b[7;3R"}}, "CP437", 30},
         CharsetCase{"reports in two pieces", {{30, "\x1b[7;1R\x1b[7"}, {45, ";2R"}}, "UTF-8", 45},
-        CharsetCase{"RIP first, then UTF-8", {{30, "RIPSCRIP015400\x1b[1;1R\x1b[1;2R"}}, "UTF-8",
-                    30},
-        CharsetCase{"the probe wrapped to the next row", {{30, "\x1b[25;1R\x1b[26;1R"}}, "CP437",
-                    30},
-        CharsetCase{"one report only: a quarter second more", {{30, "\x1b[7;1R"}}, "CP437",
-                    30 + 250},
+        CharsetCase{
+            "RIP first, then UTF-8", {{30, "RIPSCRIP015400\x1b[1;1R\x1b[1;2R"}}, "UTF-8", 30},
+        CharsetCase{
+            "the probe wrapped to the next row", {{30, "\x1b[25;1R\x1b[26;1R"}}, "CP437", 30},
+        CharsetCase{
+            "one report only: a quarter second more", {{30, "\x1b[7;1R"}}, "CP437", 30 + 250},
         CharsetCase{"the second request answered by the second attempt",
-                    {{WaitUnitsToMs(1) + WaitUnitsToMs(2) + 20, "\x1b[3;1R"}}, "CP437",
+                    {{WaitUnitsToMs(1) + WaitUnitsToMs(2) + 20, "\x1b[3;1R"}},
+                    "CP437",
                     WaitUnitsToMs(1) + WaitUnitsToMs(2) + 20}));
 
 TEST_F(TerminalDetectTest, SilentTerminalKeepsCp437AndTheFullWaits) {

@@ -44,6 +44,11 @@ TEST(CallerKeysOfTheBinary, SequencesAtTheSelectionPromptChangeNothing) {
         << session.CallerScreenText();
 }
 
+/// The key with Alt, as a terminal sends it: ESC and the key.
+std::string Alt(char key) {
+    return std::string("\x1b") + key;
+}
+
 /// Nothing reaches the caller for `quiet`: the door took no key.
 void ExpectNothingSent(test::RemoteSession& session, std::chrono::milliseconds quiet) {
     const size_t sent = session.CallerReceived().size();
@@ -66,8 +71,8 @@ TEST(CallerKeysOfTheBinary, AltKeysAndLateTailsAreNoChoiceAndNoPick) {
         << session.CallerScreenText();
     session.WaitUntil([] { return false; }, 300ms);  // the rest of the screen arrives
 
-    session.CallerTypes("\x1b" "3");  // Alt-3
-    session.CallerTypes("\x1b" "5");  // Alt-5
+    session.CallerTypes(Alt('3'));  // Alt-3
+    session.CallerTypes(Alt('5'));  // Alt-5
     ExpectNothingSent(session, 300ms);
     session.CallerTypes("\x1b");
     session.WaitUntil([] { return false; }, 200ms);
@@ -78,7 +83,7 @@ TEST(CallerKeysOfTheBinary, AltKeysAndLateTailsAreNoChoiceAndNoPick) {
     ASSERT_TRUE(session.WaitForCallerRow(10, "Please enter Pick #1", 10s))
         << session.CallerScreenText();
     session.WaitUntil([] { return false; }, 300ms);
-    session.CallerTypes("\x1b" "7");
+    session.CallerTypes(Alt('7'));
     session.CallerTypes("\x1b");
     session.WaitUntil([] { return false; }, 200ms);
     session.CallerTypes("[6~");

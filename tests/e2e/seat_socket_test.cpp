@@ -286,7 +286,8 @@ TEST(SeatSocket, SocketLeftByAKilledDoorDoesNotStopTheNextCall) {
     const std::optional<seat::Message> status = seat.Read(5s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->type, seat::kStatus);
-    EXPECT_EQ(status->payload, "2\tAnn Lindqvist\t45\ttitle\tUTF-8") << "the caller's terminal reads UTF-8";
+    EXPECT_EQ(status->payload, "2\tAnn Lindqvist\t45\ttitle\tUTF-8")
+        << "the caller's terminal reads UTF-8";
     next.CallerHangsUp();
     EXPECT_EQ(next.WaitForExit(kStepLimit), 0);
     EXPECT_FALSE(dir.Exists(kSeatOfNode2));

@@ -228,8 +228,8 @@ std::chrono::microseconds WaitForOutputAfterProbes(
     EXPECT_TRUE(arrived) << session.CallerReceived();
     if (!arrived) return {};
     EXPECT_EQ(session.CallerReceived().substr(0, probes.size()), probes);
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-        session.ReceivedAt(probes.size()) - from());
+    return std::chrono::duration_cast<std::chrono::microseconds>(session.ReceivedAt(probes.size()) -
+                                                                 from());
 }
 
 TEST(TerminalDetectionOfTheBinary, TitleFollowsTheCursorReportWithinATenthOfASecond) {
@@ -299,8 +299,9 @@ TEST(TerminalDetectionOfTheBinary, SilentTerminalWaitsTheProbesOut) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
     test::RemoteSession session(dir, test::CallerLine::kSocket, {false, ""});
-    const auto after = WaitForOutputAfterProbes(
-        session, kRipQuery + kFirstRequests + kCursorRequest, [&] { return session.ReceivedAt(0); });
+    const auto after =
+        WaitForOutputAfterProbes(session, kRipQuery + kFirstRequests + kCursorRequest,
+                                 [&] { return session.ReceivedAt(0); });
     std::cout << "silent terminal: next output " << after.count() / 1000
               << " ms after the first probe\n";
     // 1 second for RIP and 2 for each request, about 4.9 seconds.
