@@ -12,7 +12,7 @@
 #include "display/sysop_notes.h"
 #include "door/exit_door.h"
 #include "door/session_checks.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "session/caller_keys.h"
 
 namespace zorvane {
@@ -114,7 +114,7 @@ std::vector<CursorReport> AwaitCursorReports(Door& door, std::string& reply, int
 
 /// A RIP terminal's answer names RIP in some case.
 void NoteRipAnswer(DoorSession& s, std::string_view answer) {
-    if (ApplyCaseMode(answer, 1).find("RIP") != std::string::npos) s.ripActive = 1;
+    if (ApplyCaseMode(answer, 1).find("RIP") != std::string::npos) s.screen.ripActive = 1;
 }
 
 /// The caller's character set from here on.
@@ -126,7 +126,7 @@ void SettleCharacterSet(Door& door, bool utf8, std::string how) {
 
 /// The caller's terminal is ANSI; what else it sent is not the caller's typing.
 void TakeAnsiAnswer(Door& door) {
-    door.session.ansiActive = -1;
+    door.session.screen.ansiActive = -1;
     door.io.port.PurgeInput();
 }
 
@@ -148,7 +148,7 @@ void TakeCursorReports(Door& door, const std::string& reply,
         // What came after the reports is a RIP answer's start at most: the key filter takes
         // it, with the rest that may follow.
         NoteRipAnswer(s, others);
-        if (s.ripActive != 1) {
+        if (s.screen.ripActive != 1) {
             door.ripAnswerDueMs = *ripDueMs;
             door.callerKeys.WatchForRipAnswer();
             const int64_t now = door.io.clock.MonotonicMs();
@@ -199,20 +199,22 @@ void ReportNoCarrier(Door& door) {
 void OpenCallerLine(Door& door, bool goneCallerIsCarrierLoss) {
     DoorSession& s = door.session;
     CommPort& port = door.io.port;
-    if (s.useFossil == 1) {
-        port.PortOpen(s.comPort, s.fossilStatus, 0, 0, 0, kBothFlowControls, 1);
-        if (s.fossilStatus != kFossilSignature) {
+    if (s.port.useFossil == 1) {
+        port.PortOpen(s.port.comPort, s.port.fossilStatus, 0, 0, 0, kBothFlowControls, 1);
+        if (s.port.fossilStatus != kFossilSignature) {
             // The stream is there but the caller has hung up on it: not a driver fault.
             if (goneCallerIsCarrierLoss && port.IsOpen()) OnCarrierLost(door);
             ReportUnopenedLine(door);
             ClearScreen(door, 0);
-            ShowText(door, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+            ShowText(
+                door, "Fossil driver not initialized!",
+                {.fg = 12, .blink = true, .row = 10, .col = 1, .newLine = true, .centre = true});
             WaitSeconds(door, 5);
             ExitDoor(door, "Y");
         }
     } else {
-        i16 irq = s.irqNumber;
-        port.PortOpen(s.comPort, irq, 0, 0, 0, kBothFlowControls, 0);
+        i16 irq = s.port.irqNumber;
+        port.PortOpen(s.port.comPort, irq, 0, 0, 0, kBothFlowControls, 0);
         ReportUnopenedLine(door);
         if (!goneCallerIsCarrierLoss) ReportNoCarrier(door);
     }
@@ -225,14 +227,14 @@ void OpenCallerPort(Door& door) {
 
 void DetectTerminal(Door& door) {
     DoorSession& s = door.session;
-    if (s.localMode == 1) {
-        s.ansiActive = -1;
+    if (s.port.localMode == 1) {
+        s.screen.ansiActive = -1;
         return;
     }
     CommPort& port = door.io.port;
     Clock& clock = door.io.clock;
-    const std::string ripQuery = s.escapeText + "[!";
-    const std::string cursorRequest = s.escapeText + "[6n";
+    const std::string ripQuery = s.screen.escapeText + "[!";
+    const std::string cursorRequest = s.screen.escapeText + "[6n";
     // Unless the character set is forced, the first request is two: the probe character
     // stands between them.
     const bool probeCharset = !door.charsetForced;
@@ -252,7 +254,7 @@ void DetectTerminal(Door& door) {
     // nothing still gets the full waits.
     int64_t windowEnd = clock.MonotonicMs();
     std::optional<int64_t> ripDueMs;
-    if (s.ripProbeWanted != 0) {
+    if (s.screen.ripProbeWanted != 0) {
         port.SendString(ripQuery + firstRequest);
         windowEnd += WaitUnitsToMs(kRipWaitUnits);
         ripDueMs = windowEnd;
@@ -269,7 +271,7 @@ void DetectTerminal(Door& door) {
     for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
         if (port.CarrierLost() != 0) return;  // the hang-up is served by the caller's next step
         const bool first = attempt == 0;
-        if (!first || s.ripProbeWanted == 0) {
+        if (!first || s.screen.ripProbeWanted == 0) {
             port.PurgeInput();
             reply.clear();
             ansiFrom = 0;
@@ -304,7 +306,7 @@ void AwaitLateRipAnswer(Door& door) {
     for (;;) {
         FeedCallerBytes(door);
         const int64_t now = clock.MonotonicMs();
-        if (door.session.ripActive == 1 || now >= due || port.CarrierLost() != 0) break;
+        if (door.session.screen.ripActive == 1 || now >= due || port.CarrierLost() != 0) break;
         const int fds[] = {port.InputDescriptor()};
         clock.WaitReadable(fds, static_cast<int>(due - now));
     }

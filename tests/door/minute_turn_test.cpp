@@ -29,7 +29,7 @@ TEST_P(MinuteTurnTest, RedrawOnTheMinuteAndTheEndOfTimeFollowTheClock) {
     clock.SetWallClock({2027, 1, 2, 7, 55, 35, millisecond});
     door->commandLine = "local";
     StartDoor(*door);
-    door->session.minutesAtEntry = 3;
+    door->session.account.minutesAtEntry = 3;
     const int64_t start = clock.MonotonicMs();
     // Milliseconds from the start to 07:56:00.000 and to 07:57:00.000.
     const int64_t toFirstMinute = 24'000 + (1000 - millisecond);
@@ -45,7 +45,7 @@ TEST_P(MinuteTurnTest, RedrawOnTheMinuteAndTheEndOfTimeFollowTheClock) {
     clock.ScheduleAt(start + toSecondMinute - 1,
                      [&] { leftBeforeSecond = StatusCells(25, 71, 3); });
 
-    RunToEnd([&] { GetInput(*door, 0, 0, 15, 0, 0, "", 15, 0, 0, 0, 1); });
+    RunToEnd([&] { GetInput(*door, {.echoFg = 15, .promptFg = 15, .echo = true}); });
     EXPECT_EQ(clockAtFirst, "07:56");
     EXPECT_EQ(leftAtFirst, "  2") << "the redraw at 07:56:00 shows the new minute";
     EXPECT_EQ(usedAtFirst, "  1");

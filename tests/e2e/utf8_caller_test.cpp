@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/utf8_codec.h"
+#include "platform/line/utf8_codec.h"
 #include "support/remote_session.h"
 #include "support/temp_dir.h"
 
