@@ -65,6 +65,15 @@ std::vector<std::string> WrapToWidth(std::string_view text, size_t width) {
     return rows;
 }
 
+void LogForSysop(Door& door, std::string_view message) {
+    try {
+        AppendBlock(kDoorLogName,
+                    DoorLogLine(door.io.clock.Now(), door.session.bbs.nodeNumber, message) + "\n");
+    } catch (const RuntimeFailure&) {
+        // Only a record: a log that cannot be written is told with the next failure's note.
+    }
+}
+
 namespace {
 
 // Writes `text` cell by cell from column 1 of `row`, blank to the end of the row.

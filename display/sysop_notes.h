@@ -26,6 +26,11 @@ void TellSysop(Door& door, std::string_view message);
 /// there is one; a blank a row was broken at is dropped.
 std::vector<std::string> WrapToWidth(std::string_view text, size_t width);
 
+/// Appends `message` to the door's log only: what the SysOp may want to know of a call that
+/// is no failure (the caller's character set).
+void LogForSysop(Door& door, std::string_view message);
+
+
 /// Shows the notes kept so far on the SysOp's console from `firstRow` to `lastRow`, each
 /// wrapped to the width of the screen; when they need more rows than that, the latest notes
 /// that fit whole are shown.

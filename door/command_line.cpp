@@ -57,6 +57,7 @@ CommandLineRequest ReadCommandLine(std::string_view commandLine) {
     request.irqNumber = CommandLineIrq(commandLine);
     request.fossil = HasCommandWord(commandLine, "/FD");
     request.utf8 = HasCommandWord(commandLine, "/UTF8");
+    request.cp437 = HasCommandWord(commandLine, "/CP437");
     const std::string_view firstWord = CutAfterFirstBlank(SkipBlanks(commandLine));
     request.local = HasCommandWord(firstWord, "LOCAL");
     request.configPath = FirstCommandWord(firstWord);

@@ -1,8 +1,8 @@
 #pragma once
 // Reading the door's command line: the program's arguments joined by blanks. The switches are
-// looked for in the upper-cased text; "LOCAL", "/FD" and "/UTF8" count only as words of their
-// own, so a path such as /usr/local/zorvane/zorvane.cfg neither makes a local session nor asks
-// for the BBS's stream.
+// looked for in the upper-cased text; "LOCAL", "/FD", "/UTF8" and "/CP437" count only as words of
+// their own, so a path such as /usr/local/zorvane/zorvane.cfg neither makes a local session nor
+// asks for the BBS's stream.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +31,7 @@ struct CommandLineRequest {
     std::optional<i16> irqNumber;  ///< set only when the line holds "/" or "*"
     bool fossil = false;           ///< "/FD": the BBS's stream instead of a serial device
     bool utf8 = false;             ///< "/UTF8": the caller's terminal reads and types UTF-8
+    bool cp437 = false;            ///< "/CP437": the caller's terminal shows CP437, never probed
     bool local = false;            ///< "LOCAL" as the first word: no configuration, no caller
     std::string configPath;        ///< the first word, in its own case; empty when none
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "display/fatal_error.h"
 #include "display/output_engine.h"
@@ -12,6 +13,7 @@
 #include "door/terminal_detect.h"
 #include "dropfiles/drop_file_dispatch.h"
 #include "platform/files/files.h"
+#include "platform/line/line.h"
 #include "platform/os/exit_status.h"
 #include "platform/text/text.h"
 #include "session/status_line.h"
@@ -29,7 +31,7 @@ void SetStartingValues(Door& door) {
     s.screen.backspaceText = "\b";
     s.time.doorStartMinute = static_cast<i16>(now.hour * 60 + now.minute);
     door.startMs = door.io.clock.MonotonicMs();
-    door.startSecond = now.second;
+    door.startMsIntoMinute = now.second * 1000 + now.millisecond;
     s.input.lastKeyTime = ClockSeconds(door.io.clock);
     s.screen.cursorRow = 1;
     s.screen.cursorColumn = 1;
@@ -125,6 +127,28 @@ void SettleSession(Door& door) {
     if (s.port.localMode != 1) OpenCallerPort(door);
 }
 
+namespace {
+
+// The caller's character set when the command line or the environment names one: /CP437 or
+// /UTF8 first, then ZORVANE_CHARSET; otherwise the terminal probe finds it.
+void ChooseCharacterSet(Door& door, const CommandLineRequest& request) {
+    const char* named = std::getenv("ZORVANE_CHARSET");
+    std::optional<bool> utf8;
+    if (request.cp437 || request.utf8) {
+        utf8 = !request.cp437;  // both given: CP437, the door's own
+        door.charsetHow = request.cp437 ? "/CP437" : "/UTF8";
+    } else if (NamesUtf8(named) || NamesCp437(named)) {
+        utf8 = NamesUtf8(named);
+        door.charsetHow = "ZORVANE_CHARSET";
+    }
+    door.charsetForced = utf8.has_value();
+    if (!utf8) return;  // the terminal probe finds it
+    door.callerCharset = *utf8 ? "UTF-8" : "CP437";
+    door.io.port.SetUtf8Line(*utf8);
+}
+
+}  // namespace
+
 void CheckSystemVersion(Door& door, SystemVersion version) {
     if (version.major >= 3) return;
     LocalConsole& console = door.io.console;
@@ -143,7 +167,7 @@ void StartDoor(Door& door) {
         const CommandLineRequest request = ReadCommandLine(door.commandLine);
         if (request.irqNumber) s.port.irqNumber = *request.irqNumber;
         if (request.fossil) s.port.useFossil = 1;
-        door.io.port.SetUtf8Line(request.utf8);
+        ChooseCharacterSet(door, request);
 
         if (request.local) {
             if (door.io.console.Headless()) {

@@ -21,10 +21,20 @@ void OpenCallerPort(Door& door);
 
 /// Probes the caller's terminal: a local session counts as ANSI; a remote one is asked for RIP
 /// (when ripProbeWanted is set) and for ANSI (at most two cursor-position requests). The RIP
-/// query and the first request go out together; the waiting ends as soon as a whole cursor
-/// report is in, and a terminal that answers nothing gets 1 second for RIP and 2 seconds for
-/// each request. An answer sets ripActive or ansiActive; no answer leaves both as they were. A
-/// hang-up ends the probes and stays pending for the caller's next serving of events.
+/// query and the first request go out together; unless the character set is forced, that
+/// request is two with a two-byte UTF-8 character between them, blanked again: the second
+/// report a column after the first is a UTF-8 terminal, anything else CP437. The waiting ends
+/// as soon as the reports are in, and a terminal that answers nothing gets 1 second for RIP and
+/// 2 seconds for each request, and keeps CP437. An answer sets ripActive or ansiActive; no
+/// answer leaves both as they were. A RIP answer not in with the reports is watched for among
+/// the caller's keys until the RIP window ends (ripAnswerDueMs). The character set found goes
+/// into the door's log. A hang-up ends the probes and stays pending for the caller's next
+/// serving of events.
 void DetectTerminal(Door& door);
+
+/// Waits, if the RIP window is still open and no RIP answer has come, for the rest of it,
+/// taking a RIP answer that comes meanwhile (the caller's keys stay queued); then the window
+/// is closed.
+void AwaitLateRipAnswer(Door& door);
 
 }  // namespace zorvane

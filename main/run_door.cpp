@@ -53,10 +53,16 @@ void MainSteps(Door& door) {
     ServeEvents(door);
     CheckLockout(door);
     ServeEvents(door);
+    const bool ripFound = s.screen.ripActive == 1;
     const InputEnd titleAnswer = ShowTitle(door);
     ServeEvents(door);
     const std::string answer = ApplyCaseMode(s.input.lastKeys, 1);
     if (titleAnswer == InputEnd::kTimedOut) ExitDoor(door, "N");
+    // A RIP answer that came after the terminal's cursor reports, within the RIP window, is
+    // RIP still: the title did not wait for it, so RIP is set up once its question is answered.
+    AwaitLateRipAnswer(door);
+    ServeEvents(door);
+    if (!ripFound) SetUpRip(door);
     if (answer == "Y") {
         ShowInstructions(door);
         ServeEvents(door);

@@ -23,7 +23,8 @@ std::string SeatStatus(const Door& door) {
     const DoorSession& s = door.session;
     const std::string doing = s.screen.chatActive == 1 ? "chat" : door.callerActivity;
     return std::to_string(s.bbs.nodeNumber) + "\t" + AsShown(s.account.userName) + "\t" +
-           std::to_string(s.writeBack.minutesLeft) + "\t" + AsShown(doing);
+           std::to_string(s.writeBack.minutesLeft) + "\t" + AsShown(doing) + "\t" +
+           door.callerCharset;
 }
 
 void OpenSessionSeat(Door& door) {

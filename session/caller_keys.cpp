@@ -1,8 +1,17 @@
 #include "session/caller_keys.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zorvane {
+namespace {
+
+void NoteLateRipAnswer(Door& door) {
+    const std::optional<int64_t> at = door.callerKeys.TakeRipAnswer();
+    if (at && door.ripAnswerDueMs && *at <= *door.ripAnswerDueMs) door.session.screen.ripActive = 1;
+}
+
+}  // namespace
 
 int TakeCallerKey(Door& door) {
     CommPort& port = door.io.port;
@@ -13,6 +22,16 @@ int TakeCallerKey(Door& door) {
         if (key >= 0) return key;
         if (port.CharsWaiting() == 0) return -1;
         filter.Feed(static_cast<uint8_t>(port.ReadChar()), now);
+        NoteLateRipAnswer(door);
+    }
+}
+
+void FeedCallerBytes(Door& door) {
+    CommPort& port = door.io.port;
+    const int64_t now = door.io.clock.MonotonicMs();
+    while (port.CharsWaiting() != 0) {
+        door.callerKeys.Feed(static_cast<uint8_t>(port.ReadChar()), now);
+        NoteLateRipAnswer(door);
     }
 }
 

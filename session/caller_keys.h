@@ -8,8 +8,13 @@
 namespace zorvane {
 
 /// The caller's next key byte, or -1 when none is ready (nothing received, or only part of a
-/// sequence). Takes bytes from the line only as far as it needs for one key.
+/// sequence). Takes bytes from the line only as far as it needs for one key. A RIP answer the
+/// filter finds before the RIP window's end (Door::ripAnswerDueMs) makes the session RIP.
 int TakeCallerKey(Door& door);
+
+/// Takes every received byte into the key filter, the keys staying queued there (the RIP
+/// answer it finds noted as TakeCallerKey does).
+void FeedCallerBytes(Door& door);
 
 /// True when a caller's key or received bytes are waiting to be taken.
 bool CallerInputWaiting(Door& door);

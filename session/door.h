@@ -78,10 +78,11 @@ struct Door {
     };
     std::optional<PendingError> pendingError;
 
-    /// When the door started, on the clock that never jumps, and the wall clock's second then:
-    /// the minutes spent in the door count the wall-clock minute boundaries passed since.
+    /// When the door started, on the clock that never jumps, and how far into its minute the
+    /// wall clock then stood, to the millisecond: the minutes spent in the door count the
+    /// wall-clock minute boundaries passed since, so each turns over with the clock's minute.
     int64_t startMs = 0;
-    int startSecond = 0;
+    int startMsIntoMinute = 0;
 
     /// When the last keystroke that counts as activity came, on the clock that never jumps
     /// (lastKeyTime in the session keeps the time of day).
@@ -95,6 +96,17 @@ struct Door {
         long long startMinute = 0;
     };
     std::optional<ChatClock> chat;
+
+    /// The caller's character set and how it was settled: "UTF-8" or "CP437", forced by the
+    /// command line or ZORVANE_CHARSET (charsetForced: the terminal is not probed for it), else
+    /// found by the terminal probe; charsetHow says which for the SysOp ("/UTF8", "found").
+    std::string callerCharset = "CP437";
+    bool charsetForced = false;
+    std::string charsetHow = "not probed";
+
+    /// While a RIP terminal's answer may still come after its cursor report: the end of the RIP
+    /// window, on the clock that never jumps. An answer the caller's keys bring by then is RIP.
+    std::optional<int64_t> ripAnswerDueMs;
 
     /// What the caller is doing, for the SysOp's list of seats: "title", "selection", "Big-3".
     std::string callerActivity = "title";

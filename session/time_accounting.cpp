@@ -6,6 +6,10 @@ namespace zorvane {
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
+// The wall clock and the clock that never jumps are each read to the millisecond, so the door's
+// reckoning of a boundary can trail the wall clock's by up to two: a wait that ends on the wall
+// clock's new minute must already see it.
+constexpr int64_t kReadingSlackMs = 2;
 
 i16 HeldToI16(long long value) {
     return static_cast<i16>(std::clamp<long long>(value, INT16_MIN, INT16_MAX));
@@ -15,7 +19,7 @@ i16 HeldToI16(long long value) {
 
 long long MinutesInDoorNow(Door& door) {
     const int64_t elapsedMs = std::max<int64_t>(0, door.io.clock.MonotonicMs() - door.startMs);
-    return (door.startSecond * 1000LL + elapsedMs) / 60000;
+    return (door.startMsIntoMinute + elapsedMs + kReadingSlackMs) / 60000;
 }
 
 long long ChatMinutesSoFar(Door& door) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/line/utf8_line.h"
 #include "platform/os/signals.h"
 
 namespace zorvane {
@@ -33,6 +34,7 @@ void CommPort::PortOpen(int16_t port, int16_t& irqOrAnswer, int16_t /*parity*/,
 
     std::string error;
     backend_ = opener_(request, error);
+    backendUtf8_ = false;
     lineDown_ = false;
     if (backend_ == nullptr) {
         openError_ = error.empty() ? "COM" + std::to_string(port) + ": cannot be opened" : error;
@@ -41,6 +43,17 @@ void CommPort::PortOpen(int16_t port, int16_t& irqOrAnswer, int16_t /*parity*/,
         openError_.clear();
     }
     if (request.fossil) irqOrAnswer = LineUp() ? kFossilPresent : 0;
+}
+
+void CommPort::SetUtf8Line(bool on) {
+    const bool before = utf8Line_.value_or(false);
+    utf8Line_ = on;
+    // A line opened as a CP437 one takes UTF-8 from now on; one that already translates is
+    // left as it is.
+    if (on && !before && backend_ != nullptr && !backendUtf8_) {
+        backend_ = std::make_unique<Utf8Line>(std::move(backend_));
+        backendUtf8_ = true;
+    }
 }
 
 void CommPort::PortClose() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,9 +61,13 @@ class CommPort {
     /// stops and the event is raised.
     void SendString(std::string_view text);
 
-    /// Every line opened from now on is a UTF-8 line ("/UTF8"): the caller's terminal reads and
-    /// types UTF-8, the door goes on speaking CP437.
-    void SetUtf8Line(bool on) { utf8Line_ = on; }
+    /// Every line opened from now on is a UTF-8 line (`on`: the caller's terminal reads and
+    /// types UTF-8, the door goes on speaking CP437) or a CP437 one, whatever ZORVANE_CHARSET
+    /// says; an open line that is not yet a UTF-8 one becomes one (the terminal probe found
+    /// UTF-8).
+    void SetUtf8Line(bool on);
+    /// True once SetUtf8Line(true) was called.
+    bool SpeaksUtf8() const { return utf8Line_.value_or(false); }
 
     bool IsOpen() const { return backend_ != nullptr; }
     /// Which device or stream the open line is ("/dev/ttyS0"); empty when no port is open.
@@ -105,8 +110,9 @@ class CommPort {
     size_t receivedCount_ = 0;
     std::string arrived_;  ///< what one Receive brought, kept to reuse its storage
     std::string openError_;
-    bool lineDown_ = false;  ///< the open backend has reported a hang-up
-    bool utf8Line_ = false;
+    bool lineDown_ = false;         ///< the open backend has reported a hang-up
+    std::optional<bool> utf8Line_;  ///< unset: ZORVANE_CHARSET decides at each open
+    bool backendUtf8_ = false;      ///< the open line was made a UTF-8 line here
     bool eventEnabled_ = false;
     bool lossReported_ = false;
     bool lossServed_ = false;

@@ -3,6 +3,7 @@
 // in-memory line for tests). The serial kit's operations sit on top of it (comm_port.h).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,7 +68,9 @@ struct PortRequest {
     /// descriptor it left open, used both ways; 0 to 2, standard input and output; -1, nowhere
     /// in particular: ZORVANE_FD when set, else standard input and output.
     int inheritedDescriptor = -1;
-    bool utf8 = false;  ///< "/UTF8": the caller's terminal reads and types UTF-8
+    /// The caller's terminal reads and types UTF-8 (true) or CP437 (false), as start-up chose
+    /// or the terminal probe found; unset: ZORVANE_CHARSET decides.
+    std::optional<bool> utf8;
 };
 
 /// Opens the backend for `request`; on failure returns null and puts the device's name and the
@@ -77,13 +80,15 @@ using LineOpener = std::unique_ptr<LineBackend> (*)(const PortRequest& request, 
 /// The product's opener: the BBS's stream for FOSSIL (the descriptor or the standard streams the
 /// request names, else ZORVANE_FD when set, else standard input and output), else the serial
 /// device of the port (ZORVANE_COM<n>, else /dev/ttyS<n-1>). A TCP socket speaks telnet
-/// (telnet_line.h); a UTF-8 line (`utf8`, or ZORVANE_CHARSET naming UTF-8) is translated from
-/// and to CP437 (utf8_line.h).
+/// (telnet_line.h); a UTF-8 line (`utf8`, or when that is unset ZORVANE_CHARSET naming UTF-8)
+/// is translated from and to CP437 (utf8_line.h).
 std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::string& error);
 
 /// True when `fd` is a TCP socket (IPv4 or IPv6), whose caller speaks telnet.
 bool IsInternetSocket(int fd);
 /// True when a ZORVANE_CHARSET value names UTF-8: "utf-8" or "utf8", in any case.
 bool NamesUtf8(const char* charset);
+/// True when a ZORVANE_CHARSET value names CP437: "cp437", "cp-437" or "ibm437", in any case.
+bool NamesCp437(const char* charset);
 
 }  // namespace zorvane

@@ -49,6 +49,12 @@ bool NamesUtf8(const char* charset) {
            (strcasecmp(charset, "utf-8") == 0 || strcasecmp(charset, "utf8") == 0);
 }
 
+bool NamesCp437(const char* charset) {
+    return charset != nullptr &&
+           (strcasecmp(charset, "cp437") == 0 || strcasecmp(charset, "cp-437") == 0 ||
+            strcasecmp(charset, "ibm437") == 0);
+}
+
 std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::string& error) {
     std::unique_ptr<LineBackend> line = OpenDevice(request, error);
     if (line == nullptr) return nullptr;
@@ -57,7 +63,7 @@ std::unique_ptr<LineBackend> OpenSystemLine(const PortRequest& request, std::str
     if (IsInternetSocket(line->InputDescriptor())) {
         line = std::make_unique<TelnetLine>(std::move(line), TelnetMode());
     }
-    if (request.utf8 || NamesUtf8(getenv("ZORVANE_CHARSET"))) {
+    if (request.utf8.value_or(NamesUtf8(getenv("ZORVANE_CHARSET")))) {
         line = std::make_unique<Utf8Line>(std::move(line));
     }
     return line;

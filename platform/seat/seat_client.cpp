@@ -165,7 +165,7 @@ std::vector<std::string> Fields(const std::string& status) {
         fields.push_back(status.substr(start, tab - start));
     }
     fields.push_back(status.substr(start));
-    fields.resize(std::max<size_t>(fields.size(), 4));
+    fields.resize(std::max<size_t>(fields.size(), 5));
     return fields;
 }
 
@@ -186,9 +186,9 @@ int ListSeats() {
     }
     const auto line = [](const std::vector<std::string>& f, const std::string& path) {
         return Padded(f[0], 5) + " " + Padded(f[1], 25) + " " + Padded(f[2], 5, true) + "  " +
-               Padded(f[3], 10) + " " + PrintableText(path) + "\n";
+               Padded(f[3], 10) + " " + Padded(f[4], 6) + " " + PrintableText(path) + "\n";
     };
-    std::string table = line({"NODE", "CALLER", "LEFT", "DOING"}, "SEAT");
+    std::string table = line({"NODE", "CALLER", "LEFT", "DOING", "CHARS"}, "SEAT");
     for (const SeatEntry& seatEntry : seats)
         table += line(Fields(seatEntry.status), seatEntry.path);
     WriteText(STDOUT_FILENO, table);

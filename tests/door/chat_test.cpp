@@ -112,7 +112,7 @@ TEST_F(ChatTest, MinutesInChatAreGivenBack) {
         const int64_t t0 = clock.MonotonicMs();
         // The door has just started: its minutes count from this wall-clock second.
         door.startMs = t0;
-        door.startSecond = c.start.second;
+        door.startMsIntoMinute = c.start.second * 1000 + c.start.millisecond;
         const size_t sentBefore = Sent().size();
         // The caller types now and then, so the chat is not taken for an idle line.
         for (int s = 30; s < c.chatSeconds; s += 30) {

@@ -95,6 +95,24 @@ TEST(CommandLineUtf8, AsksForAUtf8LineAsAWordOfItsOwn) {
     }
 }
 
+TEST(CommandLineCp437, AsksForCp437AsAWordOfItsOwn) {
+    struct Case {
+        const char* line;
+        bool cp437;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"door.cfg /FD /CP437", true, false},  {"door.cfg /cp437", true, false},
+        {"/srv/cp437/door.cfg", false, false}, {"/srv/CP437 /FD", false, false},
+        {"door.cfg /CP437 /UTF8", true, true},  // both asked: start-up keeps CP437
+    };
+    for (const Case& c : cases) {
+        const CommandLineRequest request = ReadCommandLine(c.line);
+        EXPECT_EQ(request.cp437, c.cp437) << c.line;
+        EXPECT_EQ(request.utf8, c.utf8) << c.line;
+    }
+}
+
 TEST(CommandWord, CountsOnlyWordsOfTheirOwnInAnyCase) {
     EXPECT_TRUE(HasCommandWord("door.cfg /fd", "/FD"));
     EXPECT_TRUE(HasCommandWord("  Local", "LOCAL"));

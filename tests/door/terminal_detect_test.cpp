@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "session/caller_keys.h"
 #include "support/door_fixture.h"
+#include "support/temp_dir.h"
+#include "support/working_dir.h"
 
 namespace zorvane {
 namespace {
@@ -17,12 +20,17 @@ constexpr char kAnsiProbe[] = "\x1b[6n";
 
 class TerminalDetectTest : public test::DoorTest {
   protected:
-    // A remote caller on an open line whose terminal is not known yet.
+    // A remote caller on an open line whose terminal is not known yet; the character set is
+    // forced, so only the RIP and ANSI probes go out.
     void SetUp() override {
         door.session.port.localMode = 0;
         door.session.screen.displayOn = -1;
+        door.charsetForced = true;
         OpenLine();
     }
+    // The door's log goes here, not into the build tree.
+    TempDir dir;
+    test::ScopedWorkingDirectory inDir{dir.path()};
 };
 
 TEST_F(TerminalDetectTest, CursorReportToTheFirstRequestIsAnsiAndTheRestIsPurged) {
@@ -179,6 +187,130 @@ TEST_F(TerminalDetectTest, HangUpDuringTheProbesIsLeftForTheCallerToServe) {
     EXPECT_EQ(RunToEnd([&] { DetectTerminal(door); }), -1) << "the probes do not end the program";
     EXPECT_EQ(door.session.screen.ansiActive, 0);
     EXPECT_TRUE(port.TakeCarrierLoss()) << "the loss is pending";
+}
+
+// Without a forced character set the first request is two, with é between them, and the
+// reports tell the terminal's character set.
+constexpr char kCharsetRequests[] = "\r\x1b[6n\xC3\xA9\x1b[6n\r   \r";
+
+struct CharsetCase {
+    const char* what;
+    std::vector<std::pair<int64_t, std::string>> answers;
+    const char* charset;
+    int64_t endsAtMs;
+};
+
+class CharsetTable : public TerminalDetectTest, public testing::WithParamInterface<CharsetCase> {
+  protected:
+    void SetUp() override {
+        TerminalDetectTest::SetUp();
+        door.charsetForced = false;
+        door.session.screen.ripProbeWanted = 1;
+    }
+};
+
+TEST_P(CharsetTable, ReportsAColumnApartAreUtf8) {
+    const CharsetCase& c = GetParam();
+    for (const auto& [atMs, bytes] : c.answers) {
+        clock.ScheduleAt(atMs, [this, text = bytes] { line->Feed(text); });
+    }
+    DetectTerminal(door);
+    EXPECT_EQ(door.callerCharset, c.charset) << c.what;
+    EXPECT_EQ(port.SpeaksUtf8(), std::string(c.charset) == "UTF-8") << c.what;
+    EXPECT_EQ(door.session.screen.ansiActive, -1) << c.what;
+    EXPECT_EQ(clock.MonotonicMs(), c.endsAtMs) << c.what;
+    EXPECT_EQ(Sent().substr(0, 3 + sizeof kCharsetRequests - 1),
+              std::string(kRipProbe) + kCharsetRequests)
+        << c.what;
+    EXPECT_NE(dir.Read("zorvane.log").find(std::string("caller's terminal: ") + c.charset),
+              std::string::npos)
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, CharsetTable,
+    testing::Values(
+        CharsetCase{"UTF-8: one column", {{30, "\x1b[7;1R\x1b[7;2R"}}, "UTF-8", 30},
+        CharsetCase{"a byte a cell: two columns", {{30, "\x1b[7;1R\x1b[7;3R"}}, "CP437", 30},
+        CharsetCase{"reports in two pieces", {{30, "\x1b[7;1R\x1b[7"}, {45, ";2R"}}, "UTF-8", 45},
+        CharsetCase{
+            "RIP first, then UTF-8", {{30, "RIPSCRIP015400\x1b[1;1R\x1b[1;2R"}}, "UTF-8", 30},
+        CharsetCase{
+            "the probe wrapped to the next row", {{30, "\x1b[25;1R\x1b[26;1R"}}, "CP437", 30},
+        CharsetCase{
+            "one report only: a quarter second more", {{30, "\x1b[7;1R"}}, "CP437", 30 + 250},
+        CharsetCase{"the second request answered by the second attempt",
+                    {{WaitUnitsToMs(1) + WaitUnitsToMs(2) + 20, "\x1b[3;1R"}},
+                    "CP437",
+                    WaitUnitsToMs(1) + WaitUnitsToMs(2) + 20}));
+
+TEST_F(TerminalDetectTest, SilentTerminalKeepsCp437AndTheFullWaits) {
+    door.charsetForced = false;
+    door.session.screen.ripProbeWanted = 1;
+    DetectTerminal(door);
+    EXPECT_EQ(door.callerCharset, "CP437");
+    EXPECT_FALSE(port.SpeaksUtf8());
+    EXPECT_EQ(clock.MonotonicMs(), 5 * WaitUnitsToMs(1));
+    EXPECT_EQ(Sent(), std::string(kRipProbe) + kCharsetRequests + kAnsiProbe);
+    EXPECT_NE(dir.Read("zorvane.log").find("caller's terminal: CP437 (no answer"),
+              std::string::npos);
+}
+
+TEST_F(TerminalDetectTest, ForcedCharacterSetIsNotProbed) {
+    door.callerCharset = "UTF-8";
+    door.charsetHow = "/UTF8";
+    clock.ScheduleAt(20, [&] { line->Feed("\x1b[7;1R"); });
+    DetectTerminal(door);
+    EXPECT_EQ(Sent(), kAnsiProbe);
+    EXPECT_EQ(door.callerCharset, "UTF-8");
+    EXPECT_NE(dir.Read("zorvane.log").find("caller's terminal: UTF-8 (/UTF8)"), std::string::npos);
+}
+
+// A terminal whose RIP answer comes after its cursor report: the probes end with the report,
+// and the answer is RIP while the RIP window lasts; later it is no key either.
+struct LateRipCase {
+    const char* what;
+    int64_t answerAtMs;
+    i16 ripActive;
+};
+
+class LateRipTable : public TerminalDetectTest, public testing::WithParamInterface<LateRipCase> {};
+
+TEST_P(LateRipTable, AnswerAfterTheReport) {
+    const LateRipCase& c = GetParam();
+    door.session.screen.ripProbeWanted = 1;
+    clock.ScheduleAt(40, [&] { line->Feed("\x1b[5;5R"); });
+    clock.ScheduleAt(c.answerAtMs, [&] { line->Feed("RIPSCRIP015400"); });
+    DetectTerminal(door);
+    EXPECT_EQ(clock.MonotonicMs(), 40) << "the title does not wait for it";
+    EXPECT_EQ(door.session.screen.ripActive, 0);
+    AwaitLateRipAnswer(door);
+    EXPECT_EQ(clock.MonotonicMs(), std::min(c.answerAtMs, WaitUnitsToMs(1))) << c.what;
+    clock.Advance(std::max<int64_t>(0, c.answerAtMs - clock.MonotonicMs()) + 200);
+    std::string keys;
+    for (int k; (k = TakeCallerKey(door)) >= 0;) keys += static_cast<char>(k);
+    EXPECT_EQ(keys, "") << c.what << ": the answer is no typing";
+    EXPECT_EQ(door.session.screen.ripActive, c.ripActive) << c.what;
+    EXPECT_FALSE(door.ripAnswerDueMs) << "the window is closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LateRipTable,
+    testing::Values(LateRipCase{"just after the report", 60, 1},
+                    LateRipCase{"late in the window", WaitUnitsToMs(1) - 10, 1},
+                    LateRipCase{"at the window's end", WaitUnitsToMs(1), 1},
+                    LateRipCase{"after the window", WaitUnitsToMs(1) + 300, 0}));
+
+TEST_F(TerminalDetectTest, LateRipAnswerAmongTheKeysOfTheTitleIsRip) {
+    door.session.screen.ripProbeWanted = 1;
+    clock.ScheduleAt(40, [&] { line->Feed("\x1b[5;5RRIP"); });
+    DetectTerminal(door);
+    clock.Advance(60);  // the answer's rest, a packet later
+    line->Feed("SCRIP015400n");
+    std::string keys;
+    for (int k; (k = TakeCallerKey(door)) >= 0;) keys += static_cast<char>(k);
+    EXPECT_EQ(keys, "n");
+    EXPECT_EQ(door.session.screen.ripActive, 1);
 }
 
 class OpenCallerPortTest : public test::DoorTest {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -210,7 +211,12 @@ TEST_F(DemoNode, ATelnetCallerPlaysAWholeGameAndGetsTheClosingScreen) {
     const std::string node = NodeFolder();
     ASSERT_FALSE(node.empty()) << "one node folder for the one call";
     EXPECT_FALSE(nodes.Exists(node + "/VARNEL.ERR")) << nodes.Read(node + "/VARNEL.ERR");
-    EXPECT_FALSE(nodes.Exists(node + "/zorvane.log")) << nodes.Read(node + "/zorvane.log");
+    // The log holds the caller's character set and no failure.
+    if (nodes.Exists(node + "/zorvane.log")) {
+        const std::string log = nodes.Read(node + "/zorvane.log");
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("caller's terminal: "), std::string::npos) << log;
+    }
 }
 
 TEST_F(DemoNode, TheStockTelnetClientPlaysAWholeGame) {
@@ -260,8 +266,14 @@ TEST_F(DemoNode, TheStockTelnetClientPlaysAWholeGame) {
                          << screen();
     };
     ASSERT_TRUE(expect(23, kTitleQuestion, kFirstScreenLimit));
+    // The client's terminal reads UTF-8: the door found that without a variable set, and the
+    // title's block letters and the menu's box show as such.
+    const std::string fullBlocks = "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588";
+    EXPECT_EQ(telnet->Row(3).substr(0, 2 + fullBlocks.size()), "  " + fullBlocks) << screen();
     telnet->Type("n");
     ASSERT_TRUE(expect(15, kSelectionPrompt, kStepLimit));
+    EXPECT_EQ(telnet->Row(6).substr(14, 3), "\u250C") << screen();
+    EXPECT_EQ(telnet->Row(10).substr(14, 3), "\u251C") << screen();
     telnet->Type("3");
     ASSERT_TRUE(expect(10, "Please enter Pick #1:", kStepLimit));
     telnet->Type("456");

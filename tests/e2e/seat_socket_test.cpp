@@ -211,7 +211,8 @@ TEST(SeatSocket, SocketLeftByAKilledDoorDoesNotStopTheNextCall) {
     const std::optional<seat::Message> status = seat.Read(5s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->type, seat::kStatus);
-    EXPECT_EQ(status->payload, "2\tAnn Lindqvist\t45\ttitle");
+    EXPECT_EQ(status->payload, "2\tAnn Lindqvist\t45\ttitle\tUTF-8")
+        << "the caller's terminal reads UTF-8";
     next.CallerHangsUp();
     EXPECT_EQ(next.WaitForExit(kStepLimit), 0);
     EXPECT_FALSE(dir.Exists(kSeatOfNode2));
@@ -309,6 +310,8 @@ TEST(SeatSocket, ListNamesTheLiveSeats) {
     EXPECT_EQ(line.substr(0, 5), "2    ") << line;
     EXPECT_NE(line.find("Ann Lindqvist"), std::string::npos) << line;
     EXPECT_NE(line.find("   45  title"), std::string::npos) << line;
+    EXPECT_NE(list.Row(1).find("CHARS"), std::string::npos) << list.Row(1);
+    EXPECT_NE(line.find(" UTF-8 "), std::string::npos) << "the caller's character set\n" << line;
     EXPECT_NE(line.find("seats/node2"), std::string::npos) << line;
     session.CallerHangsUp();
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);

@@ -326,14 +326,13 @@ class StartupFailure : public testing::TestWithParam<Run> {
     // The door's log holds the notes, one dated line each, in order; no notes, no log.
     void ExpectLog() {
         const FailureCase& c = *GetParam().failure;
-        if (c.notes.empty()) {
-            EXPECT_FALSE(dir.Exists("zorvane.log")) << dir.Read("zorvane.log");
-            return;
-        }
+        if (c.notes.empty() && !dir.Exists("zorvane.log")) return;
+        // The caller's character set, logged once the terminal is probed, is no failure.
         const std::string log = dir.Read("zorvane.log");
         std::vector<std::string> lines;
         for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
-            lines.push_back(log.substr(at, end - at));
+            const std::string line = log.substr(at, end - at);
+            if (line.find(": caller's terminal: ") == std::string::npos) lines.push_back(line);
         }
         ASSERT_EQ(lines.size(), c.notes.size()) << log;
         static const std::regex kStamp(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d node \d+: )");

@@ -77,13 +77,16 @@ TEST_F(TelnetCaller, PlaysAWholeGameWithTelnetAmongTheKeys) {
     test::PlaceRemoteCaller(dir);
     // A title screen with a 0xFF, the no-break space of CP437, on its first row.
     dir.Write("Zorvane.ans", "\x1b[1;1HLucky\xFFSeven" + test::SampleFile("Zorvane.ans"));
-    session = std::make_unique<RemoteSession>(dir, CallerLine::kTcp, test::QuickDoorStart());
+    // A terminal that shows a byte a cell: the probe finds CP437.
+    test::DoorStart start = test::QuickDoorStart();
+    start.answers = test::CallerAnswers{.ripAnswer = {}, .utf8 = false};
+    session = std::make_unique<RemoteSession>(dir, CallerLine::kTcp, start);
     Expect(23, kTitleQuestion, kFirstScreenLimit);
 
     EXPECT_NE(session->CallerWire().find("Lucky\xFF\xFFSeven"), std::string::npos);
     EXPECT_NE(session->CallerReceived().find("Lucky\xFFSeven"), std::string::npos);
     EXPECT_NE(session->CallerReceived().find("\xDB\xDB\xDB"), std::string::npos)
-        << "without /UTF8 the caller gets CP437 as it is";
+        << "a CP437 terminal gets CP437 as it is";
     EXPECT_TRUE(session->TelnetCommands().empty()) << "on a BBS's socket the door asks nothing";
 
     session->CallerTypes("n" + kWillEcho);

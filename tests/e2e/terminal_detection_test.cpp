@@ -99,6 +99,7 @@ class TerminalDetectionTest : public ::testing::Test {
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair_), 0);
         fdText_ = std::to_string(pair_[1]);
         fdEnv_ = std::make_unique<test::ScopedEnv>("ZORVANE_FD", fdText_.c_str());
+        inDir_ = std::make_unique<test::ScopedWorkingDirectory>(dir_.path());
         terminal_ = std::make_unique<CallerTerminal>(pair_[0]);
         // The terminal looks at the line every 50 ms of the door's time.
         for (int ms = 50; ms <= 20000; ms += 50)
@@ -109,6 +110,7 @@ class TerminalDetectionTest : public ::testing::Test {
     }
     /// Opens the stream as start-up does, ready for the probes.
     void OpenStream() {
+        door_.charsetForced = true;
         door_.session.screen.escapeText = "\x1b";
         door_.session.screen.lineEndText = "\r\n";
         door_.session.screen.ripProbeWanted = 1;
@@ -117,6 +119,7 @@ class TerminalDetectionTest : public ::testing::Test {
         ASSERT_EQ(answer, 6484);
     }
     void TearDown() override {
+        inDir_.reset();
         close(pair_[0]);
         close(pair_[1]);
     }
@@ -138,6 +141,9 @@ class TerminalDetectionTest : public ::testing::Test {
     int pair_[2] = {-1, -1};
     std::string fdText_;
     std::unique_ptr<test::ScopedEnv> fdEnv_;
+    // The character set is forced: these are the RIP and ANSI probes alone.
+    test::ScopedEnv charset_{"ZORVANE_CHARSET", "cp437"};
+    std::unique_ptr<test::ScopedWorkingDirectory> inDir_;
     std::unique_ptr<CallerTerminal> terminal_;
     TempDir dir_;
     FakeClock clock_;
@@ -207,49 +213,33 @@ using namespace std::chrono_literals;
 
 constexpr char kRipQuery[] = "\x1b[!";
 constexpr char kCursorRequest[] = "\x1b[6n";
+// The first request with the character-set probe: é between two requests, blanked again.
+const std::string kFirstRequests =
+    std::string("\r") + kCursorRequest + "\xC3\xA9" + kCursorRequest + "\r   \r";
 
-/// What the door sent up to and including its last probe, once the bytes after it have begun
-/// to arrive, and how long after `from` they began.
-struct ProbesSeen {
-    std::string probes;
-    std::chrono::microseconds nextByteAfter{};
-};
-
-ProbesSeen WaitForOutputAfterProbes(test::RemoteSession& session, int requests,
-                                    const std::function<test::RemoteSession::TimePoint()>& from) {
-    ProbesSeen seen;
-    size_t after = std::string::npos;
-    const bool arrived = session.WaitUntil(
-        [&] {
-            const std::string& got = session.CallerReceived();
-            size_t at = 0;
-            for (int i = 0; i < requests; ++i) {
-                at = got.find(kCursorRequest, i == 0 ? 0 : at + 1);
-                if (at == std::string::npos) return false;
-            }
-            after = at + 4;
-            return got.size() > after;
-        },
-        15s);
+/// Once `probes` have arrived and the bytes after them have begun to, how long after `from`
+/// those began.
+std::chrono::microseconds WaitForOutputAfterProbes(
+    test::RemoteSession& session, const std::string& probes,
+    const std::function<test::RemoteSession::TimePoint()>& from) {
+    const bool arrived =
+        session.WaitUntil([&] { return session.CallerReceived().size() > probes.size(); }, 15s);
     EXPECT_TRUE(arrived) << session.CallerReceived();
-    if (!arrived) return seen;
-    seen.probes = session.CallerReceived().substr(0, after);
-    seen.nextByteAfter =
-        std::chrono::duration_cast<std::chrono::microseconds>(session.ReceivedAt(after) - from());
-    return seen;
+    if (!arrived) return {};
+    EXPECT_EQ(session.CallerReceived().substr(0, probes.size()), probes);
+    return std::chrono::duration_cast<std::chrono::microseconds>(session.ReceivedAt(probes.size()) -
+                                                                 from());
 }
 
 TEST(TerminalDetectionOfTheBinary, TitleFollowsTheCursorReportWithinATenthOfASecond) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
     test::RemoteSession session(dir, test::CallerLine::kSocket);
-    const ProbesSeen seen =
-        WaitForOutputAfterProbes(session, 1, [&] { return session.LastAnsweredAt(); });
-    EXPECT_EQ(seen.probes, std::string(kRipQuery) + kCursorRequest);
-    std::cout << "title's first byte " << seen.nextByteAfter.count()
-              << " us after the cursor report\n";
-    EXPECT_LT(seen.nextByteAfter, 500ms);
-    EXPECT_GE(seen.nextByteAfter, 0ms);
+    const auto after = WaitForOutputAfterProbes(session, kRipQuery + kFirstRequests,
+                                                [&] { return session.LastAnsweredAt(); });
+    std::cout << "title's first byte " << after.count() << " us after the cursor reports\n";
+    EXPECT_LT(after, 100ms);
+    EXPECT_GE(after, 0ms);
     EXPECT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 10s))
         << session.CallerScreenText();
 }
@@ -258,26 +248,71 @@ TEST(TerminalDetectionOfTheBinary, RipAnswerBeforeTheReportSetsRip) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
     test::RemoteSession session(dir, test::CallerLine::kSocket, {true, "RIPSCRIP015400"});
-    const ProbesSeen seen =
-        WaitForOutputAfterProbes(session, 1, [&] { return session.LastAnsweredAt(); });
-    EXPECT_LT(seen.nextByteAfter, 500ms);
+    const auto after = WaitForOutputAfterProbes(session, kRipQuery + kFirstRequests,
+                                                [&] { return session.LastAnsweredAt(); });
+    EXPECT_LT(after, 100ms);
     EXPECT_TRUE(session.WaitUntil(
         [&] { return session.CallerReceived().find("RIP detected.") != std::string::npos; }, 10s))
         << session.CallerReceived();
+}
+
+// A terminal that answers the cursor requests first and its RIP query after them: the title
+// comes at once, the answer is no typing, and RIP is set up once the title's question is
+// answered.
+TEST(TerminalDetectionOfTheBinary, RipAnswerAfterTheReportIsRipAndNoKeys) {
+    for (const bool rightAfter : {true, false}) {
+        SCOPED_TRACE(rightAfter ? "with the reports" : "400 ms after them");
+        TempDir dir;
+        test::PlaceRemoteCaller(dir);
+        test::CallerAnswers answers;  // answers the cursor requests
+        if (rightAfter) {
+            answers.ripAnswer = "RIPSCRIP015400";
+            answers.ripAnswerLast = true;
+        }
+        test::RemoteSession session(dir, test::CallerLine::kSocket, answers);
+        const auto after = WaitForOutputAfterProbes(session, kRipQuery + kFirstRequests,
+                                                    [&] { return session.LastAnsweredAt(); });
+        EXPECT_LT(after, 100ms);
+        ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 10s))
+            << session.CallerScreenText();
+        if (!rightAfter) {
+            session.WaitUntil([] { return false; }, 400ms);
+            session.CallerTypes("RIPSCRIP015400");
+        }
+        session.WaitUntil([] { return false; }, 300ms);
+        EXPECT_NE(session.CallerRow(23).find("Would you like instructions?"), std::string::npos)
+            << "the answer's R is no answer to the question\n"
+            << session.CallerScreenText();
+        session.CallerTypes("n");
+        EXPECT_TRUE(session.WaitUntil(
+            [&] { return session.CallerReceived().find("RIP detected.") != std::string::npos; },
+            10s))
+            << session.CallerScreenText();
+        ASSERT_TRUE(session.WaitForCallerRow(15, "Your Selection:", 10s))
+            << session.CallerScreenText();
+        EXPECT_EQ(session.CallerRow(15).find("IPSCRIP"), std::string::npos);
+    }
 }
 
 TEST(TerminalDetectionOfTheBinary, SilentTerminalWaitsTheProbesOut) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
     test::RemoteSession session(dir, test::CallerLine::kSocket, {false, ""});
-    const ProbesSeen seen =
-        WaitForOutputAfterProbes(session, 2, [&] { return session.ReceivedAt(0); });
-    EXPECT_EQ(seen.probes, std::string(kRipQuery) + kCursorRequest + kCursorRequest);
-    std::cout << "silent terminal: next output " << seen.nextByteAfter.count() / 1000
+    const auto after =
+        WaitForOutputAfterProbes(session, kRipQuery + kFirstRequests + kCursorRequest,
+                                 [&] { return session.ReceivedAt(0); });
+    std::cout << "silent terminal: next output " << after.count() / 1000
               << " ms after the first probe\n";
     // 1 second for RIP and 2 for each request, about 4.9 seconds.
-    EXPECT_GE(seen.nextByteAfter, 4800ms);
-    EXPECT_LT(seen.nextByteAfter, 8000ms);
+    EXPECT_GE(after, 4800ms);
+    EXPECT_LT(after, 8000ms);
+    EXPECT_TRUE(session.WaitUntil(
+        [&] {
+            return dir.Exists("zorvane.log") &&
+                   dir.Read("zorvane.log").find("caller's terminal: CP437 (no answer") !=
+                       std::string::npos;
+        },
+        5s));
 }
 
 }  // namespace

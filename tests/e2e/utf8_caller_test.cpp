@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/line/utf8_codec.h"
 #include "support/remote_session.h"
 #include "support/temp_dir.h"
 
@@ -100,6 +101,84 @@ TEST(Utf8Caller, ChosenByTheEnvironmentOnATelnetLine) {
         << session.CallerScreenText();
     session.CallerTypes("e");
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0) << session.CallerScreenText();
+}
+
+// With no switch and no ZORVANE_CHARSET the door finds the caller's character set itself: a
+// terminal that reads UTF-8 gets the title's blocks and lines in UTF-8, one that shows a byte a
+// cell gets CP437, each shown cell for cell as the SysOp sees it; the seat list and the log
+// name what was found.
+TEST(Utf8Caller, FoundWithoutASwitchOnAUtf8Terminal) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    RemoteSession session(dir, CallerLine::kTcp);
+    ExpectTitle(session);
+    EXPECT_EQ(session.CallerReceived().find('\xDB'), std::string::npos) << "no raw CP437 left";
+    EXPECT_NE(
+        dir.Read("zorvane.log").find("caller's terminal: UTF-8 (found by the terminal probe)"),
+        std::string::npos)
+        << dir.Read("zorvane.log");
+    session.CallerTypes("n");
+    ASSERT_TRUE(session.WaitForCallerRow(15, kSelectionPrompt, kStepLimit))
+        << session.CallerScreenText();
+    EXPECT_EQ(session.CallerRow(6).substr(0, 14 + 3 * 52),
+              std::string(14, ' ') + "\u250C" + Repeated(kLightHorizontal, 50) + "\u2510");
+    session.CallerTypes("e");
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0) << session.CallerScreenText();
+}
+
+/// What a terminal that shows a byte a cell holds where the SysOp's screen shows `code`: the
+/// CP437 byte, which libvterm shows from 0xA0 up as the ASCII of its low seven bits.
+char32_t ByteCellFor(char32_t code) {
+    const uint8_t byte = code < 0x80 ? static_cast<uint8_t>(code) : Cp437ForTyped(code);
+    return byte >= 0xA0 ? static_cast<char32_t>(byte & 0x7F) : static_cast<char32_t>(byte);
+}
+
+TEST(Utf8Caller, Cp437FoundOnATerminalThatShowsAByteACell) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    RemoteSession session(dir, CallerLine::kSocket,
+                          test::CallerAnswers{.ripAnswer = {}, .utf8 = false});
+    ASSERT_TRUE(session.WaitForCallerRow(23, kTitleQuestion, kFirstScreenLimit))
+        << session.CallerScreenText();
+    EXPECT_NE(session.CallerReceived().find("\xDB\xDB\xDB"), std::string::npos) << "CP437 as it is";
+    EXPECT_EQ(session.CallerReceived().find("\xE2\x96\x88"), std::string::npos) << "no UTF-8";
+    const auto sameCells = [&] {
+        for (int row = 1; row <= 23; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                const char32_t shown = session.Sysop().Screen().CharAt(row, column);
+                if (session.CallerScreen().CharAt(row, column) != ByteCellFor(shown)) return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(session.WaitUntil(sameCells, kStepLimit))
+        << "caller:\n"
+        << session.CallerScreenText() << "SysOp:\n"
+        << session.SysopScreenText();
+    EXPECT_NE(
+        dir.Read("zorvane.log").find("caller's terminal: CP437 (found by the terminal probe)"),
+        std::string::npos)
+        << dir.Read("zorvane.log");
+    session.CallerTypes("n");
+    ASSERT_TRUE(session.WaitForCallerRow(15, kSelectionPrompt, kStepLimit))
+        << session.CallerScreenText();
+    session.CallerTypes("e");
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0) << session.CallerScreenText();
+}
+
+TEST(Utf8Caller, Cp437SwitchKeepsCp437OnAUtf8Terminal) {
+    for (const DoorStart& start : {DoorStart{{"/CP437"}, {{"ZORVANE_CHARSET", "utf-8"}}},
+                                   DoorStart{{}, {{"ZORVANE_CHARSET", "cp437"}}}}) {
+        TempDir dir;
+        test::PlaceRemoteCaller(dir);
+        RemoteSession session(dir, CallerLine::kSocket, start);
+        ASSERT_TRUE(session.WaitForCallerRow(23, kTitleQuestion, kFirstScreenLimit))
+            << session.CallerScreenText();
+        EXPECT_NE(session.CallerReceived().find("\xDB\xDB\xDB"), std::string::npos);
+        EXPECT_EQ(session.CallerReceived().find("\xC3\xA9"), std::string::npos) << "no probe";
+        EXPECT_NE(dir.Read("zorvane.log").find("caller's terminal: CP437 ("), std::string::npos)
+            << dir.Read("zorvane.log");
+    }
 }
 
 }  // namespace

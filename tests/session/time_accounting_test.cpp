@@ -15,7 +15,7 @@ class TimeAccountingTest : public test::DoorTest {
         clock.SetWallClock(start);
         door.session.time.doorStartMinute = static_cast<i16>(start.hour * 60 + start.minute);
         door.startMs = clock.MonotonicMs();
-        door.startSecond = start.second;
+        door.startMsIntoMinute = start.second * 1000 + start.millisecond;
     }
 };
 

@@ -37,7 +37,9 @@ constexpr int kSysopRows = 26;
 
 RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover handover,
                              const DoorStart& start)
-    : telnetLine_(line == CallerLine::kTcp), answers_(start.answers) {
+    : telnetLine_(line == CallerLine::kTcp),
+      answers_(start.answers),
+      callerScreen_(25, 80, start.answers.utf8) {
     int ends[2] = {-1, -1};  // the caller's end, the door's end
     if (line == CallerLine::kTcp) {
         const TcpPair pair = ConnectedTcpPair();
@@ -134,15 +136,18 @@ void RemoteSession::ServeCaller() {
         // The caller's terminal answers what the door asks it, as a real one does: the RIP
         // query comes before the cursor request, and so does its answer.
         std::string replies;
+        std::string ripReplies;
         for (size_t at; (at = received_.find("\x1b[!", ripQueriesSeen_)) != std::string::npos;) {
             ripQueriesSeen_ = at + 3;
-            replies += answers_.ripAnswer;
+            ripReplies += answers_.ripAnswer;
         }
+        if (!answers_.ripAnswerLast) replies += ripReplies;
         // Only a query split across reads can start in the last two bytes: the next search
         // starts there, so a long session is not searched again from its start.
         if (received_.size() > ripQueriesSeen_ + 2) ripQueriesSeen_ = received_.size() - 2;
         const std::string emulatorReplies = callerScreen_.TakeReplies();
         if (answers_.cursorReport) replies += emulatorReplies;
+        if (answers_.ripAnswerLast) replies += ripReplies;
         if (!replies.empty()) {
             CallerTypes(replies);
             answeredAt_ = steady_clock::now();

@@ -48,6 +48,10 @@ enum class CallerLine {
 struct CallerAnswers {
     bool cursorReport = true;  ///< answers the cursor position request (and any other query)
     std::string ripAnswer;     ///< sent for every RIP query ESC [ !; empty: none
+    /// The terminal reads UTF-8; false: it shows a byte a cell, as a CP437 terminal does.
+    bool utf8 = true;
+    /// The RIP answer comes after the terminal's other answers instead of before them.
+    bool ripAnswerLast = false;
 };
 
 /// Where the door's standard error goes.

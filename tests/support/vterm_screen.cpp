@@ -44,9 +44,9 @@ VTermScreenCell CellAt(VTermScreen* screen, int row, int column) {
 
 }  // namespace
 
-VtermScreen::VtermScreen(int rows, int columns)
+VtermScreen::VtermScreen(int rows, int columns, bool utf8)
     : rows_(rows), columns_(columns), vt_(vterm_new(rows, columns)) {
-    vterm_set_utf8(vt_, 1);
+    vterm_set_utf8(vt_, utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
 }

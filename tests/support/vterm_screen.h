@@ -15,8 +15,10 @@ namespace zorvane::test {
 
 class VtermScreen {
   public:
-    /// A blank `rows` x `columns` emulator that reads UTF-8.
-    explicit VtermScreen(int rows = 25, int columns = 80);
+    /// A blank `rows` x `columns` emulator that reads UTF-8, or with `utf8` false shows each
+    /// byte in a cell of its own, as a CP437 terminal does (libvterm then shows a byte from
+    /// 0xA0 up as the ASCII character of its low seven bits).
+    explicit VtermScreen(int rows = 25, int columns = 80, bool utf8 = true);
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;

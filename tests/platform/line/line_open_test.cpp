@@ -46,7 +46,7 @@ class OpenedLine : public ::testing::Test {
         ScopedEnv fd("ZORVANE_FD", std::to_string(door).c_str());
         PortRequest request;
         request.fossil = true;
-        request.utf8 = utf8;
+        if (utf8) request.utf8 = true;  // else unset, as before the terminal probe
         std::string error;
         std::unique_ptr<LineBackend> line = OpenSystemLine(request, error);
         EXPECT_NE(line, nullptr) << error;
