@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "platform/caller_descriptors.h"
+#include "platform/inherited_descriptors.h"
 #include "platform/signals.h"
 #include "platform/terminal_modes.h"
 
@@ -247,28 +248,30 @@ bool IsNullDevice(int fd) {
            st.st_rdev == null.st_rdev;
 }
 
-// An open descriptor that can carry a caller: /dev/null (what a closed standard descriptor
-// is given at start-up) carries nobody.
-bool DescriptorOpen(int fd, const std::string& name, std::string& error) {
+// An open descriptor the BBS handed over that can carry a caller. A number the BBS did not
+// really pass (left close-on-exec) may hold one of the door's own files by now: that is no
+// line. /dev/null (what a closed standard descriptor is given at start-up) carries nobody.
+// A caller's stream is a socket, a terminal or a pipe; a file, a directory or a device such
+// as /dev/zero only looks open (and /dev/zero would be an endless stream of keys).
+bool DescriptorCarriesACaller(int fd, const std::string& name, std::string& error) {
     if (::fcntl(fd, F_GETFD) == -1) {
         error = name + ": " + strerror(errno);
+        return false;
+    }
+    if (!WasInherited(fd)) {
+        error = name + ": " + strerror(EBADF) + " (not open when the door started)";
         return false;
     }
     if (IsNullDevice(fd)) {
         error = name + ": /dev/null, no caller on it";
         return false;
     }
-    return true;
-}
-
-// A caller's stream is a socket, a terminal or a pipe; anything else only looks open.
-bool DescriptorCarriesBytes(int fd, const std::string& name, std::string& error) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         error = name + ": " + strerror(errno);
         return false;
     }
-    if (S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
+    if (S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode) || ::isatty(fd) != 0) return true;
     error = name + ": not a socket, terminal or pipe";
     return false;
 }
@@ -278,8 +281,7 @@ bool DescriptorCarriesBytes(int fd, const std::string& name, std::string& error)
 std::unique_ptr<StreamLine> StreamLine::OpenInherited(int fd, std::string& error,
                                                       int stallLimitMs) {
     const std::string name = "inherited descriptor " + std::to_string(fd);
-    if (!DescriptorOpen(fd, name, error)) return nullptr;
-    if (!DescriptorCarriesBytes(fd, name, error)) return nullptr;
+    if (!DescriptorCarriesACaller(fd, name, error)) return nullptr;
     return std::make_unique<StreamLine>(fd, fd, "descriptor " + std::to_string(fd), stallLimitMs);
 }
 
@@ -307,7 +309,7 @@ std::unique_ptr<StreamLine> StreamLine::OpenFromEnvironment(std::string& error, 
             error = name + ": not a descriptor number";
             return nullptr;
         }
-        if (!DescriptorOpen(fd, name, error)) return nullptr;
+        if (!DescriptorCarriesACaller(fd, name, error)) return nullptr;
         return std::make_unique<StreamLine>(fd, fd, "descriptor " + std::to_string(fd),
                                             stallLimitMs);
     }
@@ -316,8 +318,8 @@ std::unique_ptr<StreamLine> StreamLine::OpenFromEnvironment(std::string& error, 
 
 std::unique_ptr<StreamLine> StreamLine::OpenStandardStreams(std::string& error,
                                                             int stallLimitMs) {
-    if (!DescriptorOpen(STDIN_FILENO, "standard input", error)) return nullptr;
-    if (!DescriptorOpen(STDOUT_FILENO, "standard output", error)) return nullptr;
+    if (!DescriptorCarriesACaller(STDIN_FILENO, "standard input", error)) return nullptr;
+    if (!DescriptorCarriesACaller(STDOUT_FILENO, "standard output", error)) return nullptr;
     return std::make_unique<StreamLine>(STDIN_FILENO, STDOUT_FILENO, "standard input",
                                         stallLimitMs);
 }

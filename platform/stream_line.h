@@ -52,18 +52,18 @@ class StreamLine final : public LineBackend {
 
     /// The stream the BBS gave the door: the descriptor in ZORVANE_FD when it is set (and not
     /// empty), else standard input and output. Null with `error` set when ZORVANE_FD is not a
-    /// descriptor number or names no open descriptor, or standard input or output is closed.
-    /// The descriptor must not be /dev/null either (nobody is on it).
+    /// descriptor number, or a descriptor is one OpenInherited refuses.
     static std::unique_ptr<StreamLine> OpenFromEnvironment(std::string& error,
                                                            int stallLimitMs = kStalledOutputMs);
 
     /// Standard input and output, whatever ZORVANE_FD says. Null with `error` set when either is
-    /// closed.
+    /// one OpenInherited refuses.
     static std::unique_ptr<StreamLine> OpenStandardStreams(std::string& error,
                                                            int stallLimitMs = kStalledOutputMs);
     /// The descriptor `fd` the BBS left open for the caller, used both ways. Null with `error`
-    /// naming it when it is not open, or is neither a socket, a terminal nor a pipe (a file or a
-    /// directory cannot carry a caller).
+    /// naming it when it is not open, was not open when the door started (the door's own file
+    /// may have that number now, inherited_descriptors.h), is /dev/null, or is neither a
+    /// socket, a terminal nor a pipe (a file, a directory or /dev/zero carries no caller).
     static std::unique_ptr<StreamLine> OpenInherited(int fd, std::string& error,
                                                      int stallLimitMs = kStalledOutputMs);
 
