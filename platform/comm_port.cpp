@@ -113,6 +113,11 @@ void CommPort::SendString(std::string_view text) {
     }
 }
 
+bool CommPort::WaitUntilSent(int limitMs) {
+    if (!LineUp()) return true;
+    return backend_->WaitUntilSent(limitMs);
+}
+
 std::string CommPort::Describe() const { return backend_ ? backend_->Describe() : std::string(); }
 
 int CommPort::InputDescriptor() const {

@@ -59,6 +59,10 @@ class CommPort {
     /// Sends the bytes in order; nothing happens when no port is open; on a hang-up sending
     /// stops and the event is raised.
     void SendString(std::string_view text);
+    /// Waits, at most `limitMs`, until the open line has taken what was sent
+    /// (LineBackend::WaitUntilSent); at once when no line is open or it is down. False when the
+    /// line cannot tell (a pty).
+    bool WaitUntilSent(int limitMs);
 
     /// Every line opened from now on is a UTF-8 line ("/UTF8"): the caller's terminal reads and
     /// types UTF-8, the door goes on speaking CP437.

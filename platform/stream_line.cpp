@@ -4,10 +4,16 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/caller_descriptors.h"
@@ -109,6 +115,38 @@ bool IsSocket(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+bool IsPtySlave(int fd) {
+    // The numbers Linux gives the slaves of /dev/ptmx.
+    constexpr unsigned kFirstPtySlaveMajor = 136;
+    constexpr unsigned kLastPtySlaveMajor = 143;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned deviceMajor = major(st.st_rdev);
+    return deviceMajor >= kFirstPtySlaveMajor && deviceMajor <= kLastPtySlaveMajor;
+}
+
+void WaitQueueEmpty(int fd, int limitMs) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return;
+    // A pipe counts its bytes from either end; a socket and a terminal their output queue.
+    const unsigned long request = S_ISFIFO(st.st_mode)  ? FIONREAD
+                                  : S_ISSOCK(st.st_mode) ? SIOCOUTQ
+                                                         : TIOCOUTQ;
+    constexpr int kLongestLookMs = 16;
+    const int64_t until = NowMs() + limitMs;
+    for (int sleepMs = 1;; sleepMs = std::min(sleepMs * 2, kLongestLookMs)) {
+        int queued = 0;
+        if (::ioctl(fd, request, &queued) != 0 || queued <= 0) return;
+        const int64_t left = until - NowMs();
+        if (left <= 0 || HangupSignalled()) return;
+        // Asked for no event, poll still reports a hang-up at once.
+        pollfd p[2] = {{fd, 0, 0}, {HangupWakeDescriptor(), POLLIN, 0}};
+        const int wait = static_cast<int>(std::min<int64_t>(sleepMs, left));
+        const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, wait);
+        if (ready > 0 && (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+    }
+}
+
 termios RawModes(const termios& modes) {
     termios raw = modes;
     raw.c_iflag &= ~(IGNBRK |  // a break arrives as a byte, not dropped
@@ -163,10 +201,23 @@ StreamLine::StreamLine(int readFd, int writeFd, std::string description, int sta
     for (const auto& saved : flags_) {
         if (saved.fd >= 0) ::fcntl(saved.fd, F_SETFL, saved.flags | O_NONBLOCK);
     }
+    // What one step draws goes out at once on TCP, not held back until the caller's side
+    // acknowledges the last piece (a caller's echo would lag by the peer's delayed ACK).
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    if (writeSocket_ && IsInternetSocket(writeFd_) &&
+        ::getsockopt(writeFd_, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length) == 0) {
+        savedNoDelay_ = noDelay;
+        const int on = 1;
+        ::setsockopt(writeFd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     TakeOverTerminals();
 }
 
 StreamLine::~StreamLine() {
+    if (savedNoDelay_ >= 0) {
+        ::setsockopt(writeFd_, IPPROTO_TCP, TCP_NODELAY, &savedNoDelay_, sizeof savedNoDelay_);
+    }
     RestoreTerminals();
     for (int i = 1; i >= 0; --i) {
         if (flags_[i].fd >= 0) ::fcntl(flags_[i].fd, F_SETFL, flags_[i].flags);
@@ -221,6 +272,13 @@ bool StreamLine::Send(std::string_view bytes) {
     if (hungUp_) return false;
     if (!line_io::WriteAll(writeFd_, writeSocket_, bytes, stallLimitMs_)) hungUp_ = true;
     return !hungUp_;
+}
+
+bool StreamLine::WaitUntilSent(int limitMs) {
+    if (hungUp_) return true;
+    if (line_io::IsPtySlave(writeFd_)) return false;
+    line_io::WaitQueueEmpty(writeFd_, limitMs);
+    return true;
 }
 
 bool StreamLine::CarrierDetected() {

@@ -32,6 +32,12 @@ bool ReportsHangup(int fd);
 bool WriteAll(int fd, bool socket, std::string_view bytes, int stallLimitMs);
 /// True when `fd` is a socket.
 bool IsSocket(int fd);
+/// True when `fd` is the slave end of a pty.
+bool IsPtySlave(int fd);
+/// Sleeps until the output `fd` holds is taken (a socket's send queue, a terminal's output
+/// queue, the bytes in a pipe), `limitMs` has passed, the descriptor hangs up or a hang-up
+/// signal arrives. No event says a queue is empty, so it looks at the queue in short sleeps.
+void WaitQueueEmpty(int fd, int limitMs);
 /// Raw 8-bit modes derived from `modes`, as both system lines use them.
 termios RawModes(const termios& modes);
 
@@ -72,6 +78,7 @@ class StreamLine final : public LineBackend {
     bool CarrierDetected() override;
     void SetDtr(bool) override {}
     void KeepModesOnClose() override { keepModes_ = true; }
+    bool WaitUntilSent(int limitMs) override;
     int InputDescriptor() const override { return readFd_; }
     std::string Describe() const override { return description_; }
 
@@ -96,6 +103,8 @@ class StreamLine final : public LineBackend {
     int stallLimitMs_;
     bool writeSocket_;
     bool readTerminal_;
+    /// TCP_NODELAY as the BBS had it on a TCP line (-1: not a TCP line), put back at the end.
+    int savedNoDelay_ = -1;
     bool hungUp_ = false;
     bool keepModes_ = false;
     SavedDescriptor flags_[2];
