@@ -312,12 +312,12 @@ bool IsNullDevice(int fd) {
 // A caller's stream is a socket, a terminal or a pipe; a file, a directory or a device such
 // as /dev/zero only looks open (and /dev/zero would be an endless stream of keys).
 bool DescriptorCarriesACaller(int fd, const std::string& name, std::string& error) {
-    if (::fcntl(fd, F_GETFD) == -1) {
-        error = name + ": " + strerror(errno);
-        return false;
-    }
     if (!WasInherited(fd)) {
         error = name + ": " + strerror(EBADF) + " (not open when the door started)";
+        return false;
+    }
+    if (::fcntl(fd, F_GETFD) == -1) {
+        error = name + ": " + strerror(errno);
         return false;
     }
     if (IsNullDevice(fd)) {
