@@ -1,3 +1,5 @@
+// Also: on a TCP line the door's pieces go out at once (TCP_NODELAY), and the BBS's setting is
+// back when the door is gone.
 // The caller's last screen through a BBS that relays the door's pty (or socket) and stops
 // relaying the moment the door's process ends: the door, a real binary on the pty's slave (or
 // the socket) as its standard input and output, must not end before the relay has taken the closing screen. The relay
@@ -5,6 +7,8 @@
 // would have the relay stop part-way.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,10 +17,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
 
 #include "support/samples_dir.h"
+#include "support/tcp_pair.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -46,7 +52,8 @@ std::string WithoutColours(const std::string& bytes) {
 // Relays the door's output from `master` until the door has ended, answering its cursor
 // requests and typing "n" at the instructions question and "e" at the selection prompt. The
 // relay stops the moment waitpid tells it the door has gone, as WWIV does.
-Relayed Relay(int master, pid_t door, milliseconds limit) {
+Relayed Relay(int master, pid_t door, milliseconds limit,
+              const std::function<void()>& atSelection = {}) {
     Relayed out;
     size_t answeredUpTo = 0;
     bool declined = false;
@@ -76,6 +83,7 @@ Relayed Relay(int master, pid_t door, milliseconds limit) {
             declined = write(master, "n", 1) == 1;
         }
         if (declined && !left && text.find("Your Selection:") != std::string::npos) {
+            if (atSelection) atSelection();
             left = write(master, "e", 1) == 1;
             goodbyeAt = steady_clock::now();
         }
@@ -137,6 +145,43 @@ TEST_P(LastScreen, ReachesARelayThatStopsWhenTheDoorEnds) {
         EXPECT_GT(text.rfind("\x1b[6n"), goodbye) << text.substr(goodbye);
     }
     EXPECT_LT(relayed.fromGoodbyeToExit, milliseconds(2500)) << "the wait is bounded";
+}
+
+int NoDelay(int fd) {
+    int value = -1;
+    socklen_t length = sizeof value;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length) != 0) return -1;
+    return value;
+}
+
+TEST(TcpLine, SendsWithoutDelayWhileTheDoorRunsAndPutsTheBbssSettingBack) {
+    TempDir dir;
+    const test::TcpPair pair = test::ConnectedTcpPair();
+    ASSERT_GE(pair.door, 0);
+    ASSERT_EQ(NoDelay(pair.door), 0) << "as a BBS leaves it";
+    std::string door32 = kDoor32Sys;
+    door32.replace(door32.find("-1"), 2, "7");
+    dir.Write("door32.sys", door32);
+    test::PlaceSamples(dir, "door32.sys");
+    const pid_t door = fork();
+    ASSERT_GE(door, 0);
+    if (door == 0) {
+        setsid();
+        dup2(pair.door, 7);
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl(ZORVANE_BINARY, ZORVANE_BINARY, "zorvane.cfg", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The door's end stays open here too, as in the BBS, which reads its setting afterwards.
+    const Relayed relayed = Relay(pair.caller, door, seconds(20), [&] {
+        EXPECT_EQ(NoDelay(pair.door), 1) << "while the door runs";
+    });
+    EXPECT_EQ(relayed.status, 0);
+    EXPECT_EQ(NoDelay(pair.door), 0) << "after the door";
+    close(pair.caller);
+    close(pair.door);
 }
 
 INSTANTIATE_TEST_SUITE_P(Relays, LastScreen, testing::Bool(),
