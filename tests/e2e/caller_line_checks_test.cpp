@@ -55,7 +55,9 @@ struct LineCase {
     std::string reason;        ///< after "cannot open the caller's line: "
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string kNotPassed = ": Bad file descriptor (not open when the door started)";
 const std::string kNoLine = ": not a socket, terminal or pipe";

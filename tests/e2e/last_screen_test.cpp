@@ -2,9 +2,9 @@
 // back when the door is gone.
 // The caller's last screen through a BBS that relays the door's pty (or socket) and stops
 // relaying the moment the door's process ends: the door, a real binary on the pty's slave (or
-// the socket) as its standard input and output, must not end before the relay has taken the closing screen. The relay
-// here reads slowly, as a slow link does, so a door that wrote its screen and left at once
-// would have the relay stop part-way.
+// the socket) as its standard input and output, must not end before the relay has taken the closing
+// screen. The relay here reads slowly, as a slow link does, so a door that wrote its screen and
+// left at once would have the relay stop part-way.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <tuple>
 
 #include "support/samples_dir.h"
 #include "support/tcp_pair.h"
@@ -41,6 +43,7 @@ struct Relayed {
     std::string received;  ///< what the relay took before it saw the door gone
     int status = -1;       ///< the door's exit status; -1 when it did not end in time
     milliseconds fromGoodbyeToExit{};
+    double cpuSeconds = 0;  ///< the door's processor time, all of the run
 };
 
 // The text without its colour codes, which the door puts between letters.
@@ -52,8 +55,16 @@ std::string WithoutColours(const std::string& bytes) {
 // Relays the door's output from `master` until the door has ended, answering its cursor
 // requests and typing "n" at the instructions question and "e" at the selection prompt. The
 // relay stops the moment waitpid tells it the door has gone, as WWIV does.
-Relayed Relay(int master, pid_t door, milliseconds limit,
-              const std::function<void()>& atSelection = {}) {
+/// What the relay does once it has typed "e".
+enum class AfterLeaving {
+    kRelays,        ///< goes on relaying until the door has gone
+    kStopsReading,  ///< reads nothing more (a caller's link that has stalled)
+    kHangsUp,       ///< closes its end (the caller has hung up)
+};
+
+Relayed Relay(int& master, pid_t door, milliseconds limit,
+              const std::function<void()>& atSelection = {},
+              AfterLeaving after = AfterLeaving::kRelays) {
     Relayed out;
     size_t answeredUpTo = 0;
     bool declined = false;
@@ -62,10 +73,22 @@ Relayed Relay(int master, pid_t door, milliseconds limit,
     const auto until = steady_clock::now() + limit;
     while (steady_clock::now() < until) {
         int status = 0;
-        if (waitpid(door, &status, WNOHANG) == door) {
+        rusage usage{};
+        if (wait4(door, &status, WNOHANG, &usage) == door) {
             out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            out.cpuSeconds =
+                static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
             out.fromGoodbyeToExit = duration_cast<milliseconds>(steady_clock::now() - goodbyeAt);
             return out;
+        }
+        if (left && after != AfterLeaving::kRelays) {
+            if (after == AfterLeaving::kHangsUp && master >= 0) {
+                close(master);
+                master = -1;
+            }
+            poll(nullptr, 0, 1);
+            continue;
         }
         pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, kRelayTickMs) > 0) {
@@ -175,14 +198,70 @@ TEST(TcpLine, SendsWithoutDelayWhileTheDoorRunsAndPutsTheBbssSettingBack) {
         _exit(127);
     }
     // The door's end stays open here too, as in the BBS, which reads its setting afterwards.
-    const Relayed relayed = Relay(pair.caller, door, seconds(20), [&] {
+    int caller = pair.caller;
+    const Relayed relayed = Relay(caller, door, seconds(20), [&] {
         EXPECT_EQ(NoDelay(pair.door), 1) << "while the door runs";
     });
     EXPECT_EQ(relayed.status, 0);
     EXPECT_EQ(NoDelay(pair.door), 0) << "after the door";
-    close(pair.caller);
+    close(caller);
     close(pair.door);
 }
+
+// The door's end of a relay that stops reading or hangs up after "e": the wait for the last
+// screen is bounded, and a hang-up ends it at once.
+class LastScreenNotTaken : public testing::TestWithParam<std::tuple<bool, AfterLeaving>> {};
+
+TEST_P(LastScreenNotTaken, EndsWithinItsBound) {
+    const auto [pty, after] = GetParam();
+    TempDir dir;
+    dir.Write("door32.sys", kDoor32Sys);
+    test::PlaceSamples(dir, "door32.sys");
+    int master = -1;
+    int slave = -1;
+    if (pty) {
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    } else {
+        int ends[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        master = ends[0];
+        slave = ends[1];
+    }
+    const pid_t door = fork();
+    ASSERT_GE(door, 0);
+    if (door == 0) {
+        setsid();
+        dup2(slave, 0);
+        dup2(slave, 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        close(master);
+        close(slave);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl(ZORVANE_BINARY, ZORVANE_BINARY, "zorvane.cfg", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+    const Relayed relayed = Relay(master, door, seconds(20), {}, after);
+    if (master >= 0) close(master);
+    ASSERT_GE(relayed.status, 0) << relayed.received;
+    if (after == AfterLeaving::kHangsUp) {
+        EXPECT_LT(relayed.fromGoodbyeToExit, milliseconds(1000));
+    } else {
+        EXPECT_GE(relayed.fromGoodbyeToExit, milliseconds(1900));
+        EXPECT_LT(relayed.fromGoodbyeToExit, milliseconds(3000));
+        EXPECT_LT(relayed.cpuSeconds, 0.25) << "the wait sleeps";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relays, LastScreenNotTaken,
+    testing::Combine(testing::Bool(),
+                     testing::Values(AfterLeaving::kStopsReading, AfterLeaving::kHangsUp)),
+    [](const testing::TestParamInfo<std::tuple<bool, AfterLeaving>>& info) {
+        return std::string(std::get<0>(info.param) ? "Pty" : "UnixSocket") +
+               (std::get<1>(info.param) == AfterLeaving::kHangsUp ? "HangsUp" : "StopsReading");
+    });
 
 INSTANTIATE_TEST_SUITE_P(Relays, LastScreen, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
