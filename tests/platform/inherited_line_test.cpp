@@ -1,7 +1,6 @@
 // The caller's line on a descriptor the BBS left open (DOOR32.SYS names its number): checked
 // before use, so a closed number, one the BBS did not pass, a file, a directory or /dev/zero is
-// a line that cannot be opened, named
-// with the reason; a socket carries the caller both ways.
+// a line that cannot be opened, named with the reason; a socket carries the caller both ways.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
