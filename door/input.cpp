@@ -237,6 +237,9 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         if (remote.empty()) local = ReadLocalKey(door);
         if (!localWentLast && local.empty()) remote = ReadRemoteCharacter(door);
         localWentLast = !local.empty();
+        // What the caller's key draws (its echo, the line end, the next prompt) goes out in
+        // one write at the next wait.
+        if (!remote.empty()) door.io.port.GatherOutput();
 
         if (IsByte(remote, kBackspace) || IsByte(local, kBackspace)) {
             BackspaceStep(door, entry);
