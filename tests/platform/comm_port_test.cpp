@@ -301,9 +301,8 @@ class CountingLine final : public LineBackend {
 
 TEST(CommPortGathering, WhatOneStepDrawsGoesOutInOneWriteAtTheNextQuestion) {
     std::vector<std::string> writes;
-    CommPort port([&](const PortRequest&, std::string&) {
-        return std::make_unique<CountingLine>(writes);
-    });
+    CommPort port(
+        [&](const PortRequest&, std::string&) { return std::make_unique<CountingLine>(writes); });
     int16_t answer = 0;
     port.PortOpen(1, answer, 0, 0, 0, 3, 1);
     // Each way the door next asks the line (or leaves it) sends what was gathered.
