@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 
 namespace zorvane {
 namespace {
@@ -31,9 +31,9 @@ void SeeLastScreenTaken(Door& door) {
     if (port.WaitUntilSent(kLastScreenWaitMs)) return;
     // Only a terminal known to answer is asked: an answer that came after the door had gone
     // would reach the BBS as the caller's typing.
-    if (door.session.ansiActive != -1) return;
+    if (door.session.screen.ansiActive != -1) return;
     port.PurgeInput();
-    port.SendString(door.session.escapeText + "[6n");
+    port.SendString(door.session.screen.escapeText + "[6n");
     std::string reply;
     for (;;) {
         while (port.CharsWaiting() != 0) reply += static_cast<char>(port.ReadChar());
