@@ -13,6 +13,7 @@
 #include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
 #include "platform/text/text.h"
+#include "session/last_screen.h"
 #include "session/time_accounting.h"
 
 namespace zorvane {
@@ -116,7 +117,10 @@ void ExitDoor(Door& door, std::string_view mode) {
         // A call whose minutes could not be written back is not a call that ended well.
         if (!written) SetExitCode(door, exitstatus::kDropFile);
     }
-    if (s.port.localMode == 0) door.io.port.PortClose();
+    if (s.port.localMode == 0) {
+        SeeLastScreenTaken(door);
+        door.io.port.PortClose();
+    }
     EndProgram(door);
 }
 

@@ -253,6 +253,9 @@ InputEnd GetInput(Door& door, const InputRequest& request) {
         if (remote.empty()) local = ReadLocalKey(door);
         if (!localWentLast && local.empty()) remote = ReadRemoteCharacter(door);
         localWentLast = !local.empty();
+        // What the caller's key draws (its echo, the line end, the next prompt) goes out in
+        // one write at the next wait.
+        if (!remote.empty()) door.io.port.GatherOutput();
 
         if (IsByte(remote, kBackspace) || IsByte(local, kBackspace)) {
             BackspaceStep(door, entry);

@@ -121,6 +121,16 @@ void SettleSession(Door& door) {
     }
     // The connect speed decides, whatever a drop-file reader set before.
     s.port.localMode = s.port.connectSpeed == "LOCAL" ? 1 : 0;
+    // A local session with no terminal for the SysOp would be played by nobody: a BBS that
+    // hands the caller over on standard I/O but says "local" would leave its caller waiting.
+    if (s.port.localMode == 1 && door.io.console.Headless() && !door.io.keyboard.Attached()) {
+        TellSysop(door,
+                  "the drop file names a local session and the door has no terminal to play it "
+                  "on; if the BBS hands the caller over on standard input and output, add /FD to "
+                  "the command line");
+        SetExitCode(door, exitstatus::kUsage);
+        EndProgram(door);
+    }
     UpdateStatusLine(door);
     s.screen.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
     s.screen.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());

@@ -1,6 +1,7 @@
 // DOOR32.SYS: the 11 lines today's BBSes write for a native door. Line 1 says how the caller
 // is connected (0 local, 1 serial, 2 telnet) and line 2 where: a handle of 2 or less means the
-// door's standard input and output, a higher one a descriptor the BBS left open. The BBS never
+// door's standard input and output, a higher one a descriptor the BBS left open. With /FD on
+// the command line a comm type 0 is a caller on the BBS's stream too. The BBS never
 // reads the file back, so nothing is written and no number has to survive a round trip.
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/console/sysop_terminal.h"
 #include "platform/files/files.h"
 #include "platform/line/caller_descriptors.h"
+#include "platform/line/inherited_descriptors.h"
 
 namespace zorvane {
 namespace {
@@ -116,7 +118,12 @@ std::vector<int> CallerDescriptors(const DropLines& line) {
 // screen; and the SysOp's notes stay off standard error when that is the caller's line too.
 void LeaveTheCallersTerminal(Door& door, const DropLines& line) {
     SysopTerminal* terminal = door.io.console.Terminal();
-    const std::vector<int> callerFds = CallerDescriptors(line);
+    // A handle the BBS did not really pass names no file of the caller's: whatever holds the
+    // number now is the door's own, and its line is refused when the port opens.
+    std::vector<int> callerFds;
+    for (int fd : CallerDescriptors(line)) {
+        if (WasInherited(fd)) callerFds.push_back(fd);
+    }
     for (int fd : callerFds) NoteCallerDescriptor(fd);
     if (terminal != nullptr && !callerFds.empty()) terminal->ReleaseIfOn(callerFds);
 }
@@ -154,7 +161,10 @@ void ApplyLines(Door& door, const DropLines& line) {
     s.bbs.nodeNumber = OnLine(kNodeLine, "node", [&] { return DropNumber16(line[kNodeLine]); });
     if (s.bbs.nodeNumber < 1) s.bbs.nodeNumber = 1;
 
-    if (commType == kCommLocal) {
+    // With /FD the caller is on the BBS's stream whatever the comm type says: a BBS that hands
+    // the caller over on standard I/O may still write 0 (WWIV on Linux always does).
+    const bool onTheBbsStream = s.port.useFossil == 1;
+    if (commType == kCommLocal && !onTheBbsStream) {
         s.port.comPort = 0;
         s.port.localMode = 1;
         s.port.connectSpeed = "LOCAL";
@@ -166,8 +176,12 @@ void ApplyLines(Door& door, const DropLines& line) {
     s.port.useFossil = 1;
     s.port.connectSpeed = line[kBaudLine];
     s.port.portSpeed = line[kBaudLine];
-    door.io.port.UseInheritedDescriptor(handle > kHighestStandardHandle ? static_cast<int>(handle)
-                                                                        : STDIN_FILENO);
+    if (commType == kCommLocal) {
+        door.io.port.UseInheritedDescriptor(-1);  // ZORVANE_FD, else standard input and output
+    } else {
+        door.io.port.UseInheritedDescriptor(
+            handle > kHighestStandardHandle ? static_cast<int>(handle) : STDIN_FILENO);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/console/sysop_terminal.h"
 #include "platform/line/caller_descriptors.h"
 #include "platform/line/comm_port.h"
+#include "platform/line/inherited_descriptors.h"
 #include "platform/line/stream_line.h"
 #include "platform/os/exit_status.h"
 #include "platform/os/random.h"
@@ -50,11 +51,14 @@ std::string JoinArguments(int argc, char** argv) {
 
 // The descriptors that carry the caller when the BBS hands the door its stream; the SysOp's
 // console must not be drawn onto them.
+// A number the BBS did not really pass is nobody's line (the door refuses it when it opens).
 std::vector<int> CallerDescriptors(const std::string& commandLine) {
     if (!zorvane::HasCommandWord(commandLine, "/FD")) return {};
     const char* fd = std::getenv("ZORVANE_FD");
-    if (fd != nullptr && *fd != '\0') return {std::atoi(fd)};
-    return {0, 1};
+    if (fd == nullptr || *fd == '\0') return {0, 1};
+    const int named = std::atoi(fd);
+    if (!zorvane::WasInherited(named)) return {};
+    return {named};
 }
 
 // A word that looks like a long option but is none of the door's is named to the SysOp, so a
@@ -88,9 +92,11 @@ int PrintSamplesDir() {
 
 int main(int argc, char** argv) {
     using namespace zorvane;
-    // Before anything else: every later descriptor lands above the standard ones, and the
-    // caller's keys are keys from the first moment (a Ctrl-C is no signal).
+    // Before anything else: every later descriptor lands above the standard ones, what the
+    // BBS handed over is known apart from the door's own, and the caller's keys are keys from
+    // the first moment (a Ctrl-C is no signal).
     OpenClosedStandardDescriptors();
+    NoteInheritedDescriptors();
     switch (ReadInfoRequest(argc, argv)) {
         case InfoRequest::kHelp:
             WriteText(STDOUT_FILENO, UsageText());

@@ -64,6 +64,9 @@ class LocalKeyboard {
     /// True while part of a key has arrived and the rest (or the pause that makes a lone ESC)
     /// is awaited; a waiting door then wakes up within KeyDecoder::kEscapePauseMs.
     virtual bool Pending() const { return false; }
+    /// False when no keyboard is there at all (the door has no terminal): nobody at the
+    /// door's machine can play a local session.
+    virtual bool Attached() const { return true; }
 };
 
 /// A keyboard with no keys (a headless console).
@@ -71,6 +74,7 @@ class NoKeyboard final : public LocalKeyboard {
   public:
     int ReadKey() override { return -1; }
     int InputDescriptor() const override { return -1; }
+    bool Attached() const override { return false; }
 };
 
 /// A keyboard for tests: the test types key bytes, the door reads them.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/line/inherited_descriptors.h"
 #include "platform/os/signals.h"
 #include "platform/text/cp437.h"
 
@@ -156,7 +157,8 @@ std::string SysopTerminal::RenderFrameDiff(const Frame* previous, const ConsoleM
 }
 
 std::unique_ptr<SysopTerminal> SysopTerminal::OpenControlling(const std::vector<int>& callerFds) {
-    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Far above the numbers a BBS hands over, where no caller's line is looked for.
+    const int fd = MoveAboveInherited(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (fd < 0) return nullptr;
     struct stat tty {};
     const bool haveStat = fstat(fd, &tty) == 0;

@@ -17,12 +17,15 @@ constexpr size_t kSendPiece = 512;
 
 CommPort::CommPort(Opener opener) : opener_(std::move(opener)) {}
 
-CommPort::~CommPort() = default;
+CommPort::~CommPort() {
+    SendGathered();
+}
 
 void CommPort::PortOpen(int16_t port, int16_t& irqOrAnswer, int16_t /*parity*/,
                         int16_t /*stopBits*/, int32_t speed, int16_t flowControl, int16_t fossil) {
     // The old line goes first: a terminal must get its own modes back before the new line
     // saves them as the ones to restore.
+    SendGathered();
     PortClose();
     PortRequest request;
     request.port = port;
@@ -57,6 +60,7 @@ void CommPort::SetUtf8Line(bool on) {
 }
 
 void CommPort::PortClose() {
+    SendGathered();
     backend_.reset();
     parked_.reset();
     receivedCount_ = 0;
@@ -64,6 +68,7 @@ void CommPort::PortClose() {
 }
 
 void CommPort::PortCloseForReopen() {
+    SendGathered();
     if (backend_ != nullptr) backend_->KeepModesOnClose();
     std::unique_ptr<LineBackend> line = std::move(backend_);
     PortClose();
@@ -71,12 +76,14 @@ void CommPort::PortCloseForReopen() {
 }
 
 void CommPort::PurgeInput() {
+    SendGathered();
     if (backend_ == nullptr) return;
     Pump();
     receivedCount_ = 0;
 }
 
 int16_t CommPort::CharsWaiting() {
+    SendGathered();
     if (backend_ == nullptr) return 0;
     Pump();
     if (!LineUp()) {
@@ -87,6 +94,7 @@ int16_t CommPort::CharsWaiting() {
 }
 
 int16_t CommPort::ReadChar() {
+    SendGathered();
     if (backend_ == nullptr) return 0;
     if (receivedCount_ == 0) Pump();
     if (receivedCount_ == 0) return 0;
@@ -97,11 +105,13 @@ int16_t CommPort::ReadChar() {
 }
 
 int16_t CommPort::CarrierLost() {
+    SendGathered();
     if (backend_ == nullptr) return 0;
     return LineUp() ? 0 : 1;
 }
 
 bool CommPort::HangupNoticed() {
+    SendGathered();
     if (HangupSignalled()) return true;
     // A closed line is only asked, never read: what the caller typed stays for the next line.
     if (backend_ == nullptr) return parked_ != nullptr && !parked_->CarrierDetected();
@@ -112,11 +122,17 @@ bool CommPort::HangupNoticed() {
 }
 
 void CommPort::SetDtr(int16_t on) {
+    SendGathered();
     if (backend_ != nullptr) backend_->SetDtr(on != 0);
 }
 
 void CommPort::SendString(std::string_view text) {
     if (backend_ == nullptr) return;
+    if (gathering_) {
+        gathered_ += text;
+        if (gathered_.size() >= kSendPiece) SendGathered();
+        return;
+    }
     for (size_t at = 0; at < text.size(); at += kSendPiece) {
         if (!LineUp() || !backend_->Send(text.substr(at, kSendPiece))) {
             lineDown_ = true;
@@ -126,11 +142,26 @@ void CommPort::SendString(std::string_view text) {
     }
 }
 
+void CommPort::SendGathered() {
+    gathering_ = false;
+    if (gathered_.empty()) return;
+    std::string bytes;
+    bytes.swap(gathered_);
+    SendString(bytes);
+}
+
+bool CommPort::WaitUntilSent(int limitMs) {
+    SendGathered();
+    if (!LineUp()) return true;
+    return backend_->WaitUntilSent(limitMs);
+}
+
 std::string CommPort::Describe() const {
     return backend_ ? backend_->Describe() : std::string();
 }
 
-int CommPort::InputDescriptor() const {
+int CommPort::InputDescriptor() {
+    SendGathered();  // every wait on the caller asks for this first
     // A line that has hung up stays readable (end of file) and would wake every wait at once.
     if (backend_ == nullptr || lineDown_) return -1;
     return backend_->InputDescriptor();

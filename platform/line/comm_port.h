@@ -60,6 +60,17 @@ class CommPort {
     /// Sends the bytes in order; nothing happens when no port is open; on a hang-up sending
     /// stops and the event is raised.
     void SendString(std::string_view text);
+    /// From now on what SendString gets is gathered and goes to the line in one write when
+    /// the door next asks the line anything (a wait, a read, a carrier check), closes it, or
+    /// has gathered a piece's worth: what one step draws (a caller's echo, the line end, the
+    /// next prompt) reaches a TCP caller as one packet, not three.
+    void GatherOutput() { gathering_ = true; }
+    /// Sends what was gathered and stops gathering.
+    void SendGathered();
+    /// Waits, at most `limitMs`, until the open line has taken what was sent
+    /// (LineBackend::WaitUntilSent); at once when no line is open or it is down. False when the
+    /// line cannot tell (a pty).
+    bool WaitUntilSent(int limitMs);
 
     /// Every line opened from now on is a UTF-8 line (`on`: the caller's terminal reads and
     /// types UTF-8, the door goes on speaking CP437) or a CP437 one, whatever ZORVANE_CHARSET
@@ -73,7 +84,7 @@ class CommPort {
     /// Which device or stream the open line is ("/dev/ttyS0"); empty when no port is open.
     std::string Describe() const;
     /// Descriptor to wait on for the caller's bytes, or -1.
-    int InputDescriptor() const;
+    int InputDescriptor();
     /// How often a wait must wake to ask after the carrier (0: a hang-up wakes a wait on
     /// InputDescriptor, or no line is open): the open line's need, or a quarter second while
     /// a line is put aside, as its descriptor is not waited on.
@@ -109,6 +120,8 @@ class CommPort {
     size_t receivedStart_ = 0;
     size_t receivedCount_ = 0;
     std::string arrived_;  ///< what one Receive brought, kept to reuse its storage
+    bool gathering_ = false;
+    std::string gathered_;  ///< output held back by GatherOutput
     std::string openError_;
     bool lineDown_ = false;         ///< the open backend has reported a hang-up
     std::optional<bool> utf8Line_;  ///< unset: ZORVANE_CHARSET decides at each open

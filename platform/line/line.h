@@ -33,6 +33,11 @@ class LineBackend {
     /// terminal in the door's modes, so the caller's keys neither echo nor become signals
     /// meanwhile. The BBS's modes come back when the line opened next is closed for good.
     virtual void KeepModesOnClose() {}
+    /// Waits, at most `limitMs`, until the line has taken what was sent (the socket's send
+    /// queue, the device's output queue or the pipe empty), so a closing screen is not cut off
+    /// by the door's exit. Returns at once on a hang-up. False when the line cannot tell: a
+    /// pty shows in no queue the door can see what its reader has not read yet.
+    virtual bool WaitUntilSent(int /*limitMs*/) { return true; }
 };
 
 /// A layer over another line that changes only the bytes (telnet, UTF-8): everything about the
@@ -47,6 +52,7 @@ class LineLayer : public LineBackend {
     int CarrierPollMs() const override { return inner_->CarrierPollMs(); }
     std::string Describe() const override { return inner_->Describe(); }
     void KeepModesOnClose() override { inner_->KeepModesOnClose(); }
+    bool WaitUntilSent(int limitMs) override { return inner_->WaitUntilSent(limitMs); }
 
   protected:
     LineBackend& Inner() { return *inner_; }

@@ -139,6 +139,11 @@ bool SerialLine::Send(std::string_view bytes) {
     return !hungUp_;
 }
 
+bool SerialLine::WaitUntilSent(int limitMs) {
+    if (!hungUp_) line_io::WaitQueueEmpty(fd_, limitMs);
+    return true;
+}
+
 bool SerialLine::CarrierDetected() {
     if (hungUp_) return false;
     if (modemLines_) {

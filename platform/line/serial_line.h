@@ -28,6 +28,7 @@ class SerialLine final : public LineBackend {
 
     bool Receive(std::string& out) override;
     bool Send(std::string_view bytes) override;
+    bool WaitUntilSent(int limitMs) override;
     /// DCD where the device reports modem lines; elsewhere up until the other side hangs up.
     bool CarrierDetected() override;
     void SetDtr(bool on) override;

@@ -1,16 +1,23 @@
 #include "platform/line/stream_line.h"
 
 #include <errno.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/line/caller_descriptors.h"
+#include "platform/line/inherited_descriptors.h"
 #include "platform/os/signals.h"
 #include "platform/os/terminal_modes.h"
 
@@ -108,6 +115,38 @@ bool IsSocket(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+bool IsPtySlave(int fd) {
+    // The numbers Linux gives the slaves of /dev/ptmx.
+    constexpr unsigned kFirstPtySlaveMajor = 136;
+    constexpr unsigned kLastPtySlaveMajor = 143;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned deviceMajor = major(st.st_rdev);
+    return deviceMajor >= kFirstPtySlaveMajor && deviceMajor <= kLastPtySlaveMajor;
+}
+
+void WaitQueueEmpty(int fd, int limitMs) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return;
+    // A pipe counts its bytes from either end; a socket and a terminal their output queue.
+    const unsigned long request = S_ISFIFO(st.st_mode)   ? FIONREAD
+                                  : S_ISSOCK(st.st_mode) ? SIOCOUTQ
+                                                         : TIOCOUTQ;
+    constexpr int kLongestLookMs = 16;
+    const int64_t until = NowMs() + limitMs;
+    for (int sleepMs = 1;; sleepMs = std::min(sleepMs * 2, kLongestLookMs)) {
+        int queued = 0;
+        if (::ioctl(fd, request, &queued) != 0 || queued <= 0) return;
+        const int64_t left = until - NowMs();
+        if (left <= 0 || HangupSignalled()) return;
+        // Asked for no event, poll still reports a hang-up at once.
+        pollfd p[2] = {{fd, 0, 0}, {HangupWakeDescriptor(), POLLIN, 0}};
+        const int wait = static_cast<int>(std::min<int64_t>(sleepMs, left));
+        const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, wait);
+        if (ready > 0 && (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+    }
+}
+
 termios RawModes(const termios& modes) {
     termios raw = modes;
     raw.c_iflag &= ~(IGNBRK |  // a break arrives as a byte, not dropped
@@ -162,10 +201,23 @@ StreamLine::StreamLine(int readFd, int writeFd, std::string description, int sta
     for (const auto& saved : flags_) {
         if (saved.fd >= 0) ::fcntl(saved.fd, F_SETFL, saved.flags | O_NONBLOCK);
     }
+    // What one step draws goes out at once on TCP, not held back until the caller's side
+    // acknowledges the last piece (a caller's echo would lag by the peer's delayed ACK).
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    if (writeSocket_ && IsInternetSocket(writeFd_) &&
+        ::getsockopt(writeFd_, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length) == 0) {
+        savedNoDelay_ = noDelay;
+        const int on = 1;
+        ::setsockopt(writeFd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     TakeOverTerminals();
 }
 
 StreamLine::~StreamLine() {
+    if (savedNoDelay_ >= 0) {
+        ::setsockopt(writeFd_, IPPROTO_TCP, TCP_NODELAY, &savedNoDelay_, sizeof savedNoDelay_);
+    }
     RestoreTerminals();
     for (int i = 1; i >= 0; --i) {
         if (flags_[i].fd >= 0) ::fcntl(flags_[i].fd, F_SETFL, flags_[i].flags);
@@ -222,6 +274,13 @@ bool StreamLine::Send(std::string_view bytes) {
     return !hungUp_;
 }
 
+bool StreamLine::WaitUntilSent(int limitMs) {
+    if (hungUp_) return true;
+    if (line_io::IsPtySlave(writeFd_)) return false;
+    line_io::WaitQueueEmpty(writeFd_, limitMs);
+    return true;
+}
+
 bool StreamLine::CarrierDetected() {
     if (!hungUp_ && line_io::ReportsHangup(readFd_)) hungUp_ = true;
     return !hungUp_ && !HangupSignalled();
@@ -247,9 +306,16 @@ bool IsNullDevice(int fd) {
            st.st_rdev == null.st_rdev;
 }
 
-// An open descriptor that can carry a caller: /dev/null (what a closed standard descriptor
-// is given at start-up) carries nobody.
-bool DescriptorOpen(int fd, const std::string& name, std::string& error) {
+// An open descriptor the BBS handed over that can carry a caller. A number the BBS did not
+// really pass (left close-on-exec) may hold one of the door's own files by now: that is no
+// line. /dev/null (what a closed standard descriptor is given at start-up) carries nobody.
+// A caller's stream is a socket, a terminal or a pipe; a file, a directory or a device such
+// as /dev/zero only looks open (and /dev/zero would be an endless stream of keys).
+bool DescriptorCarriesACaller(int fd, const std::string& name, std::string& error) {
+    if (!WasInherited(fd)) {
+        error = name + ": " + strerror(EBADF) + " (not open when the door started)";
+        return false;
+    }
     if (::fcntl(fd, F_GETFD) == -1) {
         error = name + ": " + strerror(errno);
         return false;
@@ -258,17 +324,12 @@ bool DescriptorOpen(int fd, const std::string& name, std::string& error) {
         error = name + ": /dev/null, no caller on it";
         return false;
     }
-    return true;
-}
-
-// A caller's stream is a socket, a terminal or a pipe; anything else only looks open.
-bool DescriptorCarriesBytes(int fd, const std::string& name, std::string& error) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         error = name + ": " + strerror(errno);
         return false;
     }
-    if (S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
+    if (S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode) || ::isatty(fd) != 0) return true;
     error = name + ": not a socket, terminal or pipe";
     return false;
 }
@@ -278,8 +339,7 @@ bool DescriptorCarriesBytes(int fd, const std::string& name, std::string& error)
 std::unique_ptr<StreamLine> StreamLine::OpenInherited(int fd, std::string& error,
                                                       int stallLimitMs) {
     const std::string name = "inherited descriptor " + std::to_string(fd);
-    if (!DescriptorOpen(fd, name, error)) return nullptr;
-    if (!DescriptorCarriesBytes(fd, name, error)) return nullptr;
+    if (!DescriptorCarriesACaller(fd, name, error)) return nullptr;
     return std::make_unique<StreamLine>(fd, fd, "descriptor " + std::to_string(fd), stallLimitMs);
 }
 
@@ -307,7 +367,7 @@ std::unique_ptr<StreamLine> StreamLine::OpenFromEnvironment(std::string& error, 
             error = name + ": not a descriptor number";
             return nullptr;
         }
-        if (!DescriptorOpen(fd, name, error)) return nullptr;
+        if (!DescriptorCarriesACaller(fd, name, error)) return nullptr;
         return std::make_unique<StreamLine>(fd, fd, "descriptor " + std::to_string(fd),
                                             stallLimitMs);
     }
@@ -315,8 +375,8 @@ std::unique_ptr<StreamLine> StreamLine::OpenFromEnvironment(std::string& error, 
 }
 
 std::unique_ptr<StreamLine> StreamLine::OpenStandardStreams(std::string& error, int stallLimitMs) {
-    if (!DescriptorOpen(STDIN_FILENO, "standard input", error)) return nullptr;
-    if (!DescriptorOpen(STDOUT_FILENO, "standard output", error)) return nullptr;
+    if (!DescriptorCarriesACaller(STDIN_FILENO, "standard input", error)) return nullptr;
+    if (!DescriptorCarriesACaller(STDOUT_FILENO, "standard output", error)) return nullptr;
     return std::make_unique<StreamLine>(STDIN_FILENO, STDOUT_FILENO, "standard input",
                                         stallLimitMs);
 }

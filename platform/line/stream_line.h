@@ -32,6 +32,12 @@ bool ReportsHangup(int fd);
 bool WriteAll(int fd, bool socket, std::string_view bytes, int stallLimitMs);
 /// True when `fd` is a socket.
 bool IsSocket(int fd);
+/// True when `fd` is the slave end of a pty.
+bool IsPtySlave(int fd);
+/// Sleeps until the output `fd` holds is taken (a socket's send queue, a terminal's output
+/// queue, the bytes in a pipe), `limitMs` has passed, the descriptor hangs up or a hang-up
+/// signal arrives. No event says a queue is empty, so it looks at the queue in short sleeps.
+void WaitQueueEmpty(int fd, int limitMs);
 /// Raw 8-bit modes derived from `modes`, as both system lines use them.
 termios RawModes(const termios& modes);
 
@@ -52,18 +58,18 @@ class StreamLine final : public LineBackend {
 
     /// The stream the BBS gave the door: the descriptor in ZORVANE_FD when it is set (and not
     /// empty), else standard input and output. Null with `error` set when ZORVANE_FD is not a
-    /// descriptor number or names no open descriptor, or standard input or output is closed.
-    /// The descriptor must not be /dev/null either (nobody is on it).
+    /// descriptor number, or a descriptor is one OpenInherited refuses.
     static std::unique_ptr<StreamLine> OpenFromEnvironment(std::string& error,
                                                            int stallLimitMs = kStalledOutputMs);
 
     /// Standard input and output, whatever ZORVANE_FD says. Null with `error` set when either is
-    /// closed.
+    /// one OpenInherited refuses.
     static std::unique_ptr<StreamLine> OpenStandardStreams(std::string& error,
                                                            int stallLimitMs = kStalledOutputMs);
     /// The descriptor `fd` the BBS left open for the caller, used both ways. Null with `error`
-    /// naming it when it is not open, or is neither a socket, a terminal nor a pipe (a file or a
-    /// directory cannot carry a caller).
+    /// naming it when it is not open, was not open when the door started (the door's own file
+    /// may have that number now, inherited_descriptors.h), is /dev/null, or is neither a
+    /// socket, a terminal nor a pipe (a file, a directory or /dev/zero carries no caller).
     static std::unique_ptr<StreamLine> OpenInherited(int fd, std::string& error,
                                                      int stallLimitMs = kStalledOutputMs);
 
@@ -72,6 +78,7 @@ class StreamLine final : public LineBackend {
     bool CarrierDetected() override;
     void SetDtr(bool) override {}
     void KeepModesOnClose() override { keepModes_ = true; }
+    bool WaitUntilSent(int limitMs) override;
     int InputDescriptor() const override { return readFd_; }
     std::string Describe() const override { return description_; }
 
@@ -96,6 +103,8 @@ class StreamLine final : public LineBackend {
     int stallLimitMs_;
     bool writeSocket_;
     bool readTerminal_;
+    /// TCP_NODELAY as the BBS had it on a TCP line (-1: not a TCP line), put back at the end.
+    int savedNoDelay_ = -1;
     bool hungUp_ = false;
     bool keepModes_ = false;
     SavedDescriptor flags_[2];

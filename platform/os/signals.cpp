@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+#include "platform/line/inherited_descriptors.h"
+
 namespace zorvane {
 namespace {
 
@@ -61,13 +63,8 @@ void InstallProcessSignals() {
     if (hangupWake[0] < 0 && pipe2(hangupWake, O_NONBLOCK | O_CLOEXEC) != 0) {
         hangupWake[0] = hangupWake[1] = -1;  // waits then wake at their next poll instead
     }
-    // Never on a standard descriptor, where it would be taken for the caller's line.
-    for (int& end : hangupWake) {
-        if (end < 0 || end > STDERR_FILENO) continue;
-        const int moved = fcntl(end, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-        close(end);
-        end = moved;
-    }
+    // Far above any number a BBS hands over, where no caller's line is looked for.
+    for (int& end : hangupWake) end = MoveAboveInherited(end);
     signal(SIGPIPE, SIG_IGN);
     // How a BBS (or a SysOp at a shell) asks a door to end: all end it as a lost carrier,
     // with the caller's minutes written back. So do the signals whose default would kill the

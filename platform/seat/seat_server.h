@@ -178,6 +178,7 @@ class SeatKeyboard final : public LocalKeyboard {
         return seat_.IsOpen() ? seat_.WaitDescriptor() : local_.InputDescriptor();
     }
     bool Pending() const override { return local_.Pending() || seat_.Pending(); }
+    bool Attached() const override { return local_.Attached(); }
 
   private:
     enum class Side { kNone, kLocal, kSeat };

@@ -60,6 +60,7 @@ TEST_F(InputTest, WhatEndsACallAndWhatIsEntered) {
 TEST_F(InputTest, FullFieldRefusesWithABellAndEnterStillReturns) {
     line->Feed("abcd\r");
     Entry(3);
+    door.io.port.SendGathered();  // what the last key drew goes out at the door's next wait
     EXPECT_EQ(door.session.input.lastKeys, "abc");
     EXPECT_EQ(Bells(), 1u);
     EXPECT_EQ(Sent().substr(Sent().size() - 2), "\r\n") << "a normal end sends a line end";
@@ -148,10 +149,12 @@ TEST_F(InputTest, NoNewLineAfterInputIsConsumedOnce) {
     door.session.input.noNewLineAfterInput = 1;
     line->Feed("\r");
     Entry(0);
+    door.io.port.SendGathered();  // what the last key drew goes out at the door's next wait
     EXPECT_EQ(Sent().find("\r\n"), std::string::npos);
     EXPECT_EQ(door.session.input.noNewLineAfterInput, 0);
     line->Feed("\r");
     Entry(0);
+    door.io.port.SendGathered();
     EXPECT_EQ(Sent().substr(Sent().size() - 2), "\r\n");
 }
 

@@ -1,8 +1,8 @@
 // The real binary started on a DOOR32.SYS, without /FD: a local session at the SysOp's
-// console (comm type 0), a telnet caller on the door's standard input and output (handle -1)
-// or on a socket the door inherits under the number the file names, the file a Linux BBS
-// wrote, and the damaged files. The file is never written: it is byte for byte as the BBS left
-// it after every session.
+// console (comm type 0; with /FD a caller on standard I/O, without a terminal a refusal), a telnet
+// caller on the door's standard input and output (handle -1) or on a socket the door inherits under
+// the number the file names, the file a Linux BBS wrote, and the damaged files. The file is never
+// written: it is byte for byte as the BBS left it after every session.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -161,6 +161,75 @@ TEST(Door32Session, CallersPtyThatIsAlsoTheControllingTerminalShowsOnlyTheDoor) 
     EXPECT_FALSE(test::ScreenContains(caller, "Test User")) << ScreenText(caller);
     EXPECT_FALSE(test::ScreenContains(caller, "Sec(0)=")) << ScreenText(caller);
     EXPECT_TRUE(caller.TerminalInNormalMode());
+    EXPECT_EQ(dir.Read("door32.sys"), door32);
+}
+
+// As WWIV on Linux runs a door: comm type 0 for every caller, who is on the door's standard
+// input and output, no terminal for the SysOp, "/FD" on the command line.
+test::DoorStart WwivStart() {
+    return test::DoorStart{
+        .extraArguments = {"/FD"}, .standardError = test::ErrorStream::kFile, .headless = true};
+}
+
+TEST(Door32Session, CommTypeZeroWithFdPlaysAGameOnTheStandardStreams) {
+    TempDir dir;
+    const std::string door32 = Door32Sys("0", "0");
+    dir.Write("door32.sys", door32);
+    test::PlaceSamples(dir, "door32.sys");
+    test::DoorStart start = WwivStart();
+    start.errorFile = dir.PathOf("stderr.txt");
+
+    test::RemoteSession session(dir, CallerLine::kPty, CallerHandover::kStandardStreams, start);
+    ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 15s))
+        << session.CallerScreenText();
+    session.CallerTypes("n");
+    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; }, 10s))
+        << session.CallerScreenText();
+    const int before = MinutesInPrompt(session.CallerRow(15));
+    ExpectMinutesNear(before, 45);
+    session.CallerTypes("3");
+    ASSERT_TRUE(session.WaitForCallerRow(10, "Please enter Pick #1:", 10s))
+        << session.CallerScreenText();
+    session.CallerTypes("123");
+    ASSERT_TRUE(session.WaitForCallerRow(15, "Are these correct? (Y/n)", 10s))
+        << session.CallerScreenText();
+    session.CallerTypes("y");
+    ASSERT_TRUE(session.WaitForCallerRow(12, "Press (ENTER) to Continue", 10s))
+        << session.CallerScreenText();
+    session.CallerTypes("\r");
+    ASSERT_TRUE(session.WaitForCallerRow(23, "Press (ENTER) to Continue", 15s))
+        << session.CallerScreenText();
+    session.CallerTypes("\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; }, 10s))
+        << session.CallerScreenText();
+    session.CallerTypes("e");
+    EXPECT_EQ(session.WaitForExit(15s), 0) << session.CallerScreenText();
+    EXPECT_NE(session.CallerScreenText().find("Thank you for using Zorvane"), std::string::npos)
+        << session.CallerScreenText();
+    EXPECT_EQ(dir.Read("stderr.txt"), "");
+    EXPECT_EQ(dir.Read("door32.sys"), door32);
+}
+
+TEST(Door32Session, CommTypeZeroWithoutFdAndNoTerminalIsRefusedByName) {
+    TempDir dir;
+    const std::string door32 = Door32Sys("0", "0");
+    dir.Write("door32.sys", door32);
+    test::PlaceSamples(dir, "door32.sys");
+    test::DoorStart start = WwivStart();
+    start.extraArguments.clear();
+    start.errorFile = dir.PathOf("stderr.txt");
+
+    test::RemoteSession session(dir, CallerLine::kPty, CallerHandover::kStandardStreams, start);
+    EXPECT_EQ(session.WaitForExit(10s), exitstatus::kUsage) << session.CallerScreenText();
+    const std::string note =
+        "the drop file names a local session and the door has no terminal to play it on; if "
+        "the BBS hands the caller over on standard input and output, add /FD to the command "
+        "line";
+    // The usage follows, which names /FD.
+    EXPECT_EQ(dir.Read("stderr.txt").rfind("zorvane: " + note + "\nUsage: ", 0), 0u)
+        << dir.Read("stderr.txt");
+    EXPECT_NE(dir.Read("zorvane.log").find(note), std::string::npos) << dir.Read("zorvane.log");
+    EXPECT_EQ(session.CallerReceived(), "") << "no local session runs unseen";
     EXPECT_EQ(dir.Read("door32.sys"), door32);
 }
 

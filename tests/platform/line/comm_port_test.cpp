@@ -277,3 +277,65 @@ TEST_F(CommPortTest, SetDtrFollowsTheDoor) {
 
 }  // namespace
 }  // namespace zorvane
+
+namespace zorvane {
+namespace {
+
+// A line that counts the writes it is given.
+class CountingLine final : public LineBackend {
+  public:
+    explicit CountingLine(std::vector<std::string>& writes) : writes_(writes) {}
+    bool Receive(std::string&) override { return true; }
+    bool Send(std::string_view bytes) override {
+        writes_.emplace_back(bytes);
+        return true;
+    }
+    bool CarrierDetected() override { return true; }
+    void SetDtr(bool) override {}
+    int InputDescriptor() const override { return -1; }
+    std::string Describe() const override { return "counting"; }
+
+  private:
+    std::vector<std::string>& writes_;
+};
+
+TEST(CommPortGathering, WhatOneStepDrawsGoesOutInOneWriteAtTheNextQuestion) {
+    std::vector<std::string> writes;
+    CommPort port(
+        [&](const PortRequest&, std::string&) { return std::make_unique<CountingLine>(writes); });
+    int16_t answer = 0;
+    port.PortOpen(1, answer, 0, 0, 0, 3, 1);
+    // Each way the door next asks the line (or leaves it) sends what was gathered.
+    const std::vector<std::pair<const char*, std::function<void()>>> asks = {
+        {"InputDescriptor", [&] { port.InputDescriptor(); }},
+        {"CharsWaiting", [&] { port.CharsWaiting(); }},
+        {"CarrierLost", [&] { port.CarrierLost(); }},
+        {"HangupNoticed", [&] { port.HangupNoticed(); }},
+        {"WaitUntilSent", [&] { port.WaitUntilSent(0); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        SCOPED_TRACE(name);
+        writes.clear();
+        port.GatherOutput();
+        port.SendString("1");
+        port.SendString("\r\n");
+        port.SendString("Pick #2:");
+        EXPECT_TRUE(writes.empty());
+        ask();
+        EXPECT_EQ(writes, std::vector<std::string>{"1\r\nPick #2:"});
+        port.SendString("after");
+        EXPECT_EQ(writes.size(), 2u) << "gathering ends with the write";
+    }
+    // A piece's worth goes at once; what the port closes with is not lost.
+    writes.clear();
+    port.GatherOutput();
+    port.SendString(std::string(600, 'x'));
+    EXPECT_EQ(writes.size(), 2u) << "sent in the port's pieces";
+    port.GatherOutput();
+    port.SendString("bye");
+    port.PortClose();
+    EXPECT_EQ(writes.back(), "bye");
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,6 +1,6 @@
 // The caller's line on a descriptor the BBS left open (DOOR32.SYS names its number): checked
-// before use, so a closed number, a file or a directory is a line that cannot be opened, named
-// with the reason; a socket carries the caller both ways.
+// before use, so a closed number, one the BBS did not pass, a file, a directory or /dev/zero is
+// a line that cannot be opened, named with the reason; a socket carries the caller both ways.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/line/comm_port.h"
+#include "platform/line/inherited_descriptors.h"
 #include "platform/line/line.h"
 #include "platform/line/stream_line.h"
 #include "support/fd_io.h"
@@ -40,13 +41,16 @@ TEST(InheritedLine, DescriptorThatCannotCarryACallerIsNamedWithTheReason) {
     dir.Write("file", "not a caller");
     const int file = open(dir.PathOf("file").c_str(), O_RDWR | O_CLOEXEC);
     const int directory = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int zero = open("/dev/zero", O_RDWR | O_CLOEXEC);
     const int closed = ClosedDescriptor();
     ASSERT_GE(file, 0);
     ASSERT_GE(directory, 0);
+    ASSERT_GE(zero, 0);
     const std::pair<int, std::string> cases[] = {
         {closed, ": Bad file descriptor"},
         {file, ": not a socket, terminal or pipe"},
         {directory, ": not a socket, terminal or pipe"},
+        {zero, ": not a socket, terminal or pipe"},  // a device, but no terminal
     };
     for (const auto& [fd, reason] : cases) {
         std::string error;
@@ -55,6 +59,7 @@ TEST(InheritedLine, DescriptorThatCannotCarryACallerIsNamedWithTheReason) {
     }
     close(file);
     close(directory);
+    close(zero);
 }
 
 TEST(InheritedLine, SocketCarriesTheCallerInPlaceOfTheEnvironmentsStream) {
@@ -102,6 +107,33 @@ TEST(InheritedLine, StandardStreamsAskedForAreUsedWhateverZorvaneFdSays) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     close(ends[0]);
+}
+
+TEST(InheritedLine, OnlyWhatWasOpenAtTheStartIsTheBbssDescriptor) {
+    int before[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, before), 0);
+    NoteInheritedDescriptors();
+    int after[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, after), 0);
+    // A number closed and taken again by a file of the door's own is not the BBS's any more.
+    close(before[1]);
+    const int reused = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(reused, before[1]);
+    EXPECT_TRUE(WasInherited(before[0]));
+    EXPECT_FALSE(WasInherited(reused));
+    EXPECT_FALSE(WasInherited(after[0]));
+    std::string error;
+    EXPECT_EQ(OpenSystemLine(InheritedRequest(after[0]), error), nullptr);
+    EXPECT_EQ(error, "inherited descriptor " + std::to_string(after[0]) +
+                         ": Bad file descriptor (not open when the door started)");
+    EXPECT_NE(OpenSystemLine(InheritedRequest(before[0]), error), nullptr) << error;
+    // The door's own descriptors move far above the BBS's.
+    const int own = MoveAboveInherited(dup(after[1]));
+    EXPECT_GE(own, kOwnDescriptorFloor);
+    EXPECT_NE(fcntl(own, F_GETFD) & FD_CLOEXEC, 0);
+    ForgetInheritedDescriptors();
+    EXPECT_TRUE(WasInherited(after[0])) << "without a record every descriptor counts";
+    for (int fd : {before[0], reused, after[0], after[1], own}) close(fd);
 }
 
 TEST(InheritedLine, ClosedDescriptorIsAnUnopenedPortThatRaisesTheCarrierEvent) {
