@@ -67,7 +67,7 @@ void ReplayScreen(Door& door, const SavedScreen& buffer) {
 InterruptedInput RememberInput(Door& door) {
     DoorSession& s = door.session;
     const InterruptedInput input{s.screen.cursorRow, s.screen.cursorColumn, s.input.lastKeys, s.input.noNewLineAfterInput};
-    s.input.noNewLineAfterInput = 0;
+    s.input.noNewLineAfterInput = false;
     return input;
 }
 

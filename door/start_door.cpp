@@ -44,16 +44,16 @@ void SetLocalSession(Door& door) {
     s.account.timesOn = 1;
     s.bbs.bbsName = "Local";
     s.port.comPort = 1;
-    s.port.localMode = 1;
+    s.port.localMode = true;
     s.bbs.nodeNumber = 1;
-    s.screen.displayOn = -1;
+    s.screen.displayOn = true;
     s.account.logonTime = TimeHhMm(now);
     s.account.logonMinute = static_cast<i16>(now.hour * 60 + now.minute);
     s.account.lastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
     s.port.connectSpeed = "LOCAL";
     s.port.portSpeed = "LOCAL";
-    s.screen.ansiActive = -1;
-    s.screen.graphicsAllowed = -1;
+    s.screen.ansiActive = true;
+    s.screen.graphicsAllowed = true;
 }
 
 // The BBS directories and node a drop-file path may name through the environment, replaced in
@@ -113,11 +113,11 @@ void SettleSession(Door& door) {
         if (blank != std::string::npos) s.account.firstName = s.account.userName.substr(0, blank);
     }
     // The connect speed decides, whatever a drop-file reader set before.
-    s.port.localMode = s.port.connectSpeed == "LOCAL" ? 1 : 0;
+    s.port.localMode = s.port.connectSpeed == "LOCAL";
     UpdateStatusLine(door);
     s.screen.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
     s.screen.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
-    if (s.port.localMode != 1) OpenCallerPort(door);
+    if (!s.port.localMode) OpenCallerPort(door);
 }
 
 void CheckSystemVersion(Door& door, SystemVersion version) {
@@ -137,7 +137,7 @@ void StartDoor(Door& door) {
         SetStartingValues(door);
         const CommandLineRequest request = ReadCommandLine(door.commandLine);
         if (request.irqNumber) s.port.irqNumber = *request.irqNumber;
-        if (request.fossil) s.port.useFossil = 1;
+        if (request.fossil) s.port.useFossil = true;
         door.io.port.SetUtf8Line(request.utf8);
 
         if (request.local) {

@@ -70,12 +70,12 @@ size_t AwaitCursorReport(Door& door, std::string& reply, int64_t untilMs) {
 
 /// A RIP terminal's answer names RIP in some case.
 void NoteRipAnswer(DoorSession& s, std::string_view answer) {
-    if (ApplyCaseMode(answer, 1).find("RIP") != std::string::npos) s.screen.ripActive = 1;
+    if (ApplyCaseMode(answer, 1).find("RIP") != std::string::npos) s.screen.ripActive = true;
 }
 
 /// The caller's terminal is ANSI; what else it sent is not the caller's typing.
 void TakeAnsiAnswer(Door& door) {
-    door.session.screen.ansiActive = -1;
+    door.session.screen.ansiActive = true;
     door.io.port.PurgeInput();
 }
 
@@ -105,7 +105,7 @@ void ReportNoCarrier(Door& door) {
 void OpenCallerLine(Door& door, bool goneCallerIsCarrierLoss) {
     DoorSession& s = door.session;
     CommPort& port = door.io.port;
-    if (s.port.useFossil == 1) {
+    if (s.port.useFossil) {
         port.PortOpen(s.port.comPort, s.port.fossilStatus, 0, 0, 0, kBothFlowControls, 1);
         if (s.port.fossilStatus != kFossilSignature) {
             // The stream is there but the caller has hung up on it: not a driver fault.
@@ -133,8 +133,8 @@ void OpenCallerPort(Door& door) {
 
 void DetectTerminal(Door& door) {
     DoorSession& s = door.session;
-    if (s.port.localMode == 1) {
-        s.screen.ansiActive = -1;
+    if (s.port.localMode) {
+        s.screen.ansiActive = true;
         return;
     }
     CommPort& port = door.io.port;
@@ -150,7 +150,7 @@ void DetectTerminal(Door& door) {
     // order it is asked, so a whole cursor report means any RIP answer is in as well, and the
     // waiting ends there; a terminal that answers nothing still gets the full waits.
     int64_t windowEnd = clock.MonotonicMs();
-    if (s.screen.ripProbeWanted != 0) {
+    if (s.screen.ripProbeWanted) {
         port.SendString(ripQuery);
         port.SendString(cursorRequest);
         windowEnd += WaitUnitsToMs(kRipWaitUnits);
@@ -164,7 +164,7 @@ void DetectTerminal(Door& door) {
     }
     for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
         if (port.CarrierLost() != 0) return;  // the hang-up is served by the caller's next step
-        if (attempt > 0 || s.screen.ripProbeWanted == 0) {
+        if (attempt > 0 || !s.screen.ripProbeWanted) {
             port.PurgeInput();
             reply.clear();
             ansiFrom = 0;
@@ -175,7 +175,7 @@ void DetectTerminal(Door& door) {
         const size_t report = AwaitCursorReport(door, reply, windowEnd);
         if (report != std::string::npos) {
             // A RIP answer that came after the first second is still the terminal's answer.
-            if (attempt == 0 && s.screen.ripProbeWanted != 0) {
+            if (attempt == 0 && s.screen.ripProbeWanted) {
                 NoteRipAnswer(s, std::string_view(reply).substr(0, report));
             }
             TakeAnsiAnswer(door);
