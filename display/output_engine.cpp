@@ -255,7 +255,8 @@ void NewLines(Door& door, i16 n) {
         door.io.console.Write("\r\n");
         ++s.screen.cursorRow;
         if (s.screen.cursorRow > kLastDoorRow) {
-            if (s.input.lastKeys != "\r" && Remote(s)) door.io.port.SendString(s.screen.lineEndText);
+            if (s.input.lastKeys != "\r" && Remote(s))
+                door.io.port.SendString(s.screen.lineEndText);
             s.screen.cursorRow = kLastDoorRow;
         }
     }

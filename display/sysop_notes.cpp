@@ -4,9 +4,9 @@
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
+#include "platform/files/files.h"
 #include "platform/line/caller_descriptors.h"
 #include "platform/os/failure.h"
-#include "platform/files/files.h"
 #include "platform/os/text_out.h"
 
 namespace zorvane {

@@ -64,8 +64,8 @@ void LogOff(Door& door) {
         s.bbs.dropFileKind == dropkind::kCallInfo || s.bbs.dropFileKind == dropkind::kUserInfo;
     SetExitCode(door, returnsToMenu ? 1 : 62);
     NewLines(door, 1);
-    const std::string minutes =
-        (s.writeBack.minutesUsed < 0 ? "" : " ") + std::to_string(static_cast<int>(s.writeBack.minutesUsed));
+    const std::string minutes = (s.writeBack.minutesUsed < 0 ? "" : " ") +
+                                std::to_string(static_cast<int>(s.writeBack.minutesUsed));
     ShowText(door, "Minutes Used:" + minutes, {.fg = 11, .newLine = true});
     NewLines(door, 1);
     ShowText(door, "Thanks for calling, " + s.account.firstName + "!", {.fg = 10, .newLine = true});

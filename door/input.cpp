@@ -127,7 +127,8 @@ void BackspaceStep(Door& door, Entry& entry) {
         s.screen.cursorRow = blanked.row;
         s.screen.cursorColumn = blanked.column;
         if (!s.port.localMode) {
-            door.io.port.SendString(s.screen.backspaceText + s.screen.spaceText + s.screen.backspaceText);
+            door.io.port.SendString(s.screen.backspaceText + s.screen.spaceText +
+                                    s.screen.backspaceText);
         }
         s.input.lastKeys.pop_back();
         door.io.console.Model().SetCursor(s.screen.cursorRow, s.screen.cursorColumn);
@@ -159,7 +160,8 @@ void WrapAtEdge(Door& door, Entry& entry, const InputRequest& request) {
     entry.wrappedLength += head;
     const int column =
         s.screen.cursorColumn - static_cast<int>(s.input.lastKeys.size()) + static_cast<int>(head);
-    s.screen.cursorColumn = static_cast<i16>(std::clamp(column, 1, static_cast<int>(kScreenColumns)));
+    s.screen.cursorColumn =
+        static_cast<i16>(std::clamp(column, 1, static_cast<int>(kScreenColumns)));
     s.screen.rawEcho = true;
     ShowText(door, std::string(tail.size(), ' '),
              {.fg = request.echoFg,
@@ -168,9 +170,11 @@ void WrapAtEdge(Door& door, Entry& entry, const InputRequest& request) {
               .col = s.screen.cursorColumn,
               .newLine = true});
     s.screen.rawEcho = true;
-    ShowText(
-        door, tail,
-        {.fg = request.echoFg, .bg = request.echoBg, .row = s.screen.cursorRow, .col = s.screen.cursorColumn});
+    ShowText(door, tail,
+             {.fg = request.echoFg,
+              .bg = request.echoBg,
+              .row = s.screen.cursorRow,
+              .col = s.screen.cursorColumn});
     s.input.lastKeys = tail;
 }
 
@@ -182,7 +186,8 @@ Step CharacterStep(Door& door, Entry& entry, char character, const InputRequest&
     NoteKeystroke(door);
     s.screen.rawEcho = true;
     const auto limit = static_cast<size_t>(request.maxLength);
-    const bool full = request.maxLength > 0 && s.input.lastKeys.size() + entry.wrappedLength >= limit;
+    const bool full =
+        request.maxLength > 0 && s.input.lastKeys.size() + entry.wrappedLength >= limit;
     if (full && !request.returnAtMax) {
         ShowText(door, "", {.fg = 15, .beep = true});
         return Step::kGoOn;

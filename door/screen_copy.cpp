@@ -66,7 +66,8 @@ void ReplayScreen(Door& door, const SavedScreen& buffer) {
 
 InterruptedInput RememberInput(Door& door) {
     DoorSession& s = door.session;
-    const InterruptedInput input{s.screen.cursorRow, s.screen.cursorColumn, s.input.lastKeys, s.input.noNewLineAfterInput};
+    const InterruptedInput input{s.screen.cursorRow, s.screen.cursorColumn, s.input.lastKeys,
+                                 s.input.noNewLineAfterInput};
     s.input.noNewLineAfterInput = false;
     return input;
 }

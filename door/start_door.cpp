@@ -11,8 +11,8 @@
 #include "door/exit_door.h"
 #include "door/terminal_detect.h"
 #include "dropfiles/drop_file_dispatch.h"
-#include "platform/os/exit_status.h"
 #include "platform/files/files.h"
+#include "platform/os/exit_status.h"
 #include "platform/text/text.h"
 #include "session/status_line.h"
 

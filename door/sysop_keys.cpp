@@ -20,15 +20,16 @@ constexpr i16 ExtendedKey(uint8_t scanCode) {
 /// Minutes the SysOp takes (positive) or gives (negative); no bounds, as 16-bit arithmetic.
 void AdjustTime(Door& door, int minutes) {
     DoorSession& s = door.session;
-    s.writeBack.sysopTimeAdjust = static_cast<i16>(static_cast<uint16_t>(s.writeBack.sysopTimeAdjust + minutes));
+    s.writeBack.sysopTimeAdjust =
+        static_cast<i16>(static_cast<uint16_t>(s.writeBack.sysopTimeAdjust + minutes));
     UpdateStatusLine(door);
 }
 
 /// The caller's security level one up or down; no bounds, as 32-bit arithmetic.
 void AdjustLevel(Door& door, int step) {
     DoorSession& s = door.session;
-    s.account.securityLevel =
-        static_cast<i32>(static_cast<uint32_t>(s.account.securityLevel) + static_cast<uint32_t>(step));
+    s.account.securityLevel = static_cast<i32>(static_cast<uint32_t>(s.account.securityLevel) +
+                                               static_cast<uint32_t>(step));
     UpdateStatusLine(door);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/os/failure.h"
 #include "platform/files/files.h"
+#include "platform/os/failure.h"
 #include "platform/text/text.h"
 
 namespace zorvane {

@@ -17,8 +17,8 @@ std::string CallerLogPath(const DoorSession& s) {
 }
 
 std::vector<std::string> CallerLogTexts(const DoorSession& s, const WallTime& now) {
-    const std::string minutes =
-        (s.writeBack.minutesUsed < 0 ? "" : " ") + std::to_string(static_cast<int>(s.writeBack.minutesUsed));
+    const std::string minutes = (s.writeBack.minutesUsed < 0 ? "" : " ") +
+                                std::to_string(static_cast<int>(s.writeBack.minutesUsed));
     const std::string date = DateMmDdYy(now);
     const std::string time = TimeHhMm(now);
     return {

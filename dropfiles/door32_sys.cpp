@@ -12,9 +12,9 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/line/caller_descriptors.h"
-#include "platform/files/files.h"
 #include "platform/console/sysop_terminal.h"
+#include "platform/files/files.h"
+#include "platform/line/caller_descriptors.h"
 
 namespace zorvane {
 namespace {
@@ -133,20 +133,20 @@ void ApplyLines(Door& door, const DropLines& line) {
     }
     const long long handle = NumberOnLine(line, kCommHandleLine, "comm handle");
     if (handle > std::numeric_limits<int>::max()) {
-        RaiseFailure(kIllegalFunctionCall, 0,
-                     "DOOR32.SYS line 2: comm handle " + line[kCommHandleLine] +
-                         " names no descriptor");
+        RaiseFailure(
+            kIllegalFunctionCall, 0,
+            "DOOR32.SYS line 2: comm handle " + line[kCommHandleLine] + " names no descriptor");
     }
     RequireLine(line, kRealNameLine, "the caller's name");
     RequireLine(line, kMinutesLine, "minutes left");
 
     s.bbs.systemName = line[kBbsNameLine];
-    s.account.userRecord = OnLine(kUserRecordLine, "user record",
-                          [&] { return DropNumber16(line[kUserRecordLine]); });
+    s.account.userRecord =
+        OnLine(kUserRecordLine, "user record", [&] { return DropNumber16(line[kUserRecordLine]); });
     s.account.userName = line[kRealNameLine];
     s.account.aliasName = line[kAliasLine];
-    s.account.securityLevel = OnLine(kSecurityLine, "security level",
-                             [&] { return DropNumber32(line[kSecurityLine]); });
+    s.account.securityLevel =
+        OnLine(kSecurityLine, "security level", [&] { return DropNumber32(line[kSecurityLine]); });
     s.account.minutesAtEntry = HeldTo16Bits(NumberOnLine(line, kMinutesLine, "minutes left"));
     const i16 emulation =
         OnLine(kEmulationLine, "emulation", [&] { return DropNumber16(line[kEmulationLine]); });
@@ -167,7 +167,7 @@ void ApplyLines(Door& door, const DropLines& line) {
     s.port.connectSpeed = line[kBaudLine];
     s.port.portSpeed = line[kBaudLine];
     door.io.port.UseInheritedDescriptor(handle > kHighestStandardHandle ? static_cast<int>(handle)
-                                                                         : STDIN_FILENO);
+                                                                        : STDIN_FILENO);
 }
 
 }  // namespace

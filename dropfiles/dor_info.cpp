@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "session/numeric_value.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
 #include "platform/files/files.h"
 #include "platform/text/text.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 namespace {

@@ -3,9 +3,9 @@
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
-#include "session/numeric_value.h"
 #include "dropfiles/drop_file_formats.h"
 #include "platform/os/exit_status.h"
+#include "session/numeric_value.h"
 #include "session/program_end.h"
 
 namespace zorvane {

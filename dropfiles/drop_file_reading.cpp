@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "display/fatal_error.h"
-#include "session/numeric_value.h"
-#include "platform/os/exit_status.h"
 #include "platform/files/files.h"
+#include "platform/os/exit_status.h"
 #include "platform/text/text.h"
 #include "session/events.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "dropfiles/drop_port.h"
 
-#include "session/numeric_value.h"
 #include "platform/os/failure.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 

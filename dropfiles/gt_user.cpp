@@ -87,7 +87,8 @@ void ApplyGtUserLine(DoorSession& s, std::string_view line, int nowMinute) {
 
     // A caller who logged on before midnight has used the minutes up to it as well; a logon
     // time a little ahead of the door's clock (the BBS's clock runs fast) has used none.
-    int used = ((nowMinute - s.account.logonMinute) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+    int used =
+        ((nowMinute - s.account.logonMinute) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
     if (used > kMinutesPerDay / 2) used = 0;
     s.account.minutesAtEntry = HeldToI16(static_cast<long long>(std::min(limitA, limitB)) - used);
     s.account.userName = s.account.firstName + " " + s.account.lastName;

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "session/numeric_value.h"
 #include "dropfiles/drop_file_reading.h"
 #include "platform/os/failure.h"
 #include "platform/text/text.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 namespace {

@@ -28,7 +28,8 @@ void ReadPcboardSys(Door& door) {
         TellSysop(door, ShownPath(s.bbs.dropFilePath) + " names no connect rate; nothing to do");
         EndProgram(door);
     }
-    AtLocation(droploc::kPcboardSys, [&] { RequirePcboardSysAccount(s, s.bbs.dropFilePath, true); });
+    AtLocation(droploc::kPcboardSys,
+               [&] { RequirePcboardSysAccount(s, s.bbs.dropFilePath, true); });
     AtLocation(droploc::kPcboardDat, [&] { ReadPcboardDat(s); });
     AtLocation(droploc::kUsersFile, [&] {
         ReadUsersFileRecord(s, true);

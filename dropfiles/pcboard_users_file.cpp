@@ -3,8 +3,8 @@
 #include "dropfiles/binary_fields.h"
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/drop_port.h"
-#include "platform/os/failure.h"
 #include "platform/files/files.h"
+#include "platform/os/failure.h"
 #include "platform/text/text.h"
 
 namespace zorvane {
@@ -63,8 +63,9 @@ std::string YymmddOfLastCallDate(std::string_view mmddyy) {
 
 void ReadUsersFileRecord(DoorSession& s, bool wholeRecord) {
     if (s.account.userRecord < 1) {
-        RaiseFailure(63, 0,
-                     s.bbs.usersFilePath + ": bad record number " + std::to_string(s.account.userRecord));
+        RaiseFailure(
+            63, 0,
+            s.bbs.usersFilePath + ": bad record number " + std::to_string(s.account.userRecord));
     }
     try {
         LoadImage(s.bbs.usersFilePath, RecordOffset(s), s.lines.pcboard.usersRecordImage);
@@ -94,15 +95,17 @@ void ReadUsersFileRecord(DoorSession& s, bool wholeRecord) {
 
 bool IsCallersRecord(const DoorSession& s) {
     const std::string name = FieldCleaned(s.lines.pcboard.usersRecordImage, kName, kNameWidth);
-    const std::string caller(TrimBlanks(std::string_view(s.account.userName).substr(0, kNameWidth)));
+    const std::string caller(
+        TrimBlanks(std::string_view(s.account.userName).substr(0, kNameWidth)));
     return HoldsText(name) && UpperAscii(name) == UpperAscii(caller);
 }
 
 void RequireCallersRecord(const DoorSession& s) {
     if (IsCallersRecord(s)) return;
     RaiseFailure(63, 0,
-                 ShownPath(s.bbs.usersFilePath) + ": record " + std::to_string(s.account.userRecord) +
-                     " is not the account of " + s.account.userName);
+                 ShownPath(s.bbs.usersFilePath) + ": record " +
+                     std::to_string(s.account.userRecord) + " is not the account of " +
+                     s.account.userName);
 }
 
 UsersFileRecord UsersFileRecordForWriting(const DoorSession& s) {
@@ -126,8 +129,9 @@ UsersFileRecord UsersFileRecordForWriting(const DoorSession& s) {
 
 void WriteUsersFileRecord(const DoorSession& s, const UsersFileRecord& record) {
     if (s.account.userRecord < 1) {
-        RaiseFailure(63, 0,
-                     s.bbs.usersFilePath + ": bad record number " + std::to_string(s.account.userRecord));
+        RaiseFailure(
+            63, 0,
+            s.bbs.usersFilePath + ": bad record number " + std::to_string(s.account.userRecord));
     }
     RequireCallersRecord(s);
     WriteAt(s.bbs.usersFilePath, RecordOffset(s), ImageBytes(record));

@@ -86,8 +86,8 @@ void ReadSfDoors(Door& door) {
         // The logon time as the BBS gives it, H:M without leading zeros; the minute the time
         // accounting starts from stays the door's start.
         s.account.logonSecond = DropNumber32(line[15]);
-        s.account.logonTime =
-            DecimalText(s.account.logonSecond / 3600) + ":" + DecimalText((s.account.logonSecond % 3600) / 60);
+        s.account.logonTime = DecimalText(s.account.logonSecond / 3600) + ":" +
+                              DecimalText((s.account.logonSecond % 3600) / 60);
         s.lines.sfDoors.line16 = Line16Kept(line[16]);
         s.lines.sfDoors.line17 = line[17];
         s.lines.sfDoors.line18 = line[18];

@@ -13,8 +13,8 @@
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
 #include "dropfiles/users_sys_record.h"
-#include "platform/os/exit_status.h"
 #include "platform/files/files.h"
+#include "platform/os/exit_status.h"
 #include "session/program_end.h"
 
 namespace zorvane {
@@ -88,11 +88,12 @@ void ReadUsersSys(Door& door) {
         AtLocation(kReadUsersSysWithAlias,
                    [&] { LoadImage(s.bbs.dropFilePath, 0, s.lines.usersSys.image15); });
     }
-    AtLocation(s.bbs.usersSysVersion >= kUsersSysAliasVersion ? kReadUsersSysWithAlias : kReadUsersSys,
-               [&] {
-                   RequireUsersSysAccount(s, s.bbs.dropFilePath);
-                   FillFromUsersSys(s);
-               });
+    AtLocation(
+        s.bbs.usersSysVersion >= kUsersSysAliasVersion ? kReadUsersSysWithAlias : kReadUsersSys,
+        [&] {
+            RequireUsersSysAccount(s, s.bbs.dropFilePath);
+            FillFromUsersSys(s);
+        });
     // The users file's record is the caller's only when it bears the name USERS.SYS gives.
     AtLocation(kReadUsersFile, [&] { RequireCallersRecord(s); });
 }

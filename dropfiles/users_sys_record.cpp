@@ -132,8 +132,8 @@ std::string UsersSysForWriting(const DoorSession& s, const WallTime& now) {
     PutByte(image, kPageLength, s.account.pageLength);
     PutI16(image, kUploads, s.account.totalUploads);
     PutI16(image, kDownloads, s.account.totalDownloads);
-    std::copy(s.lines.usersSys.dailyDownloadBytes.begin(), s.lines.usersSys.dailyDownloadBytes.end(),
-              image.begin() + kDailyDownloadBytes);
+    std::copy(s.lines.usersSys.dailyDownloadBytes.begin(),
+              s.lines.usersSys.dailyDownloadBytes.end(), image.begin() + kDailyDownloadBytes);
     PutI16(image, kMinutesToday, MinutesOnTodayForWriting(s));
     PutI16(image, kExpiry, JulianDateOfYymmdd(s.account.expirationDate));
     PutI16(image, kLastConference, s.account.lastConference);

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     if (!read) return 0;
     if (s.bbs.dropFileKind != dropkind::kDoor32Sys) std::abort();
-    if (s.account.userName.empty() || s.account.logonTime.empty() || s.bbs.nodeNumber < 1) std::abort();
+    if (s.account.userName.empty() || s.account.logonTime.empty() || s.bbs.nodeNumber < 1)
+        std::abort();
     if (s.port.comPort == 0) {
         if (!s.port.localMode || s.port.connectSpeed != "LOCAL") std::abort();
     } else {

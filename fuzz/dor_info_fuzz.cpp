@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.writeBack.minutesLeft = s.account.minutesAtEntry;
     WriteDorInfo(f.door);
     ReadDorInfo(f.door);
-    if (s.account.userName != first.account.userName || s.account.securityLevel != first.account.securityLevel ||
-        s.account.minutesAtEntry != first.account.minutesAtEntry || s.port.localMode != first.port.localMode ||
-        s.port.comPort != first.port.comPort || s.account.city != first.account.city) {
+    if (s.account.userName != first.account.userName ||
+        s.account.securityLevel != first.account.securityLevel ||
+        s.account.minutesAtEntry != first.account.minutesAtEntry ||
+        s.port.localMode != first.port.localMode || s.port.comPort != first.port.comPort ||
+        s.account.city != first.account.city) {
         std::abort();
     }
     return 0;

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "main/session_handlers.h"
-#include "platform/os/clock.h"
-#include "platform/line/comm_port.h"
-#include "platform/os/failure.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_console.h"
+#include "platform/line/comm_port.h"
 #include "platform/line/memory_line.h"
+#include "platform/os/clock.h"
+#include "platform/os/failure.h"
 #include "platform/os/random.h"
 #include "session/door.h"
 #include "support/memory_files.h"

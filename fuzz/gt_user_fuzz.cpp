@@ -31,7 +31,8 @@ void CheckLine(std::string_view line) {
     if (blanks < 8) std::abort();
     if (s.account.securityLevel < 1 || s.account.securityLevel > 63) std::abort();
     if (line.find(s.account.firstName) == std::string_view::npos) std::abort();
-    if (s.account.lastName != " " && line.find(s.account.lastName) == std::string_view::npos) std::abort();
+    if (s.account.lastName != " " && line.find(s.account.lastName) == std::string_view::npos)
+        std::abort();
     if (line.find(s.account.lastCallDate) == std::string_view::npos) std::abort();
     if (line.substr(line.size() - 5) != s.account.logonTime) std::abort();
     if (s.port.localMode && s.port.connectSpeed != "LOCAL") std::abort();

@@ -37,10 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     if (!read) return 0;
     if (node.size() < s.lines.pcboard.sysImage.size() ||
-        std::memcmp(s.lines.pcboard.sysImage.data(), node.data(), s.lines.pcboard.sysImage.size()) != 0) {
+        std::memcmp(s.lines.pcboard.sysImage.data(), node.data(),
+                    s.lines.pcboard.sysImage.size()) != 0) {
         std::abort();  // a session read from anything but the node record's bytes
     }
-    if (s.port.comPort < 0 || s.port.comPort > 9 || s.bbs.nodeNumber < 0 || s.bbs.nodeNumber > 255) std::abort();
+    if (s.port.comPort < 0 || s.port.comPort > 9 || s.bbs.nodeNumber < 0 || s.bbs.nodeNumber > 255)
+        std::abort();
 
     s.writeBack.logoffOnExit = (options & 1) != 0;
     s.writeBack.minutesLeft = static_cast<i16>(options * 3);

@@ -35,11 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.writeBack.minutesLeft = s.account.minutesAtEntry;
     WriteSfDoors(f.door);
     ReadSfDoors(f.door);
-    if (s.account.userName != first.account.userName || s.port.connectSpeed != first.port.connectSpeed ||
-        s.account.minutesAtEntry != first.account.minutesAtEntry || s.account.securityLevel != first.account.securityLevel ||
-        s.lines.sfDoors.line16 != first.lines.sfDoors.line16 || s.account.logonSecond != first.account.logonSecond ||
-        s.port.errorCorrected != first.port.errorCorrected || s.screen.ansiActive != first.screen.ansiActive ||
-        s.lines.dorInfo.line13 != first.lines.dorInfo.line13 || s.account.city != first.account.city) {
+    if (s.account.userName != first.account.userName ||
+        s.port.connectSpeed != first.port.connectSpeed ||
+        s.account.minutesAtEntry != first.account.minutesAtEntry ||
+        s.account.securityLevel != first.account.securityLevel ||
+        s.lines.sfDoors.line16 != first.lines.sfDoors.line16 ||
+        s.account.logonSecond != first.account.logonSecond ||
+        s.port.errorCorrected != first.port.errorCorrected ||
+        s.screen.ansiActive != first.screen.ansiActive ||
+        s.lines.dorInfo.line13 != first.lines.dorInfo.line13 ||
+        s.account.city != first.account.city) {
         std::abort();
     }
     return 0;

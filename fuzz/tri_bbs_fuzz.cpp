@@ -34,11 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.writeBack.minutesLeft = s.account.minutesAtEntry;
     WriteTriBbs(f.door);
     ReadTriBbs(f.door);
-    if (s.account.userName != first.account.userName || s.account.password != first.account.password ||
-        s.port.connectSpeed != first.port.connectSpeed || s.account.minutesAtEntry != first.account.minutesAtEntry ||
-        s.account.securityLevel != first.account.securityLevel || s.screen.ansiActive != first.screen.ansiActive ||
-        s.port.errorCorrected != first.port.errorCorrected || s.bbs.systemName != first.bbs.systemName ||
-        s.bbs.sysopName != first.bbs.sysopName || s.account.city != first.account.city) {
+    if (s.account.userName != first.account.userName ||
+        s.account.password != first.account.password ||
+        s.port.connectSpeed != first.port.connectSpeed ||
+        s.account.minutesAtEntry != first.account.minutesAtEntry ||
+        s.account.securityLevel != first.account.securityLevel ||
+        s.screen.ansiActive != first.screen.ansiActive ||
+        s.port.errorCorrected != first.port.errorCorrected ||
+        s.bbs.systemName != first.bbs.systemName || s.bbs.sysopName != first.bbs.sysopName ||
+        s.account.city != first.account.city) {
         std::abort();
     }
     return 0;

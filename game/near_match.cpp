@@ -18,8 +18,8 @@ void AwardNearMatch(Door& door, i16 n) {
     const DoorSession& s = door.session;
     ClearScreen(door, 0);
     ShowText(door,
-             "`" + s.account.firstName + "`, you have just won `" + std::to_string(door.NearMatchPrize) +
-                 "` minutes of online time",
+             "`" + s.account.firstName + "`, you have just won `" +
+                 std::to_string(door.NearMatchPrize) + "` minutes of online time",
              {.fg = 14, .row = 1, .newLine = true, .centre = true, .colourCodes = true});
     ShowText(door,
              "for correctly guessing " + std::to_string(n - 1) + " of the Big-" +

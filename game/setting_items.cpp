@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "session/numeric_value.h"
 #include "platform/os/failure.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 namespace {

@@ -11,12 +11,12 @@
 #include "game/game_settings.h"
 #include "game/prize_status.h"
 #include "main/error_trap.h"
-#include "platform/text/cp437.h"
+#include "platform/files/files.h"
 #include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
-#include "platform/files/files.h"
-#include "platform/text/text.h"
 #include "platform/os/text_out.h"
+#include "platform/text/cp437.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {

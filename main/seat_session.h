@@ -4,8 +4,8 @@
 
 namespace zorvane {
 
-/// Opens the SysOp's seat of a session with a caller (ZORVANE_SEAT, else seats/node<N> in the door's
-/// folder) when the console has one; a seat that cannot be opened is told to the SysOp and
+/// Opens the SysOp's seat of a session with a caller (ZORVANE_SEAT, else seats/node<N> in the
+/// door's folder) when the console has one; a seat that cannot be opened is told to the SysOp and
 /// the call goes on without it.
 void OpenSessionSeat(Door& door);
 /// The same, inline, so a session without a seat runs none of the seat's code.

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/line/caller_key_filter.h"
-#include "platform/os/clock.h"
-#include "platform/line/comm_port.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_console.h"
+#include "platform/line/caller_key_filter.h"
+#include "platform/line/comm_port.h"
+#include "platform/os/clock.h"
 #include "platform/os/random.h"
 #include "session/door_session.h"
 

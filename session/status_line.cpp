@@ -107,7 +107,8 @@ void UpdateStatusLine(Door& door) {
     pen.At(kBottomRow, 3).Print("(" + s.account.lastCallDate + ")  ");
     pen.At(kBottomRow, 15).Print("Sec(0)=" + std::to_string(s.account.securityLevel));
     pen.At(kBottomRow, 27).Print("Times On=" + TimesOnText(s.account.timesOn));
-    pen.Print("  Up:Dn=" + std::to_string(s.account.totalUploads) + ":" + std::to_string(s.account.totalDownloads));
+    pen.Print("  Up:Dn=" + std::to_string(s.account.totalUploads) + ":" +
+              std::to_string(s.account.totalDownloads));
     pen.At(kBottomRow, 60).Print("HOME=Help");
     DrawMinutes(pen, kBottomRow, 71, s.writeBack.minutesLeft);
     pen.At(kBottomRow, 75).Print(TimeHhMm(door.io.clock.Now()));

@@ -33,8 +33,9 @@ void AccountTime(Door& door) {
     if (used < 0) used += kMinutesPerDay;
     s.writeBack.minutesUsed = HeldToI16(used);
 
-    const long long left = static_cast<long long>(s.account.minutesAtEntry) - s.writeBack.sysopTimeAdjust -
-                           s.time.minutesInDoor - s.writeBack.gameMinutes + ChatMinutesSoFar(door);
+    const long long left = static_cast<long long>(s.account.minutesAtEntry) -
+                           s.writeBack.sysopTimeAdjust - s.time.minutesInDoor -
+                           s.writeBack.gameMinutes + ChatMinutesSoFar(door);
     s.writeBack.minutesLeft = left < 1 ? 0 : HeldToI16(left);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/console/local_console.h"
 
-#include "platform/seat/seat_server.h"
 #include "platform/console/sysop_terminal.h"
+#include "platform/seat/seat_server.h"
 
 namespace zorvane {
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/text/cp437.h"
 #include "platform/os/signals.h"
+#include "platform/text/cp437.h"
 
 namespace zorvane {
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "platform/os/clock.h"
 #include "platform/console/sysop_terminal.h"
+#include "platform/os/clock.h"
 
 namespace zorvane {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/failure.h"
 #include "platform/files/file_system.h"
 #include "platform/files/files.h"
+#include "platform/os/failure.h"
 
 namespace zorvane {
 namespace {

@@ -8,9 +8,9 @@
 #include <cctype>
 #include <system_error>
 
-#include "platform/os/failure.h"
 #include "platform/files/file_system.h"
 #include "platform/files/files.h"
+#include "platform/os/failure.h"
 
 namespace zorvane {
 

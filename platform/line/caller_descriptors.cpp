@@ -34,6 +34,8 @@ bool IsCallerDescriptor(int fd) {
     return false;
 }
 
-void ForgetCallerDescriptors() { Noted().clear(); }
+void ForgetCallerDescriptors() {
+    Noted().clear();
+}
 
 }  // namespace zorvane

@@ -34,11 +34,11 @@ class CallerKeyFilter {
 
   private:
     enum class State {
-        kGround,     ///< no sequence begun
-        kEscape,     ///< ESC
-        kCsi,        ///< ESC [ and parameters
-        kLinuxKey,   ///< ESC [ [: one letter follows
-        kSs3,        ///< ESC O and parameters
+        kGround,    ///< no sequence begun
+        kEscape,    ///< ESC
+        kCsi,       ///< ESC [ and parameters
+        kLinuxKey,  ///< ESC [ [: one letter follows
+        kSs3,       ///< ESC O and parameters
     };
     /// Ends a sequence whose pause has run out by `nowMs`.
     void Settle(int64_t nowMs);

@@ -113,7 +113,9 @@ void CommPort::SendString(std::string_view text) {
     }
 }
 
-std::string CommPort::Describe() const { return backend_ ? backend_->Describe() : std::string(); }
+std::string CommPort::Describe() const {
+    return backend_ ? backend_->Describe() : std::string();
+}
 
 int CommPort::InputDescriptor() const {
     // A line that has hung up stays readable (end of file) and would wake every wait at once.

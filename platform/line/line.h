@@ -67,7 +67,7 @@ struct PortRequest {
     /// descriptor it left open, used both ways; 0 to 2, standard input and output; -1, nowhere
     /// in particular: ZORVANE_FD when set, else standard input and output.
     int inheritedDescriptor = -1;
-    bool utf8 = false;        ///< "/UTF8": the caller's terminal reads and types UTF-8
+    bool utf8 = false;  ///< "/UTF8": the caller's terminal reads and types UTF-8
 };
 
 /// Opens the backend for `request`; on failure returns null and puts the device's name and the

@@ -314,8 +314,7 @@ std::unique_ptr<StreamLine> StreamLine::OpenFromEnvironment(std::string& error, 
     return OpenStandardStreams(error, stallLimitMs);
 }
 
-std::unique_ptr<StreamLine> StreamLine::OpenStandardStreams(std::string& error,
-                                                            int stallLimitMs) {
+std::unique_ptr<StreamLine> StreamLine::OpenStandardStreams(std::string& error, int stallLimitMs) {
     if (!DescriptorOpen(STDIN_FILENO, "standard input", error)) return nullptr;
     if (!DescriptorOpen(STDOUT_FILENO, "standard output", error)) return nullptr;
     return std::make_unique<StreamLine>(STDIN_FILENO, STDOUT_FILENO, "standard input",

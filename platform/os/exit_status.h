@@ -6,10 +6,10 @@
 namespace zorvane::exitstatus {
 
 inline constexpr uint8_t kCallEnded = 0;
-inline constexpr uint8_t kUsage = 2;          ///< no configuration named, nothing to play on
-inline constexpr uint8_t kConfiguration = 3;  ///< the configuration file missing or damaged
-inline constexpr uint8_t kDropFile = 4;       ///< the drop file missing, damaged or unwritable
-inline constexpr uint8_t kCallerLine = 5;     ///< the caller's line cannot be opened
-inline constexpr uint8_t kRunTimeFailure = 6; ///< a failure while the game ran
+inline constexpr uint8_t kUsage = 2;           ///< no configuration named, nothing to play on
+inline constexpr uint8_t kConfiguration = 3;   ///< the configuration file missing or damaged
+inline constexpr uint8_t kDropFile = 4;        ///< the drop file missing, damaged or unwritable
+inline constexpr uint8_t kCallerLine = 5;      ///< the caller's line cannot be opened
+inline constexpr uint8_t kRunTimeFailure = 6;  ///< a failure while the game ran
 
 }  // namespace zorvane::exitstatus

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/exit_status.h"
-#include "platform/seat/seat_protocol.h"
-#include "platform/seat/seat_server.h"
-#include "platform/os/signals.h"
 #include "platform/console/sysop_shell.h"
 #include "platform/console/sysop_terminal.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/signals.h"
 #include "platform/os/text_out.h"
+#include "platform/seat/seat_protocol.h"
+#include "platform/seat/seat_server.h"
 
 namespace zorvane {
 namespace {
@@ -36,7 +36,9 @@ constexpr int kListAnswerMs = 1000;  // a door that does not answer by then is l
 
 volatile sig_atomic_t resized = 0;
 
-void OnResize(int) { resized = 1; }
+void OnResize(int) {
+    resized = 1;
+}
 
 int Connect(const std::string& path) {
     sockaddr_un address{};
@@ -135,7 +137,8 @@ std::vector<SeatEntry> LiveSeats() {
         if (fd < 0) continue;  // a stale socket, or not ours to look at
         seat::MessageReader reader;
         std::optional<seat::Message> answer;
-        if (WriteAll(fd, seat::Encode(seat::kList, {}))) answer = ReadMessage(fd, reader, kListAnswerMs);
+        if (WriteAll(fd, seat::Encode(seat::kList, {})))
+            answer = ReadMessage(fd, reader, kListAnswerMs);
         close(fd);
         if (answer && answer->type == seat::kStatus) seats.push_back({path, answer->payload});
     }
@@ -170,7 +173,8 @@ int ListSeats() {
                Padded(f[3], 10) + " " + path + "\n";
     };
     std::string table = line({"NODE", "CALLER", "LEFT", "DOING"}, "SEAT");
-    for (const SeatEntry& seatEntry : seats) table += line(Fields(seatEntry.status), seatEntry.path);
+    for (const SeatEntry& seatEntry : seats)
+        table += line(Fields(seatEntry.status), seatEntry.path);
     WriteText(STDOUT_FILENO, table);
     return 0;
 }
@@ -184,7 +188,8 @@ bool AllDigits(const std::string& word) {
 std::optional<std::string> ChooseSeat(int argc, char** argv) {
     if (argc >= 3) {
         const std::string word = argv[2];
-        if (AllDigits(word)) return std::string(kSeatsFolder) + "/node" + std::to_string(std::atoi(word.c_str()));
+        if (AllDigits(word))
+            return std::string(kSeatsFolder) + "/node" + std::to_string(std::atoi(word.c_str()));
         return word;
     }
     if (const char* named = std::getenv("ZORVANE_SEAT"); named != nullptr && *named != '\0') {
@@ -202,8 +207,7 @@ std::optional<std::string> ChooseSeat(int argc, char** argv) {
 // Asks on the terminal, in its normal modes, whether to take a held seat over.
 bool AskTakeOver(SysopTerminal& terminal, const std::string& holder) {
     terminal.Suspend();
-    const std::string question =
-        "This seat is held by " + holder + ".\r\nTake it over? [y/N] ";
+    const std::string question = "This seat is held by " + holder + ".\r\nTake it over? [y/N] ";
     WriteAll(terminal.Fd(), question);
     const int flags = fcntl(terminal.Fd(), F_GETFL);
     fcntl(terminal.Fd(), F_SETFL, flags & ~O_NONBLOCK);
@@ -263,7 +267,8 @@ class Seat {
                 case seat::kBye:
                     return message->payload;
                 case seat::kHeld:
-                    if (!AskTakeOver(terminal_, message->payload)) return "The seat is left as it was.";
+                    if (!AskTakeOver(terminal_, message->payload))
+                        return "The seat is left as it was.";
                     WriteAll(socket_, seat::Encode(seat::kTakeOver, {}));
                     break;
                 case seat::kShell:

@@ -17,8 +17,8 @@
 namespace zorvane {
 namespace {
 
-constexpr size_t kMaxWaiting = 4;      // connections that do not hold the seat
-constexpr size_t kReadLimit = 16384;   // per peer and service, so a flood cannot hold the door
+constexpr size_t kMaxWaiting = 4;     // connections that do not hold the seat
+constexpr size_t kReadLimit = 16384;  // per peer and service, so a flood cannot hold the door
 // A few whole frames in flight at most: a seat that reads slowly gets fresh frames when it
 // catches up instead of a backlog of stale ones, and a stalled one holds little memory.
 constexpr int kSendBuffer = 32 * 1024;
@@ -26,9 +26,20 @@ constexpr int kSendBuffer = 32 * 1024;
 // The extended keys the SysOp's console gives a meaning to; any other one leaves the seat.
 bool IsSysopKey(uint8_t code) {
     switch (code) {
-        case scan::Up: case scan::Down: case scan::Left: case scan::Right: case scan::Home:
-        case scan::F3: case scan::F4: case scan::F5: case scan::F7: case scan::F8: case scan::F9:
-        case scan::F10: case scan::AltX: case scan::AltN:
+        case scan::Up:
+        case scan::Down:
+        case scan::Left:
+        case scan::Right:
+        case scan::Home:
+        case scan::F3:
+        case scan::F4:
+        case scan::F5:
+        case scan::F7:
+        case scan::F8:
+        case scan::F9:
+        case scan::F10:
+        case scan::AltX:
+        case scan::AltN:
             return true;
         default:
             return false;
@@ -37,15 +48,24 @@ bool IsSysopKey(uint8_t code) {
 
 std::string KeyName(uint8_t code) {
     switch (code) {
-        case scan::F1: return "F1";
-        case scan::F2: return "F2";
-        case scan::F6: return "F6";
-        case scan::End: return "End";
-        case scan::PgUp: return "Page Up";
-        case scan::PgDn: return "Page Down";
-        case scan::Ins: return "Insert";
-        case scan::Del: return "Delete";
-        default: return "an extended key";
+        case scan::F1:
+            return "F1";
+        case scan::F2:
+            return "F2";
+        case scan::F6:
+            return "F6";
+        case scan::End:
+            return "End";
+        case scan::PgUp:
+            return "Page Up";
+        case scan::PgDn:
+            return "Page Down";
+        case scan::Ins:
+            return "Insert";
+        case scan::Del:
+            return "Delete";
+        default:
+            return "an extended key";
     }
 }
 
@@ -67,8 +87,10 @@ std::string UserName(uid_t uid) {
         const std::string_view line(text.data() + start, end - start);
         // name:password:uid:...
         const size_t nameEnd = line.find(':');
-        const size_t uidStart = nameEnd == std::string_view::npos ? nameEnd : line.find(':', nameEnd + 1);
-        if (uidStart != std::string_view::npos && line.substr(uidStart + 1, number.size() + 1) == number + ":") {
+        const size_t uidStart =
+            nameEnd == std::string_view::npos ? nameEnd : line.find(':', nameEnd + 1);
+        if (uidStart != std::string_view::npos &&
+            line.substr(uidStart + 1, number.size() + 1) == number + ":") {
             return std::string(line.substr(0, nameEnd));
         }
         start = end + 1;
@@ -88,7 +110,8 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
 bool SomeoneListens(const sockaddr_un& address) {
     const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0) return false;
-    const bool live = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool live =
+        connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     close(probe);
     return live;
 }
@@ -208,7 +231,8 @@ void SeatServer::Accept() {
 
 void SeatServer::Flush(Peer& peer) {
     while (!peer.out.empty() && !peer.gone) {
-        const ssize_t n = send(peer.fd, peer.out.data(), peer.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            send(peer.fd, peer.out.data(), peer.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             peer.out.erase(0, static_cast<size_t>(n));
         } else if (n < 0 && errno == EINTR) {
@@ -302,8 +326,9 @@ void SeatServer::Handle(std::unique_ptr<Peer>& slot, const seat::Message& messag
             if (holds) break;
             const size_t firstLine = message.payload.find('\n');
             const std::string size = message.payload.substr(0, firstLine);
-            const std::string terminal =
-                firstLine == std::string::npos ? std::string() : message.payload.substr(firstLine + 1);
+            const std::string terminal = firstLine == std::string::npos
+                                             ? std::string()
+                                             : message.payload.substr(firstLine + 1);
             slot->who = UserName(slot->uid) + (terminal.empty() ? "" : " on " + terminal) +
                         " (process " + std::to_string(slot->pid) + ")";
             if (holder_) {
@@ -391,8 +416,8 @@ void SeatServer::Show(const ConsoleModel& screen, bool bell) {
     // difference from the last, which is what the seat will show once it has read it.
     if (!holder_->out.empty()) return;
     const SysopTerminal::Frame* previous = frame_->last ? &*frame_->last : nullptr;
-    std::string bytes = SysopTerminal::RenderFrameDiff(previous, screen, true, frame_->rows,
-                                                       frame_->columns);
+    std::string bytes =
+        SysopTerminal::RenderFrameDiff(previous, screen, true, frame_->rows, frame_->columns);
     if (bell) bytes += '\a';
     if (bytes.empty()) return;
     frame_->last = SysopTerminal::Frame::Of(screen);
@@ -414,7 +439,8 @@ bool SeatServer::RunShell() {
     Send(*holder_, seat::kShell, {});
     // The door does nothing while the SysOp's shell runs, wherever it runs.
     while (holder_ && !holder_->gone) {
-        pollfd ready{holder_->fd, static_cast<short>(POLLIN | (holder_->out.empty() ? 0 : POLLOUT)), 0};
+        pollfd ready{holder_->fd, static_cast<short>(POLLIN | (holder_->out.empty() ? 0 : POLLOUT)),
+                     0};
         if (poll(&ready, 1, -1) < 0 && errno != EINTR) break;
         Flush(*holder_);
         ReadPeer(*holder_);

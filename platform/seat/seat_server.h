@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/clock.h"
 #include "platform/console/console_model.h"
 #include "platform/console/keyboard.h"
-#include "platform/seat/seat_protocol.h"
 #include "platform/console/sysop_terminal.h"
+#include "platform/os/clock.h"
+#include "platform/seat/seat_protocol.h"
 
 namespace zorvane {
 
@@ -106,7 +106,7 @@ class SeatServer {
     KeyDecoder decoder_;                          ///< the holder's keys
     std::deque<uint8_t> keys_;
     bool shellRequested_ = false;
-    int64_t nowMs_ = 0;  ///< when the bytes being handled arrived
+    int64_t nowMs_ = 0;                  ///< when the bytes being handled arrived
     std::unique_ptr<FrameState> frame_;  ///< made when the seat opens
 };
 

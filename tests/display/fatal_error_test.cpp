@@ -5,10 +5,10 @@
 
 #include "display/screen_helpers.h"
 #include "platform/console/font.h"
+#include "platform/os/exit_status.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

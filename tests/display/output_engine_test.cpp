@@ -65,7 +65,8 @@ TEST_F(OutputEngineTest, ColourCodeTable) {
         line->ClearSent();
         Show(c.text, 7, 3, 1);
         EXPECT_EQ(Sent(), At(3, 1) + c.coded + kReset) << c.name;
-        EXPECT_EQ(door.session.screen.cursorColumn, 1 + static_cast<int>(c.visible.size())) << c.name;
+        EXPECT_EQ(door.session.screen.cursorColumn, 1 + static_cast<int>(c.visible.size()))
+            << c.name;
     }
 }
 

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "main/session_handlers.h"
+#include "platform/console/keyboard.h"
 #include "platform/os/clock.h"
 #include "platform/os/exit_status.h"
-#include "platform/console/keyboard.h"
 #include "session/events.h"
 #include "session/status_line.h"
 #include "support/door_fixture.h"
@@ -161,11 +161,11 @@ struct BreakOffCase {
 };
 
 TEST_F(ScreenFilesTest, CallerBreaksOffBeforeTheNextBlockWithQXOrBlank) {
-    const BreakOffCase cases[] = {{"q", "q", true},      {"Q", "Q", true},
-                                  {"x", "x", true},      {"X", "X", true},
-                                  {"blank", " ", true},  {"another letter", "a", false},
-                                  {"ENTER", "\r", false},
-                                  {"F2, a sequence that ends in Q", "\x1bOQ", false}};
+    const BreakOffCase cases[] = {
+        {"q", "q", true},       {"Q", "Q", true},
+        {"x", "x", true},       {"X", "X", true},
+        {"blank", " ", true},   {"another letter", "a", false},
+        {"ENTER", "\r", false}, {"F2, a sequence that ends in Q", "\x1bOQ", false}};
     const std::string content = Letters(600);
     dir.Write("title.ans", content);
     for (const BreakOffCase& c : cases) {

@@ -127,8 +127,9 @@ TEST_F(ChatTest, MinutesInChatAreGivenBack) {
 
         EXPECT_EQ(door.session.writeBack.sysopTimeAdjust, -c.givenBack);
         AccountTime(door);
-        EXPECT_EQ(door.session.writeBack.minutesLeft,
-                  door.session.account.minutesAtEntry - door.session.time.minutesInDoor + c.givenBack)
+        EXPECT_EQ(
+            door.session.writeBack.minutesLeft,
+            door.session.account.minutesAtEntry - door.session.time.minutesInDoor + c.givenBack)
             << "the caller has the chat's minutes more than without chat";
         EXPECT_NE(Sent().find(std::string("Sysop CHAT ended at ") + c.endedAt, sentBefore),
                   std::string::npos);
@@ -204,7 +205,8 @@ TEST_F(ChatTest, CallEndingInsideTheChatIsNotChargedForIt) {
     EXPECT_EQ(CountInSent("Sorry, but your time has expired!"), 0u)
         << "the chat's minutes are the caller's";
     EXPECT_GE(clock.MonotonicMs(), 600'000);
-    EXPECT_EQ(door.session.writeBack.minutesLeft, 4) << "written back with every chat minute given back";
+    EXPECT_EQ(door.session.writeBack.minutesLeft, 4)
+        << "written back with every chat minute given back";
 }
 
 TEST_F(ChatTest, ContinuePromptInterruptedByChatStillEndsWithoutALineEnd) {
@@ -251,7 +253,8 @@ TEST_F(ChatTest, ChatMinutesAndDoorMinutesStepTogether) {
     EXPECT_EQ(RunToEnd([&] { PressEnter(door); }), -1);
     EXPECT_EQ(fewest, 2);
     EXPECT_EQ(CountInSent("Sorry, but your time has expired!"), 0u);
-    EXPECT_EQ(door.session.writeBack.sysopTimeAdjust, -3) << "the chat's minute boundaries at 1, 2 and 3";
+    EXPECT_EQ(door.session.writeBack.sysopTimeAdjust, -3)
+        << "the chat's minute boundaries at 1, 2 and 3";
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/exit_status.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

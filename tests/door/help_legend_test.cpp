@@ -72,7 +72,8 @@ TEST_F(HelpLegendTest, DisplayOffFlipsOnlyTheFlag) {
         EXPECT_EQ(Text(row), std::string(80, ' ')) << row;
         EXPECT_EQ(Colours(row), std::string(80, '.')) << row;
     }
-    EXPECT_EQ(s.writeBack.minutesLeft, 60) << "not even the minutes are recounted (that would give 45)";
+    EXPECT_EQ(s.writeBack.minutesLeft, 60)
+        << "not even the minutes are recounted (that would give 45)";
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST_F(InputTest, WhatEndsACallAndWhatIsEntered) {
         } else {
             Entry(0);
         }
-        EXPECT_EQ(door.session.input.lastKeys, c.answer) << testing::PrintToString(std::string(c.caller));
+        EXPECT_EQ(door.session.input.lastKeys, c.answer)
+            << testing::PrintToString(std::string(c.caller));
         port.PurgeInput();
     }
 }

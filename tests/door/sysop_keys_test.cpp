@@ -184,7 +184,8 @@ TEST_F(SysopKeysTest, DisplaySwitchHidesTheMirrorWhichGoesOnAndComesBackWhole) {
     EXPECT_EQ(Colours(25), std::string(80, 'w'));
     EXPECT_FALSE(s.screen.helpLineShown) << "the redraw puts the legend away";
     EXPECT_TRUE(console.Model().CursorVisible());
-    EXPECT_EQ(console.Model().CursorRow(), s.screen.cursorRow) << "the cursor where the caller's is";
+    EXPECT_EQ(console.Model().CursorRow(), s.screen.cursorRow)
+        << "the cursor where the caller's is";
     EXPECT_EQ(console.Model().CursorColumn(), s.screen.cursorColumn);
     EXPECT_EQ(console.Model().WindowBottom(), 23);
 }

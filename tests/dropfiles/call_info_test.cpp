@@ -8,13 +8,13 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
+#include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

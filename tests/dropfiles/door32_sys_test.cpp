@@ -127,9 +127,13 @@ TEST_F(Door32SysTest, InheritedDescriptorStaysForTheIdleRefreshesReopen) {
 }
 
 TEST_F(Door32SysTest, MinutesAreHeldToSixteenBits) {
-    for (const auto& [minutes, held] : std::vector<std::pair<std::string, i16>>{
-             {"546", 546}, {"40000", 32767}, {"99999999999999999999", 32767}, {"-40000", -32768},
-             {"+12", 12}, {"0", 0}}) {
+    for (const auto& [minutes, held] :
+         std::vector<std::pair<std::string, i16>>{{"546", 546},
+                                                  {"40000", 32767},
+                                                  {"99999999999999999999", 32767},
+                                                  {"-40000", -32768},
+                                                  {"+12", 12},
+                                                  {"0", 0}}) {
         door.session = DoorSession{};
         ASSERT_EQ(Start(WithLine(kTelnetCaller, 9, minutes)), -1) << minutes;
         EXPECT_EQ(door.session.account.minutesAtEntry, held) << minutes;
@@ -173,8 +177,7 @@ TEST_P(Door32SysDamagedTable, EndsAtThirtyTwoBeforeTheCallerIsReachedAndWritesNo
     const DamagedCase& c = GetParam();
     EXPECT_EQ(Start(c.content), exitstatus::kDropFile);
     const std::string said = SysopNotes();
-    EXPECT_NE(said.find("error " + std::to_string(c.number) + " "), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("error " + std::to_string(c.number) + " "), std::string::npos) << said;
     EXPECT_NE(said.find("at location 32: DOOR32.SYS "), std::string::npos) << said;
     EXPECT_NE(said.find(c.detail), std::string::npos) << said;
     EXPECT_EQ(dir.Read("VARNEL.ERR"), "Varnel: ERROR #  " + std::to_string(c.number) +

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "dropfiles/drop_file_formats.h"
+#include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/working_dir.h"
-#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -61,7 +61,8 @@ TEST_F(DropFileReadingTest, MissingFileShowsTheLocalErrorAndAKeyEndsTheWaitEarly
     });
     clock.ScheduleAt(1500, [&] { keyboard.Type("x"); });
     EXPECT_EQ(
-        RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys); }), exitstatus::kDropFile);
+        RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys); }),
+        exitstatus::kDropFile);
     EXPECT_EQ(during.row1, std::string(80, ' ')) << "the screen was cleared";
     EXPECT_EQ(during.row19,
               std::string(19, ' ') + "Error reading System File!!" + std::string(34, ' '));
@@ -115,7 +116,8 @@ class UnreadableDropFile : public DropFileReadingTest,
         std::string upper = dir.PathOf("door.sys");
         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         const int code = RunToEnd([&] { CheckDropFileExists(door, upper, droploc::kDoorSys); });
-        std::ofstream(dir.PathOf("told"), std::ios::binary) << SysopNotes() << "|" << ConsoleRow(20);
+        std::ofstream(dir.PathOf("told"), std::ios::binary)
+            << SysopNotes() << "|" << ConsoleRow(20);
         return code;
     }
 };

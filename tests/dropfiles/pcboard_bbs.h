@@ -12,8 +12,8 @@
 
 #include "display/fatal_error.h"
 #include "dropfiles/drop_file_write.h"
-#include "platform/os/failure.h"
 #include "platform/files/files.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/failure_number.h"
 #include "support/scoped_env.h"

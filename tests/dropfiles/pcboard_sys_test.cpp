@@ -10,8 +10,8 @@
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
 #include "pcboard_bbs.h"
-#include "support/scoped_env.h"
 #include "platform/os/exit_status.h"
+#include "support/scoped_env.h"
 
 namespace zorvane {
 namespace {
@@ -39,7 +39,8 @@ TEST_F(PcboardSysTest, ReadsTheNodeRecordPcboardDatAndTheUsersRecord) {
         {s.account.nodeChatStatus, "A"},
         {s.port.portSpeed + "/" + s.port.connectSpeed, "38400/14400"},
         {std::to_string(s.account.userRecord), "3"},
-        {s.account.firstName + "|" + s.account.userName + "|" + s.account.password, "ALICE|ALICE WEAVER|TOMCAT"},
+        {s.account.firstName + "|" + s.account.userName + "|" + s.account.password,
+         "ALICE|ALICE WEAVER|TOMCAT"},
         {std::to_string(s.account.logonMinute) + " " + s.account.logonTime, "845 14:05"},
         {std::to_string(s.writeBack.minutesUsed), "13"},
         {std::to_string(s.account.timeAllowed), "60"},
@@ -58,7 +59,8 @@ TEST_F(PcboardSysTest, ReadsTheNodeRecordPcboardDatAndTheUsersRecord) {
         {std::to_string(s.account.securityLevel), "20"},
         {std::to_string(s.account.timesOn), "142"},
         {std::to_string(s.account.pageLength), "24"},
-        {std::to_string(s.account.totalUploads) + "/" + std::to_string(s.account.totalDownloads), "17/85"},
+        {std::to_string(s.account.totalUploads) + "/" + std::to_string(s.account.totalDownloads),
+         "17/85"},
         {s.account.userComment, comment},
         {std::to_string(s.account.elapsedTimeOn), "9"},
         {s.account.expirationDate, "271231"},
@@ -67,7 +69,8 @@ TEST_F(PcboardSysTest, ReadsTheNodeRecordPcboardDatAndTheUsersRecord) {
     const std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
     EXPECT_EQ(std::string(s.lines.pcboard.sysImage.begin(), s.lines.pcboard.sysImage.end()), node);
     const std::string users = test::PcboardFixture("pcboard_sys/USERS");
-    EXPECT_EQ(std::string(s.lines.pcboard.usersRecordImage.begin(), s.lines.pcboard.usersRecordImage.end()),
+    EXPECT_EQ(std::string(s.lines.pcboard.usersRecordImage.begin(),
+                          s.lines.pcboard.usersRecordImage.end()),
               users.substr(800, 400));
 }
 
@@ -190,7 +193,8 @@ TEST_F(PcboardSysTest, UsersRecordTakesTheSessionsValuesCutOrPaddedToTheirFields
     EXPECT_EQ(bytes.substr(98, 1), "Y");
     EXPECT_EQ(bytes.substr(111, 2), test::Le16(70000 & 0xFFFF));
     EXPECT_EQ(bytes.substr(123, 30), "Won the Big-4" + std::string(17, ' '));
-    const std::string read(s.lines.pcboard.usersRecordImage.begin(), s.lines.pcboard.usersRecordImage.end());
+    const std::string read(s.lines.pcboard.usersRecordImage.begin(),
+                           s.lines.pcboard.usersRecordImage.end());
     EXPECT_EQ(bytes.substr(0, 25), read.substr(0, 25)) << "the name is the BBS's";
     EXPECT_EQ(bytes.substr(183, 2), read.substr(183, 2)) << "minutes on today are not written";
     EXPECT_EQ(bytes.substr(191), read.substr(191));
@@ -284,12 +288,9 @@ TEST_F(PcboardSysTest, UsersFileRecordMustBearTheCallersName) {
         std::string name;  // 25 bytes
         std::pair<int, int> failure;
     } cases[] = {
-        {"alice weaver             ", {0, 0}},
-        {"  Alice Weaver" + std::string(11, '\0'), {0, 0}},
-        {"BOB TURNER               ", {63, 70}},
-        {"ALICE WEAVERS            ", {63, 70}},
-        {std::string(25, ' '), {63, 70}},
-        {std::string(25, '\x01'), {63, 70}},
+        {"alice weaver             ", {0, 0}},   {"  Alice Weaver" + std::string(11, '\0'), {0, 0}},
+        {"BOB TURNER               ", {63, 70}}, {"ALICE WEAVERS            ", {63, 70}},
+        {std::string(25, ' '), {63, 70}},        {std::string(25, '\x01'), {63, 70}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.name));

@@ -8,19 +8,19 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "door/terminal_detect.h"
 #include "main/run_door.h"
-#include "platform/os/clock.h"
-#include "platform/line/comm_port.h"
-#include "platform/os/failure.h"
 #include "platform/console/keyboard.h"
-#include "platform/line/line.h"
 #include "platform/console/local_console.h"
+#include "platform/line/comm_port.h"
+#include "platform/line/line.h"
+#include "platform/os/clock.h"
+#include "platform/os/failure.h"
 #include "platform/os/random.h"
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
@@ -201,7 +201,6 @@ TEST_F(TerminalDetectionTest, LowerCaseRipReplyStillCounts) {
     EXPECT_FALSE(door_.session.screen.ansiActive) << "no answer to the ANSI probe";
 }
 
-
 // The real binary with the caller on a socket: the title follows the terminal's answer at once,
 // and only a terminal that answers nothing waits the probes out.
 using namespace std::chrono_literals;
@@ -235,8 +234,8 @@ ProbesSeen WaitForOutputAfterProbes(test::RemoteSession& session, int requests,
     EXPECT_TRUE(arrived) << session.CallerReceived();
     if (!arrived) return seen;
     seen.probes = session.CallerReceived().substr(0, after);
-    seen.nextByteAfter = std::chrono::duration_cast<std::chrono::microseconds>(
-        session.ReceivedAt(after) - from());
+    seen.nextByteAfter =
+        std::chrono::duration_cast<std::chrono::microseconds>(session.ReceivedAt(after) - from());
     return seen;
 }
 

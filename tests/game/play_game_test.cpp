@@ -7,8 +7,8 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "game/game_fixture.h"
-#include "platform/files/files.h"
 #include "platform/console/keyboard.h"
+#include "platform/files/files.h"
 #include "platform/text/text.h"
 #include "support/drop_file_samples.h"
 

@@ -74,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceCase{"F2", "\x1bOQ"}, SequenceCase{"F3", "\x1bOR"},
                     SequenceCase{"F4", "\x1bOS"}, SequenceCase{"F5", "\x1b[15~"},
                     SequenceCase{"CtrlRight", "\x1b[1;5C"},
-                    SequenceCase{"HalfSentThenSilence", "\x1b["},
-                    SequenceCase{"BareEsc", "\x1b"}),
+                    SequenceCase{"HalfSentThenSilence", "\x1b["}, SequenceCase{"BareEsc", "\x1b"}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/console_model.h"
+#include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/local_door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {

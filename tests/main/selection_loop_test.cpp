@@ -119,7 +119,9 @@ TEST_F(SelectionLoopTest, OtherKeysOnlyAskAgain) {
     CallerTypes({"1", "2", "6", "9", "x", "\r", "E"});
     door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 10;
     // A minute fewer from here on, whether or not the time was accounted again since.
-    clock.ScheduleAt(25000, [&] { door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 9; });
+    clock.ScheduleAt(25000, [&] {
+        door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 9;
+    });
     EXPECT_EQ(Loop(), 0);
     EXPECT_EQ(Drawings(), 1u) << "never redrawn";
     EXPECT_EQ(Prompts(), 7u);
@@ -152,7 +154,8 @@ TEST_F(SelectionLoopTest, GameKeysStartTheirGames) {
         EXPECT_EQ(
             test::Trimmed(CallerRow(game + 11)),
             "Your Big-" + n + " Selections:" + std::string("9 8 7 6 5").substr(0, 2 * game - 1));
-        EXPECT_EQ(door.session.writeBack.gameMinutes, 2 * (game - 2)) << "2 minutes for each play so far";
+        EXPECT_EQ(door.session.writeBack.gameMinutes, 2 * (game - 2))
+            << "2 minutes for each play so far";
     }
 }
 

@@ -115,7 +115,8 @@ class LoneEscapeKeyboard final : public LocalKeyboard {
     }
     int InputDescriptor() const override { return -1; }
     bool Pending() const override {
-        return pressedAtMs_ >= 0 && clock_.MonotonicMs() < pressedAtMs_ + KeyDecoder::kEscapePauseMs;
+        return pressedAtMs_ >= 0 &&
+               clock_.MonotonicMs() < pressedAtMs_ + KeyDecoder::kEscapePauseMs;
     }
 
   private:

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/clock.h"
-#include "platform/line/comm_port.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_console.h"
+#include "platform/line/comm_port.h"
 #include "platform/line/memory_line.h"
+#include "platform/os/clock.h"
 #include "platform/os/random.h"
 #include "session/door.h"
 

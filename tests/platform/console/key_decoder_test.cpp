@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/clock.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/sysop_terminal.h"
+#include "platform/os/clock.h"
 
 namespace zorvane {
 namespace {

@@ -17,7 +17,7 @@ namespace {
 using test::ScopedEnv;
 
 class SysopShellTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
     void TearDown() override {
         close(master);

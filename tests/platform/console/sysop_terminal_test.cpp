@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/text/cp437.h"
 #include "platform/console/local_console.h"
+#include "platform/text/cp437.h"
 #include "support/fd_io.h"
 #include "support/scoped_env.h"
 #include "support/vterm_screen.h"

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/os/failure.h"
 #include "platform/files/files.h"
+#include "platform/os/failure.h"
 #include "support/failure_number.h"
 #include "support/temp_dir.h"
 
@@ -187,7 +187,7 @@ TEST(ReplaceFile, InterruptedBeforeTheRenameLeavesTheOldFileWhole) {
 pid_t KilledWhileReplacing(const std::string& path) {
     const pid_t child = fork();
     if (child == 0) {
-        rlimit limit {};
+        rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -220,7 +220,7 @@ TEST(ReplaceFile, ATemporaryCopyIsNeverMoreOpenThanTheFileItReplaces) {
         mode_t copy;
     };
     const Case cases[] = {
-        {-1, 0600}, {0666, 0600}, {0644, 0600}, {0640, 0600}, {0604, 0600},
+        {-1, 0600},   {0666, 0600}, {0644, 0600}, {0640, 0600}, {0604, 0600},
         {0600, 0600}, {0444, 0400}, {0400, 0400}, {0200, 0200}, {0000, 0000},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // The files held in memory (support/memory_files.h) stand in for the disk in the fuzz targets,
 // so every file function must answer there exactly as it does on the disk: the same bytes, the
 // same run-time failure with the same detail, the same file left behind.
-#include <ostream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/os/failure.h"
 #include "platform/files/file_system.h"
 #include "platform/files/files.h"
+#include "platform/os/failure.h"
 #include "support/memory_files.h"
 #include "support/temp_dir.h"
 
@@ -254,12 +254,12 @@ const Case kCases[] = {
      0},
     {"nothing read from a directory",
      [](const std::string& d) { return ReadAt(In(d, "data"), 0, 0); }, 75},
-    {"bytes read past the end",
-     [](const std::string& d) { return ReadAt(In(d, "log.txt"), 5, 3); }, 62},
+    {"bytes read past the end", [](const std::string& d) { return ReadAt(In(d, "log.txt"), 5, 3); },
+     62},
     {"bytes read at a negative offset",
      [](const std::string& d) { return ReadAt(In(d, "log.txt"), -1, 3); }, 63},
-    {"bytes read from a directory", [](const std::string& d) { return ReadAt(In(d, "data"), 0, 1); },
-     75},
+    {"bytes read from a directory",
+     [](const std::string& d) { return ReadAt(In(d, "data"), 0, 1); }, 75},
 };
 
 TEST(MemoryFiles, AnswerAsTheDiskDoes) {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/os/failure.h"
 #include "platform/files/files.h"
+#include "platform/os/failure.h"
 #include "support/failure_number.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
