@@ -129,10 +129,10 @@ std::string CursorPosition(i16 row, i16 col) {
 }
 
 bool AnsiCaller(const DoorSession& session) {
-    return session.screen.ansiActive == -1;
+    return session.screen.ansiActive;
 }
 bool Remote(const DoorSession& session) {
-    return session.port.localMode == 0;
+    return !session.port.localMode;
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ std::pair<std::string, std::string> AnsiColour(const DoorSession& session, i16 f
                                                         "41m", "45m", "43m", "47m"};
     std::string_view fore = kForeground[15];
     std::string_view back = kBackground[0];
-    if (session.screen.graphicsAllowed != 0) {
+    if (session.screen.graphicsAllowed) {
         if (fg >= 0 && fg <= 15) fore = kForeground[fg];
         if (bg >= 0 && bg <= 7) back = kBackground[bg];
     }
@@ -204,7 +204,7 @@ void ShowText(Door& door, std::string_view text, const TextStyle& style) {
     std::string output;
     if (AnsiCaller(s)) {
         output = CursorPosition(s.screen.cursorRow, s.screen.cursorColumn);
-        output += s.screen.graphicsAllowed == -1 ? shown.coded : shown.visible;
+        output += s.screen.graphicsAllowed ? shown.coded : shown.visible;
         output += kReset;
     } else {
         output = shown.visible;
@@ -223,7 +223,7 @@ void ShowText(Door& door, std::string_view text, const TextStyle& style) {
         static_cast<i16>(std::min<int>(s.screen.cursorColumn + visibleLength, kScreenColumns));
     if (style.newLine) NewLines(door, 1);
     door.io.console.Model().SetAttribute(0x0F);
-    s.screen.rawEcho = 0;
+    s.screen.rawEcho = false;
 }
 
 void ClearScreen(Door& door, i16 bg) {
@@ -244,7 +244,7 @@ void ClearScreen(Door& door, i16 bg) {
     } else {
         model.ClearWindow();
     }
-    if (s.screen.displayOn == -1) UpdateStatusLine(door);
+    if (s.screen.displayOn) UpdateStatusLine(door);
 }
 
 void NewLines(Door& door, i16 n) {

@@ -19,7 +19,7 @@ inline constexpr i16 kScreenColumns = 80;
 
 /// The foreground piece (ESC "[i;3x;") and the background piece ("4ym") of a colour pair;
 /// together a 10-character SGR sequence. Unknown colours give bright white on black; with
-/// graphicsAllowed 0 the pair is always bright white on black.
+/// graphicsAllowed false the pair is always bright white on black.
 std::pair<std::string, std::string> AnsiColour(const DoorSession& session, i16 fg, i16 bg);
 
 /// The blink rule on a piece that starts with a 10-character colour sequence of colour `k`:
@@ -55,7 +55,7 @@ struct TextStyle {
 };
 
 /// Shows `text` as `style` asks, to the caller unless the session is local, and on the local
-/// console. Leaves the tracked column after the text and rawEcho 0.
+/// console. Leaves the tracked column after the text and rawEcho false.
 void ShowText(Door& door, std::string_view text, const TextStyle& style);
 
 /// Clears both screens in background `bg` (8 to 31 fold onto 0 to 7) and homes the cursor;

@@ -82,7 +82,7 @@ void ShowMovingPicture(Door& door, const std::vector<std::string>& lines) {
     std::string joined;
     for (const std::string& line : lines) joined += line;
     door.io.console.Write(joined + "\r\n");
-    if (s.port.localMode == 0) door.io.port.SendString(joined + '\0');
+    if (!s.port.localMode) door.io.port.SendString(joined + '\0');
     s.screen.cursorRow = static_cast<i16>(std::min<size_t>(lines.size(), 32767));
 }
 
@@ -93,7 +93,7 @@ void ShowPagedText(Door& door, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         ServeEvents(door);
         door.io.console.Write(line + "\r\n");
-        if (s.port.localMode == 0) door.io.port.SendString(line + '\0' + s.screen.lineEndText);
+        if (!s.port.localMode) door.io.port.SendString(line + '\0' + s.screen.lineEndText);
         ++s.screen.cursorRow;
         s.screen.cursorColumn = 1;
         ++onPage;
@@ -139,11 +139,11 @@ void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 no
     content.resize(std::min(content.size(), content.find(kEndOfFileMark)));
     for (size_t p = 0; p < content.size(); p += kBlockSize) {
         ServeEvents(door);
-        if (s.port.localMode == 0 && noAbort == 0 && CallerBreaksOff(door)) break;
+        if (!s.port.localMode && noAbort == 0 && CallerBreaksOff(door)) break;
         if (TakeWholeLocalKey(door) && noAbort == 0) break;
         const std::string_view block = std::string_view(content).substr(p, kBlockSize);
         door.io.console.Write(block);
-        if (s.port.localMode == 0) door.io.port.SendString(block);
+        if (!s.port.localMode) door.io.port.SendString(block);
     }
     if (afterMode == 1) Pause(door, door.handlers.pressEnter);
 }

@@ -23,7 +23,7 @@ void ClearToEndOfLine(Door& door, i16 row, i16 col, i16 bg) {
     // end would scroll the SysOp's copy of the screen away from the caller's.
     door.io.console.Model().SetCursor(row, col);
     door.io.console.Write(seq);
-    if (s.port.localMode == 0) {
+    if (!s.port.localMode) {
         ShowText(door, "", {.fg = 0, .row = row, .col = col});
         door.io.port.SendString(seq);
     }

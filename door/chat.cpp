@@ -15,13 +15,13 @@ namespace {
 
 constexpr i16 kChatFirstRow = 3;
 
-/// chatActive is 1 while the chat runs, and the chat's clock runs with it; however the chat is
-/// left, the minutes chatted are given back to the caller and chatActive is 0 again, so an
+/// chatActive is set while the chat runs, and the chat's clock runs with it; however the chat is
+/// left, the minutes chatted are given back to the caller and chatActive is cleared again, so an
 /// error screen shown on the way out is not taken for a chat.
 class ChatActive {
   public:
     explicit ChatActive(Door& door) : door_(door) {
-        door_.session.screen.chatActive = 1;
+        door_.session.screen.chatActive = true;
         door_.chat = Door::ChatClock{MinutesInDoorNow(door_)};
     }
     ~ChatActive() {
@@ -37,7 +37,7 @@ class ChatActive {
         s.writeBack.sysopTimeAdjust = static_cast<i16>(
             std::clamp<long long>(s.writeBack.sysopTimeAdjust - minutes, INT16_MIN, INT16_MAX));
     }
-    void End() { door_.session.screen.chatActive = 0; }
+    void End() { door_.session.screen.chatActive = false; }
     ChatActive(const ChatActive&) = delete;
     ChatActive& operator=(const ChatActive&) = delete;
 
@@ -67,9 +67,9 @@ void ChatLines(Door& door) {
 
 void RunChat(Door& door) {
     DoorSession& s = door.session;
-    const i16 displayBefore = s.screen.displayOn;
+    const bool displayBefore = s.screen.displayOn;
     // Chat is always shown on the SysOp's screen, with the status line.
-    s.screen.displayOn = -1;
+    s.screen.displayOn = true;
     FollowDisplaySwitch(door);
 
     SavedScreen screen;

@@ -12,7 +12,7 @@ namespace {
 constexpr i16 kPromptRow = 23;
 
 bool AnsiCaller(const Door& door) {
-    return door.session.screen.ansiActive == -1;
+    return door.session.screen.ansiActive;
 }
 
 struct TrackedPosition {
@@ -43,7 +43,7 @@ void PressEnter(Door& door) {
         if (s.screen.cursorRow < kPromptRow) NewLines(door, 1);
         ShowText(door, std::string(27, ' ') + " Press (ENTER) to Continue ", {.fg = 15});
     }
-    s.input.noNewLineAfterInput = 1;
+    s.input.noNewLineAfterInput = true;
     GetInput(door, {.maxLength = 80, .echoFg = 0, .promptFg = 11});
     if (AnsiCaller(door)) {
         ClearToEndOfLine(door, kPromptRow, 1, 0);
@@ -69,7 +69,7 @@ void PressEnterOrExit(Door& door) {
         ShowText(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit",
                  {.fg = 15, .newLine = true});
     }
-    s.input.noNewLineAfterInput = 1;
+    s.input.noNewLineAfterInput = true;
     GetInput(door, {.maxLength = 1, .echoFg = 10, .returnAtMax = true, .promptFg = 11});
     if (AnsiCaller(door)) {
         ClearToEndOfLine(door, kPromptRow, 1, 0);

@@ -28,7 +28,7 @@ std::string PlainIndent(size_t length) {
 
 void ShowGoodbye(Door& door) {
     DoorSession& s = door.session;
-    const bool ansi = s.screen.ansiActive == -1;
+    const bool ansi = s.screen.ansiActive;
     NewLines(door, 1);
     const std::string thanks = "Thank you for using ^" + s.bbs.doorName + "^";
     if (ansi) {
@@ -70,7 +70,7 @@ void LogOff(Door& door) {
     ShowText(door, "Minutes Used:" + minutes, {.fg = 11, .newLine = true});
     NewLines(door, 1);
     ShowText(door, "Thanks for calling, " + s.account.firstName + "!", {.fg = 10, .newLine = true});
-    if (s.port.localMode != 0) return;
+    if (s.port.localMode) return;
     CommPort& port = door.io.port;
     port.EnableCarrierEvent(false);
     WaitSeconds(door, 2);
@@ -105,19 +105,19 @@ void ExitDoor(Door& door, std::string_view mode) {
     } else {
         const std::string upperMode = ApplyCaseMode(mode, 1);
         if (upperMode == "Y") ShowGoodbye(door);
-        if (upperMode == "G") s.writeBack.logoffOnExit = 1;
-        if (s.bbs.dropFileKind == dropkind::kUserInfo && s.writeBack.logoffOnExit == 1)
+        if (upperMode == "G") s.writeBack.logoffOnExit = true;
+        if (s.bbs.dropFileKind == dropkind::kUserInfo && s.writeBack.logoffOnExit)
             s.lines.userInfo.line16 = "Y";
         // The minutes as of now, so a charge made since the last accounting is not lost.
         AccountTime(door);
         const bool written = WriteDropFile(door);
         if (!written) ShowWriteError(door);
-        if (s.writeBack.logoffOnExit == 1) LogOff(door);
+        if (s.writeBack.logoffOnExit) LogOff(door);
         LogPendingError(door);
         // A call whose minutes could not be written back is not a call that ended well.
         if (!written) SetExitCode(door, exitstatus::kDropFile);
     }
-    if (s.port.localMode == 0) {
+    if (!s.port.localMode) {
         SeeLastScreenTaken(door);
         door.io.port.PortClose();
     }

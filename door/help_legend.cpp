@@ -10,8 +10,8 @@ namespace {
 constexpr int kTopRow = 24;
 constexpr int kBottomRow = 25;
 
-const char* YesNo(i16 flag) {
-    return flag == -1 ? "Y" : "N";
+const char* YesNo(bool flag) {
+    return flag ? "Y" : "N";
 }
 
 void DrawLegend(Door& door) {
@@ -48,13 +48,13 @@ void DrawLegend(Door& door) {
 
 void ToggleSysopHelp(Door& door) {
     DoorSession& s = door.session;
-    if (s.screen.helpLineShown == 0) {
-        s.screen.helpLineShown = 1;
-        if (s.screen.displayOn == -1) DrawLegend(door);
+    if (!s.screen.helpLineShown) {
+        s.screen.helpLineShown = true;
+        if (s.screen.displayOn) DrawLegend(door);
         return;
     }
-    s.screen.helpLineShown = 0;
-    if (s.screen.displayOn == -1) UpdateStatusLine(door);
+    s.screen.helpLineShown = false;
+    if (s.screen.displayOn) UpdateStatusLine(door);
 }
 
 }  // namespace zorvane

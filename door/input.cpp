@@ -56,11 +56,11 @@ struct Entry {
 /// sequence gives none, and a FOSSIL session's "*" cannot be typed into an answer).
 std::string ReadRemoteCharacter(Door& door) {
     DoorSession& s = door.session;
-    if (s.port.localMode != 0) return {};
+    if (s.port.localMode) return {};
     const int key = TakeCallerKey(door);
     if (key <= 0) return {};
     const auto code = static_cast<uint8_t>(key);
-    if (s.port.useFossil == 1 && code == '*') return {};
+    if (s.port.useFossil && code == '*') return {};
     return std::string(1, static_cast<char>(code));
 }
 
@@ -126,7 +126,7 @@ void BackspaceStep(Door& door, Entry& entry) {
         const CellPosition blanked = LocalBackspace(door);
         s.screen.cursorRow = blanked.row;
         s.screen.cursorColumn = blanked.column;
-        if (s.port.localMode == 0) {
+        if (!s.port.localMode) {
             door.io.port.SendString(s.screen.backspaceText + s.screen.spaceText +
                                     s.screen.backspaceText);
         }
@@ -162,14 +162,14 @@ void WrapAtEdge(Door& door, Entry& entry, const InputRequest& request) {
         s.screen.cursorColumn - static_cast<int>(s.input.lastKeys.size()) + static_cast<int>(head);
     s.screen.cursorColumn =
         static_cast<i16>(std::clamp(column, 1, static_cast<int>(kScreenColumns)));
-    s.screen.rawEcho = 1;
+    s.screen.rawEcho = true;
     ShowText(door, std::string(tail.size(), ' '),
              {.fg = request.echoFg,
               .bg = request.echoBg,
               .row = s.screen.cursorRow,
               .col = s.screen.cursorColumn,
               .newLine = true});
-    s.screen.rawEcho = 1;
+    s.screen.rawEcho = true;
     ShowText(door, tail,
              {.fg = request.echoFg,
               .bg = request.echoBg,
@@ -184,7 +184,7 @@ enum class Step { kGoOn, kDone };
 Step CharacterStep(Door& door, Entry& entry, char character, const InputRequest& request) {
     DoorSession& s = door.session;
     NoteKeystroke(door);
-    s.screen.rawEcho = 1;
+    s.screen.rawEcho = true;
     const auto limit = static_cast<size_t>(request.maxLength);
     const bool full =
         request.maxLength > 0 && s.input.lastKeys.size() + entry.wrappedLength >= limit;
@@ -195,7 +195,7 @@ Step CharacterStep(Door& door, Entry& entry, char character, const InputRequest&
     if (request.echo) {
         ShowText(door, std::string(1, character), {.fg = request.echoFg, .bg = request.echoBg});
     }
-    s.screen.rawEcho = 0;
+    s.screen.rawEcho = false;
     s.input.lastKeys += character;
     WrapAtEdge(door, entry, request);
     if (request.maxLength > 0 && s.input.lastKeys.size() + entry.wrappedLength >= limit &&
@@ -243,7 +243,7 @@ InputEnd GetInput(Door& door, const InputRequest& request) {
             call.beatSecond = now;
         }
 
-        if (s.port.localMode == 0 && door.io.port.CarrierLost() != 0) OnCarrierLost(door);
+        if (!s.port.localMode && door.io.port.CarrierLost() != 0) OnCarrierLost(door);
         // One key a poll, the two sides taking turns while both have keys waiting: when both
         // type at once (in chat, say) one side's key waits for the next poll instead of being
         // dropped, and neither side's typing holds the other's back.
@@ -294,7 +294,7 @@ InputEnd GetInput(Door& door, const InputRequest& request) {
         // and so is a hang-up the line has just reported. The sleep lasts until a key, a
         // hang-up or a signal, or until the next moment a check could change anything: every
         // check runs again then, and between such moments none of them would do a thing.
-        if (door.localKeys.empty() && (s.port.localMode != 0 || !CallerInputWaiting(door)) &&
+        if (door.localKeys.empty() && (s.port.localMode || !CallerInputWaiting(door)) &&
             !door.io.port.CarrierLossPending()) {
             const int64_t sleepMs = NextDueMs(door, call) - clock.MonotonicMs();
             if (sleepMs > 0) {
@@ -304,8 +304,8 @@ InputEnd GetInput(Door& door, const InputRequest& request) {
         }
     }
 
-    if (s.input.noNewLineAfterInput == 1) {
-        s.input.noNewLineAfterInput = 0;
+    if (s.input.noNewLineAfterInput) {
+        s.input.noNewLineAfterInput = false;
     } else {
         NewLines(door, 1);
     }

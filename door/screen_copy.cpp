@@ -68,7 +68,7 @@ InterruptedInput RememberInput(Door& door) {
     DoorSession& s = door.session;
     InterruptedInput input{s.screen.cursorRow, s.screen.cursorColumn, s.input.lastKeys,
                            s.input.noNewLineAfterInput};
-    s.input.noNewLineAfterInput = 0;
+    s.input.noNewLineAfterInput = false;
     return input;
 }
 

@@ -28,7 +28,7 @@ struct InterruptedInput {
     i16 row = 1;
     i16 column = 1;
     std::string keys;
-    i16 noNewLineAfterInput = 0;
+    bool noNewLineAfterInput = false;
 };
 /// Takes the interrupted call's state aside; the input calls of chat and the shell start with
 /// a line end after each answer, whatever the interrupted call had asked for its own.

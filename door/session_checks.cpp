@@ -51,7 +51,7 @@ bool InRefreshWindow(int64_t idleSeconds) {
 
 /// A session whose port is refreshed: remote, or given a remote rate.
 bool RefreshesPort(const DoorSession& s) {
-    return s.port.localMode == 0 || s.port.connectSpeed != "LOCAL";
+    return !s.port.localMode || s.port.connectSpeed != "LOCAL";
 }
 
 i16 EffectiveInactivityLimit(i16 limit) {
@@ -68,7 +68,7 @@ void RefreshIdlePort(Door& door) {
     // A device that did not open again has no carrier to offer either.
     if (!port.IsOpen() || port.CarrierLost() != 0) OnCarrierLost(door);
     port.EnableCarrierEvent(true);
-    door.session.port.localMode = 0;
+    door.session.port.localMode = false;
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ int64_t NextCheckDueMs(Door& door) {
 void OnCarrierLost(Door& door) {
     DoorSession& s = door.session;
     door.io.port.EnableCarrierEvent(false);
-    if (s.screen.displayOn == -1) {
+    if (s.screen.displayOn) {
         ClearScreen(door, 0);
         ConsoleModel& model = door.io.console.Model();
         model.SetCursor(10, 20);

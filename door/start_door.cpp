@@ -46,16 +46,16 @@ void SetLocalSession(Door& door) {
     s.account.timesOn = 1;
     s.bbs.bbsName = "Local";
     s.port.comPort = 1;
-    s.port.localMode = 1;
+    s.port.localMode = true;
     s.bbs.nodeNumber = 1;
-    s.screen.displayOn = -1;
+    s.screen.displayOn = true;
     s.account.logonTime = TimeHhMm(now);
     s.account.logonMinute = static_cast<i16>(now.hour * 60 + now.minute);
     s.account.lastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
     s.port.connectSpeed = "LOCAL";
     s.port.portSpeed = "LOCAL";
-    s.screen.ansiActive = -1;
-    s.screen.graphicsAllowed = -1;
+    s.screen.ansiActive = true;
+    s.screen.graphicsAllowed = true;
 }
 
 // The BBS directories and node a drop-file path may name through the environment, replaced in
@@ -123,7 +123,7 @@ void SettleSession(Door& door) {
     s.port.localMode = s.port.connectSpeed == "LOCAL" ? 1 : 0;
     // A local session with no terminal for the SysOp would be played by nobody: a BBS that
     // hands the caller over on standard I/O but says "local" would leave its caller waiting.
-    if (s.port.localMode == 1 && door.io.console.Headless() && !door.io.keyboard.Attached()) {
+    if (s.port.localMode && door.io.console.Headless() && !door.io.keyboard.Attached()) {
         TellSysop(door,
                   "the drop file names a local session and the door has no terminal to play it "
                   "on; if the BBS hands the caller over on standard input and output, add /FD to "
@@ -134,7 +134,7 @@ void SettleSession(Door& door) {
     UpdateStatusLine(door);
     s.screen.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
     s.screen.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
-    if (s.port.localMode != 1) OpenCallerPort(door);
+    if (!s.port.localMode) OpenCallerPort(door);
 }
 
 namespace {
@@ -176,7 +176,7 @@ void StartDoor(Door& door) {
         SetStartingValues(door);
         const CommandLineRequest request = ReadCommandLine(door.commandLine);
         if (request.irqNumber) s.port.irqNumber = *request.irqNumber;
-        if (request.fossil) s.port.useFossil = 1;
+        if (request.fossil) s.port.useFossil = true;
         ChooseCharacterSet(door, request);
 
         if (request.local) {

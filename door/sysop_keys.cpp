@@ -34,9 +34,9 @@ void AdjustLevel(Door& door, int step) {
 }
 
 /// Flips one of the flags the BBS gets back and shows the legend with the new setting.
-void ToggleFlag(Door& door, i16& flag) {
-    flag = flag == -1 ? 0 : -1;
-    door.session.screen.helpLineShown = 0;
+void ToggleFlag(Door& door, bool& flag) {
+    flag = !flag;
+    door.session.screen.helpLineShown = false;
     ToggleSysopHelp(door);
 }
 
@@ -46,7 +46,7 @@ void ToggleSysopNext(Door& door, const char* mark) {
     if (s.bbs.dropFileKind == dropkind::kPcboardSys || s.bbs.dropFileKind == dropkind::kUsersSys) {
         s.writeBack.sysopNextFlag = s.writeBack.sysopNextFlag == mark ? " " : mark;
     }
-    if (s.screen.displayOn == -1) UpdateStatusLine(door);
+    if (s.screen.displayOn) UpdateStatusLine(door);
 }
 
 /// Switches the SysOp's display off (a blank screen) or on again (the caller's screen as the
@@ -54,9 +54,9 @@ void ToggleSysopNext(Door& door, const char* mark) {
 /// left alone, so it never goes stale for the chat, the shell or the boxes and lines.
 void SwitchLocalDisplay(Door& door) {
     DoorSession& s = door.session;
-    s.screen.displayOn = s.screen.displayOn == 0 ? i16{-1} : i16{0};
+    s.screen.displayOn = !s.screen.displayOn;
     FollowDisplaySwitch(door);
-    if (s.screen.displayOn == -1) UpdateStatusLine(door);
+    if (s.screen.displayOn) UpdateStatusLine(door);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool HandleSysopKey(Door& door, std::string_view key) {
     switch (KeyCodeOf(key)) {
         case 27:
             // ESC ends the chat line, and with it the chat; elsewhere it is an ordinary key.
-            return s.screen.chatActive == 1;
+            return s.screen.chatActive;
         case ExtendedKey(scan::Up):
             AdjustTime(door, -5);
             break;
@@ -101,7 +101,7 @@ bool HandleSysopKey(Door& door, std::string_view key) {
             SwitchLocalDisplay(door);
             break;
         case ExtendedKey(scan::F10):
-            if (s.screen.chatActive == 0) RunChat(door);
+            if (!s.screen.chatActive) RunChat(door);
             break;
         case ExtendedKey(scan::AltX):
             ToggleSysopNext(door, "X");

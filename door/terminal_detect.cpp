@@ -118,7 +118,7 @@ std::vector<CursorReport> AwaitCursorReports(Door& door, std::string& reply, int
 
 /// A RIP terminal's answer names RIP in some case.
 void NoteRipAnswer(DoorSession& s, std::string_view answer) {
-    if (ApplyCaseMode(answer, 1).find("RIP") != std::string::npos) s.screen.ripActive = 1;
+    if (ApplyCaseMode(answer, 1).find("RIP") != std::string::npos) s.screen.ripActive = true;
 }
 
 /// The caller's character set from here on.
@@ -130,7 +130,7 @@ void SettleCharacterSet(Door& door, bool utf8, std::string how) {
 
 /// The caller's terminal is ANSI; what else it sent is not the caller's typing.
 void TakeAnsiAnswer(Door& door) {
-    door.session.screen.ansiActive = -1;
+    door.session.screen.ansiActive = true;
     door.io.port.PurgeInput();
 }
 
@@ -152,7 +152,7 @@ void TakeCursorReports(Door& door, const std::string& reply,
         // What came after the reports is a RIP answer's start at most: the key filter takes
         // it, with the rest that may follow.
         NoteRipAnswer(s, others);
-        if (s.screen.ripActive != 1) {
+        if (!s.screen.ripActive) {
             door.ripAnswerDueMs = *ripDueMs;
             door.callerKeys.WatchForRipAnswer();
             const int64_t now = door.io.clock.MonotonicMs();
@@ -203,7 +203,7 @@ void ReportNoCarrier(Door& door) {
 void OpenCallerLine(Door& door, bool goneCallerIsCarrierLoss) {
     DoorSession& s = door.session;
     CommPort& port = door.io.port;
-    if (s.port.useFossil == 1) {
+    if (s.port.useFossil) {
         port.PortOpen(s.port.comPort, s.port.fossilStatus, 0, 0, 0, kBothFlowControls, 1);
         if (s.port.fossilStatus != kFossilSignature) {
             // The stream is there but the caller has hung up on it: not a driver fault.
@@ -231,8 +231,8 @@ void OpenCallerPort(Door& door) {
 
 void DetectTerminal(Door& door) {
     DoorSession& s = door.session;
-    if (s.port.localMode == 1) {
-        s.screen.ansiActive = -1;
+    if (s.port.localMode) {
+        s.screen.ansiActive = true;
         return;
     }
     CommPort& port = door.io.port;
@@ -258,7 +258,7 @@ void DetectTerminal(Door& door) {
     // nothing still gets the full waits.
     int64_t windowEnd = clock.MonotonicMs();
     std::optional<int64_t> ripDueMs;
-    if (s.screen.ripProbeWanted != 0) {
+    if (s.screen.ripProbeWanted) {
         port.SendString(ripQuery + firstRequest);
         windowEnd += WaitUnitsToMs(kRipWaitUnits);
         ripDueMs = windowEnd;
@@ -275,7 +275,7 @@ void DetectTerminal(Door& door) {
     for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
         if (port.CarrierLost() != 0) return;  // the hang-up is served by the caller's next step
         const bool first = attempt == 0;
-        if (!first || s.screen.ripProbeWanted == 0) {
+        if (!first || !s.screen.ripProbeWanted) {
             port.PurgeInput();
             reply.clear();
             ansiFrom = 0;
@@ -310,7 +310,7 @@ void AwaitLateRipAnswer(Door& door) {
     for (;;) {
         FeedCallerBytes(door);
         const int64_t now = clock.MonotonicMs();
-        if (door.session.screen.ripActive == 1 || now >= due || port.CarrierLost() != 0) break;
+        if (door.session.screen.ripActive || now >= due || port.CarrierLost() != 0) break;
         // The seat is answered meanwhile (reading the local keys serves it); the keys queue.
         PumpLocalKeys(door);
         door.io.console.Present();

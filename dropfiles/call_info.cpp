@@ -59,12 +59,12 @@ std::string CodeOfRate(const std::string& rate) {
 void ApplyLines(DoorSession& s, const DropLines& line) {
     s.account.userName = line[1];
     s.port.connectSpeed = RateOfCode(line[2]);
-    if (line[2] == "5") s.port.localMode = 1;
+    if (line[2] == "5") s.port.localMode = true;
     s.account.city = line[3];
     s.account.securityLevel = DropNumber32(line[4]);
     s.account.minutesAtEntry = DropNumber16(line[5]);
     s.account.graphicsText = line[6];
-    s.screen.graphicsAllowed = s.account.graphicsText == "COLOR" ? -1 : 0;
+    s.screen.graphicsAllowed = s.account.graphicsText == "COLOR";
     s.account.password = line[7];
     s.account.userRecord = DropNumber16(line[8]);
     s.writeBack.minutesUsed = DropNumber16(line[9]);
@@ -95,7 +95,7 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     s.lines.callInfo.line28 = line[28];
     if (UpperAscii(TrimBlanks(s.lines.callInfo.line28)) == "LOCAL") {
         s.port.connectSpeed = "LOCAL";
-        s.port.localMode = 1;
+        s.port.localMode = true;
     }
     s.port.comPortName = line[29];
     ApplyPortRule(s);
@@ -105,7 +105,7 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     if (!line[32].empty()) s.lines.callInfo.line32 = line[32];
     if (!line[33].empty()) {
         s.lines.callInfo.line33 = line[33];
-        if (s.lines.callInfo.line33.find("MNP") != std::string::npos) s.port.errorCorrected = -1;
+        if (s.lines.callInfo.line33.find("MNP") != std::string::npos) s.port.errorCorrected = true;
     }
     if (!line[34].empty()) s.lines.callInfo.line34 = line[34];
     if (!line[35].empty()) {
@@ -174,7 +174,7 @@ void ReadCallInfo(Door& door) {
     // A file without a logon time: the caller's time is counted from the door's start, not
     // from midnight, so the minutes used written back stay true.
     if (s.account.logonTime.empty()) LogonNow(door);
-    s.screen.displayOn = -1;
+    s.screen.displayOn = true;
 }
 
 void WriteCallInfo(Door& door) {

@@ -157,23 +157,23 @@ void ApplyLines(Door& door, const DropLines& line) {
     s.account.minutesAtEntry = HeldTo16Bits(NumberOnLine(line, kMinutesLine, "minutes left"));
     const i16 emulation =
         OnLine(kEmulationLine, "emulation", [&] { return DropNumber16(line[kEmulationLine]); });
-    s.screen.graphicsAllowed = emulation >= 1 ? -1 : 0;
+    s.screen.graphicsAllowed = emulation >= 1;
     s.bbs.nodeNumber = OnLine(kNodeLine, "node", [&] { return DropNumber16(line[kNodeLine]); });
     if (s.bbs.nodeNumber < 1) s.bbs.nodeNumber = 1;
 
     // With /FD the caller is on the BBS's stream whatever the comm type says: a BBS that hands
     // the caller over on standard I/O may still write 0 (WWIV on Linux always does).
-    const bool onTheBbsStream = s.port.useFossil == 1;
+    const bool onTheBbsStream = s.port.useFossil;
     if (commType == kCommLocal && !onTheBbsStream) {
         s.port.comPort = 0;
-        s.port.localMode = 1;
+        s.port.localMode = true;
         s.port.connectSpeed = "LOCAL";
         s.port.portSpeed = "LOCAL";
         return;
     }
     // Serial or telnet, the caller comes as a byte stream, the way /FD takes it.
     s.port.comPort = 1;
-    s.port.useFossil = 1;
+    s.port.useFossil = true;
     s.port.connectSpeed = line[kBaudLine];
     s.port.portSpeed = line[kBaudLine];
     if (commType == kCommLocal) {
@@ -195,7 +195,7 @@ void ReadDoor32Sys(Door& door) {
         LeaveTheCallersTerminal(door, lines);
         ApplyLines(door, lines);
     });
-    s.screen.displayOn = -1;
+    s.screen.displayOn = true;
     s.account.timesOn = 1;
     s.account.lastCallDate = "01-01-80";
     LogonNow(door);

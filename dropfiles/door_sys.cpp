@@ -55,8 +55,7 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     s.account.secondsLeftText = line[18];
     s.account.minutesAtEntry = DropNumber16(line[19]);
     s.account.graphicsText = UpperAscii(line[20]);
-    s.screen.graphicsAllowed =
-        (s.account.graphicsText == "GR" || s.account.graphicsText == "RIP") ? -1 : 0;
+    s.screen.graphicsAllowed = s.account.graphicsText == "GR" || s.account.graphicsText == "RIP";
     s.account.pageLength = DropNumber16(line[21]);
     s.account.expertMode = line[22];
     s.account.conferencesRegistered = line[23];
@@ -74,7 +73,7 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     s.lines.doorSys.sysopName = line[35];
     s.account.aliasName = line[36];
     s.account.eventTime = line[37];
-    s.port.errorCorrected = line[38] == "Y" ? 1 : 0;
+    s.port.errorCorrected = line[38] == "Y";
     s.account.ansiInNgMode = line[39];
     s.account.recordLockingText = line[40];
     s.account.defaultColor = DropNumber16(line[41]);
@@ -139,7 +138,7 @@ std::vector<std::string> DoorSysLines(const DoorSession& s) {
         s.lines.doorSys.sysopName,
         s.account.aliasName,
         s.account.eventTime,
-        s.port.errorCorrected == 1 ? "Y" : "N",
+        s.port.errorCorrected ? "Y" : "N",
         s.account.ansiInNgMode,
         s.account.recordLockingText,
         DecimalText(s.account.defaultColor),

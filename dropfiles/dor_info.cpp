@@ -32,9 +32,9 @@ void ApplyPortRule(DoorSession& s) {
     }
     s.port.comPort = NumericValue(std::string_view(s.port.comPortName).substr(3));
     if (s.port.comPort >= 1 && s.port.comPort <= 15) {
-        s.port.localMode = 0;
+        s.port.localMode = false;
     } else {
-        s.port.localMode = 1;
+        s.port.localMode = true;
         s.port.comPort = 0;
         s.port.connectSpeed = "LOCAL";
     }
@@ -78,14 +78,14 @@ void ReadDorInfo(Door& door) {
         s.account.userName = s.account.firstName + " " + s.account.lastName;
         s.account.city = line[9];
         s.account.graphicsText = line[10];
-        s.screen.graphicsAllowed = SkipBlanks(s.account.graphicsText) == "0" ? 0 : -1;
+        s.screen.graphicsAllowed = SkipBlanks(s.account.graphicsText) != "0";
         s.account.securityLevel = DropNumber32(line[11]);
         s.account.minutesAtEntry = DropNumber16(line[12]);
         s.lines.dorInfo.line13 = line[13];
         ApplyPortRule(s);
         s.bbs.nodeNumber = NodeOfPath(s.bbs.dropFilePath);
     });
-    s.screen.displayOn = -1;
+    s.screen.displayOn = true;
     s.port.portSpeed = s.port.connectSpeed;
     LogonNow(door);
     s.account.timesOn = 1;
@@ -99,7 +99,7 @@ void WriteDorInfo(Door& door) {
             std::string(s.bbs.systemName.substr(0, s.bbs.systemName.find_last_not_of(' ') + 1)),
             s.lines.dorInfo.sysopFirst,
             s.lines.dorInfo.sysopLast,
-            s.port.localMode == 1 ? std::string("COM0") : s.port.comPortName,
+            s.port.localMode ? std::string("COM0") : s.port.comPortName,
             s.lines.dorInfo.baudLine,
             s.account.recordLockingText,
             s.account.firstName,

@@ -106,12 +106,12 @@ i32 DropNumber32(std::string_view line) {
     return FieldNumber<i32>(line);
 }
 
-i16 DropYesNo(std::string_view line) {
-    return line == "Y" ? -1 : 0;
+bool DropYesNo(std::string_view line) {
+    return line == "Y";
 }
 
-std::string YesNoText(i16 flag) {
-    return flag == -1 ? "Y" : "N";
+std::string YesNoText(bool flag) {
+    return flag ? "Y" : "N";
 }
 
 std::string DecimalText(long long value) {

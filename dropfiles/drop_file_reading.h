@@ -91,11 +91,11 @@ void RequireAccountLines(std::string_view path, const DropLines& lines,
 i16 DropNumber16(std::string_view line);
 i32 DropNumber32(std::string_view line);
 
-/// -1 when the line is exactly "Y" (capital only), else 0.
-i16 DropYesNo(std::string_view line);
+/// Whether the line is exactly "Y" (capital only).
+bool DropYesNo(std::string_view line);
 
-/// A flag as a drop file writes it: "Y" for -1, "N" for anything else.
-std::string YesNoText(i16 flag);
+/// A flag as a drop file writes it: "Y" or "N".
+std::string YesNoText(bool flag);
 
 /// A number as a drop file writes it: its digits, "-" in front when negative, no blanks.
 std::string DecimalText(long long value);

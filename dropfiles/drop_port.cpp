@@ -20,7 +20,7 @@ void ApplyPortRule(DoorSession& s) {
     s.port.comPort = NumericValue(std::string_view(s.port.comPortName).substr(3));
     if (s.port.comPort < 1 || s.port.comPort > 15) {
         s.port.comPort = 0;
-        s.port.localMode = 1;
+        s.port.localMode = true;
         s.port.connectSpeed = "LOCAL";
     }
 }

@@ -13,7 +13,7 @@ std::string UpperAscii(std::string_view text);
 
 /// Sets comPort from comPortName: the number after its first three characters ("COM2:" gives
 /// 2). A port outside 1 to 15 (COM0:, COM16:, no number) makes the session local: comPort 0,
-/// localMode 1, connectSpeed "LOCAL". A port text shorter than three characters cannot be
+/// localMode set, connectSpeed "LOCAL". A port text shorter than three characters cannot be
 /// split and raises 5 (illegal function call) at location 0.
 void ApplyPortRule(DoorSession& session);
 

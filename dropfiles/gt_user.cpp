@@ -52,7 +52,7 @@ void ApplyRates(DoorSession& s, std::string_view rates) {
     }
     if (rates.find("LOCAL") != std::string_view::npos) {
         s.port.connectSpeed = "LOCAL";
-        s.port.localMode = 1;
+        s.port.localMode = true;
     }
 }
 
@@ -78,7 +78,7 @@ void ApplyGtUserLine(DoorSession& s, std::string_view line, int nowMinute) {
     s.account.lastName = FieldBetween(line, b[1], b[2]);
     if (s.account.lastName == ";") s.account.lastName = " ";
     ApplyRates(s, FieldBetween(line, b[2], b[3]));
-    if (FieldBetween(line, b[3], b[4]) == "ANSI") s.screen.graphicsAllowed = -1;
+    if (FieldBetween(line, b[3], b[4]) == "ANSI") s.screen.graphicsAllowed = true;
     s.account.lastCallDate = FieldBetween(line, b[4], b[5]);
     const i16 limitA = DropNumber16(FieldBetween(line, b[5], b[6]));
     const i16 limitB = DropNumber16(FieldBetween(line, b[6], b[7]));
@@ -104,7 +104,7 @@ void ReadGtUser(Door& door) {
         const WallTime now = door.io.clock.Now();
         ApplyGtUserLine(s, line[1], now.hour * 60 + now.minute);
     });
-    s.screen.displayOn = -1;
+    s.screen.displayOn = true;
     s.account.timesOn = 1;  // the file has no count of calls
 }
 

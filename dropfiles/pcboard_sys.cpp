@@ -46,7 +46,7 @@ void WritePcboardSys(Door& door) {
         const PcboardSysRecord node = PcboardSysForWriting(s, true);
         WriteUsersFileRecord(s, user);
         WriteAt(s.bbs.dropFilePath, 0, ImageBytes(node));
-        if (s.writeBack.logoffOnExit == 1) AppendCallerLog(door);
+        if (s.writeBack.logoffOnExit) AppendCallerLog(door);
     });
 }
 

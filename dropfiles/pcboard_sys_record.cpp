@@ -51,12 +51,12 @@ constexpr AccountField kAccountFields[] = {
     {kPortDigit, 1, "the port", false},
 };
 
-i16 FlagAt(const PcboardSysRecord& image, size_t offset) {
-    return FieldText(image, offset, 2) == "-1" ? -1 : 0;
+bool FlagAt(const PcboardSysRecord& image, size_t offset) {
+    return FieldText(image, offset, 2) == "-1";
 }
 
-void PutFlag(PcboardSysRecord& image, size_t offset, i16 flag) {
-    PutText(image, offset, 2, flag == -1 ? "-1" : " 0");
+void PutFlag(PcboardSysRecord& image, size_t offset, bool flag) {
+    PutText(image, offset, 2, flag ? "-1" : " 0");
 }
 
 /// The first character of a one-character field's text, a blank when it is empty.
@@ -85,10 +85,10 @@ void FillFromPcboardSys(DoorSession& s, bool wholeRecord) {
     s.writeBack.pageBell = FlagAt(image, kPageBell);
     s.writeBack.callerAlarm = FlagAt(image, kCallerAlarm);
     s.writeBack.sysopNextFlag = FieldTrimmed(image, kSysopNext, 1);
-    s.port.errorCorrected = FieldText(image, kErrorCorrected, 2) == "-1" ? 1 : 0;
+    s.port.errorCorrected = FlagAt(image, kErrorCorrected);
     const bool graphics = FieldText(image, kGraphics, 1) == "Y";
     s.account.graphicsText.assign(1, graphics ? 'Y' : 'N');
-    s.screen.graphicsAllowed = graphics ? -1 : 0;
+    s.screen.graphicsAllowed = graphics;
     s.account.nodeChatStatus = FieldText(image, kNodeChat, 1);
     s.port.portSpeed = FieldTrimmed(image, kPortRate, kRateWidth);
     s.port.connectSpeed = ApplyCaseMode(FieldTrimmed(image, kConnectRate, kRateWidth), 1);
@@ -121,7 +121,7 @@ void RequirePcboardSysAccount(const DoorSession& s, const std::string& path, boo
 
 PcboardSysRecord PcboardSysForWriting(const DoorSession& s, bool wholeRecord) {
     PcboardSysRecord image;
-    if (s.writeBack.logoffOnExit == 1) {
+    if (s.writeBack.logoffOnExit) {
         image.fill(' ');
         PutFlags(image, s);
         return image;

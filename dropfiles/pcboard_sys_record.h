@@ -29,7 +29,7 @@ void FillFromPcboardSys(DoorSession& session, bool wholeRecord);
 void RequirePcboardSysAccount(const DoorSession& session, const std::string& path,
                               bool wholeRecord);
 
-/// The record to write back on exit. When the caller logs off (`logoffOnExit` 1): a new
+/// The record to write back on exit. When the caller logs off (`logoffOnExit` set): a new
 /// record of the four flags ("-1" or " 0"), the SysOp-next character and blanks from offset 9
 /// on. Otherwise `pcboardSysImage` with the flags, SysOp-next, graphics and node-chat
 /// characters, minutes used and minutes left updated, and with `wholeRecord` the language

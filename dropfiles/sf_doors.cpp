@@ -57,7 +57,7 @@ std::string TodayMmDdYy(Door& door) {
 void ReadSfDoors(Door& door) {
     DoorSession& s = door.session;
     s.bbs.dropFileKind = dropkind::kSfDoors;
-    s.screen.displayOn = -1;
+    s.screen.displayOn = true;
     s.account.lastCallDate = TodayMmDdYy(door);
     LogonNow(door);
     s.account.timesOn = 1;
@@ -76,8 +76,8 @@ void ReadSfDoors(Door& door) {
         s.lines.sfDoors.line9 = line[9];
         s.lines.sfDoors.line10 = line[10];
         if (UpperCased(s.lines.sfDoors.line10) == "TRUE") {
-            s.screen.ansiActive = -1;
-            s.screen.graphicsAllowed = -1;
+            s.screen.ansiActive = true;
+            s.screen.graphicsAllowed = true;
         }
         s.account.securityLevel = DropNumber32(line[11]);
         s.account.totalUploads = DropNumber32(line[12]);
@@ -93,7 +93,7 @@ void ReadSfDoors(Door& door) {
         s.lines.sfDoors.line18 = line[18];
         s.lines.sfDoors.line19 = line[19];
         s.lines.sfDoors.line20 = line[20];
-        if (UpperCased(line[21]) == "TRUE") s.port.errorCorrected = 1;
+        if (UpperCased(line[21]) == "TRUE") s.port.errorCorrected = true;
         s.lines.sfDoors.line22 = line[22];
         s.lines.sfDoors.line23 = line[23];
         s.bbs.nodeNumber = DropNumber16(line[24]);
@@ -133,7 +133,7 @@ void WriteSfDoors(Door& door) {
             s.lines.sfDoors.line18,
             s.lines.sfDoors.line19,
             s.lines.sfDoors.line20,
-            s.port.errorCorrected == 1 ? std::string("TRUE") : std::string("FALSE"),
+            s.port.errorCorrected ? std::string("TRUE") : std::string("FALSE"),
             s.lines.sfDoors.line22,
             s.lines.sfDoors.line23,
             DecimalText(s.bbs.nodeNumber),

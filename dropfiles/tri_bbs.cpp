@@ -27,8 +27,8 @@ bool IsLocalRate(std::string_view line) {
 }
 
 // "Y" for a flag that is on, taken without the blanks around it.
-i16 TrimmedYes(std::string_view line) {
-    return TrimBlanks(line) == "Y" ? i16{-1} : i16{0};
+bool TrimmedYes(std::string_view line) {
+    return TrimBlanks(line) == "Y";
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void ReadTriBbs(Door& door) {
             s.bbs.sysopLastName = s.bbs.sysopName.substr(sysopBlank + 1);
         }
     });
-    s.screen.displayOn = -1;
+    s.screen.displayOn = true;
     LogonNow(door);
     s.account.timesOn = 1;
     s.account.lastCallDate = "01-01-80";

@@ -26,7 +26,7 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     s.port.connectSpeed = line[2];
     s.lines.callInfo.line27 = line[3];
     s.account.ansiInNgMode = line[4];
-    s.port.errorCorrected = line[5] == "Y" ? 1 : 0;
+    s.port.errorCorrected = line[5] == "Y";
     s.lines.callInfo.line11 = line[6];
     // The logon time opens line 6. Without one, the DOOR.SYS's logon time stays, so the
     // minutes used are never counted from midnight.
@@ -56,7 +56,7 @@ std::vector<std::string> UserInfoLines(const DoorSession& s) {
         s.port.connectSpeed,
         s.lines.callInfo.line27,
         s.account.ansiInNgMode,
-        s.port.errorCorrected == 1 ? "Y" : "N",
+        s.port.errorCorrected ? "Y" : "N",
         s.lines.callInfo.line11,
         s.lines.callInfo.line10,
         DecimalText(s.writeBack.minutesLeft),

@@ -117,7 +117,7 @@ void WriteUsersSys(Door& door) {
     AtLocation(usersSysLocation, [&] { WriteAt(s.bbs.dropFilePath, 0, account); });
     // The caller log last: a log the door cannot reach (a DOS path from PCBOARD.DAT, a folder
     // gone) must not cost the caller the account's minutes and dates.
-    if (s.writeBack.logoffOnExit == 1 && s.port.localMode == 0) {
+    if (s.writeBack.logoffOnExit && !s.port.localMode) {
         AtLocation(kWritePcboardSys, [&] { AppendCallerLog(door); });
     }
 }

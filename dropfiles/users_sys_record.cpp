@@ -115,7 +115,7 @@ void RequireUsersSysAccount(const DoorSession& s, const std::string& path) {
 
 i16 MinutesOnTodayForWriting(const DoorSession& s) {
     int minutes = s.writeBack.sysopTimeAdjust + s.account.elapsedTimeOn + s.writeBack.gameMinutes;
-    if (s.writeBack.logoffOnExit == 1) minutes += s.writeBack.minutesUsed;
+    if (s.writeBack.logoffOnExit) minutes += s.writeBack.minutesUsed;
     return static_cast<i16>(static_cast<uint16_t>(static_cast<unsigned>(minutes) & 0xFFFFu));
 }
 
@@ -124,7 +124,7 @@ std::string UsersSysForWriting(const DoorSession& s, const WallTime& now) {
     std::vector<uint8_t> bytes(read.begin(), read.end());
     const MutableBytes image(bytes);
     image[kUpdatedMark] = 1;
-    if (s.writeBack.logoffOnExit == 1)
+    if (s.writeBack.logoffOnExit)
         PutI16(image, kLastDateOn, JulianDate(now.year, now.month, now.day));
     PutText(image, kLastTimeOn, kLastTimeOnWidth, TimeHhMm(now));
     PutText(image, kProtocol, 1, s.account.defaultProtocol);

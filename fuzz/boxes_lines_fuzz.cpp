@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DoorSession& s = door.session;
     Bytes in(data, size);
 
-    s.screen.displayOn = -1;
-    s.port.localMode = static_cast<int16_t>(in.Next() & 1);
-    s.screen.ansiActive = (in.Next() & 1) ? -1 : 0;
-    s.screen.graphicsAllowed = (in.Next() & 1) ? -1 : 0;
+    s.screen.displayOn = true;
+    s.port.localMode = (in.Next() & 1) != 0;
+    s.screen.ansiActive = (in.Next() & 1) != 0;
+    s.screen.graphicsAllowed = (in.Next() & 1) != 0;
     s.screen.cursorRow = in.In(1, 23);
     s.screen.cursorColumn = in.In(1, 80);
     fuzzDoor->line->ClearSent();

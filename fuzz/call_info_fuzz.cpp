@@ -28,8 +28,7 @@ bool ReadAndRebuild(const std::string& bytes, std::string& rebuilt) {
     });
     if (!read) return false;
     if (s.port.comPort < 0 || s.port.comPort > 15 || s.bbs.nodeNumber < 1) std::abort();
-    if (s.port.comPort == 0 && (s.port.connectSpeed != "LOCAL" || s.port.localMode != 1))
-        std::abort();
+    if (s.port.comPort == 0 && (s.port.connectSpeed != "LOCAL" || !s.port.localMode)) std::abort();
     rebuilt = CallInfoText(s);
     return true;
 }

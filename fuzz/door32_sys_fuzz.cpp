@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.account.userName.empty() || s.account.logonTime.empty() || s.bbs.nodeNumber < 1)
         std::abort();
     if (s.port.comPort == 0) {
-        if (s.port.localMode != 1 || s.port.connectSpeed != "LOCAL") std::abort();
+        if (!s.port.localMode || s.port.connectSpeed != "LOCAL") std::abort();
     } else {
-        if (s.port.comPort != 1 || s.port.useFossil != 1) std::abort();
+        if (s.port.comPort != 1 || !s.port.useFossil) std::abort();
         int16_t answer = 0;
         fuzzDoor.port.PortOpen(s.port.comPort, answer, 0, 0, 0, 3, 1);
         const int fd = fuzzDoor.line->LastRequest().inheritedDescriptor;

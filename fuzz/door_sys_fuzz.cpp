@@ -32,8 +32,7 @@ bool ReadAndRebuild(const std::string& bytes, std::string& rebuilt) {
     });
     if (!read) return false;
     if (s.port.comPort < 0 || s.port.comPort > 15) std::abort();
-    if (s.port.comPort == 0 && (s.port.connectSpeed != "LOCAL" || s.port.localMode != 1))
-        std::abort();
+    if (s.port.comPort == 0 && (s.port.connectSpeed != "LOCAL" || !s.port.localMode)) std::abort();
     if (s.account.logonTime.empty()) std::abort();
     rebuilt = DoorSysText(s);
     return true;

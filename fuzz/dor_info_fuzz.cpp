@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     if (!read) return 0;
     if (s.bbs.dropFileKind != dropkind::kDorInfo || s.bbs.nodeNumber != 1) std::abort();
-    if (s.port.localMode == 1 ? (s.port.comPort != 0 || s.port.connectSpeed != "LOCAL")
-                              : (s.port.comPort < 1 || s.port.comPort > 15)) {
+    if (s.port.localMode ? (s.port.comPort != 0 || s.port.connectSpeed != "LOCAL")
+                         : (s.port.comPort < 1 || s.port.comPort > 15)) {
         std::abort();
     }
     // What goes back reads back as the same caller.

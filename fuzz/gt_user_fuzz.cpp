@@ -35,7 +35,7 @@ void CheckLine(std::string_view line) {
         std::abort();
     if (line.find(s.account.lastCallDate) == std::string_view::npos) std::abort();
     if (line.substr(line.size() - 5) != s.account.logonTime) std::abort();
-    if (s.port.localMode == 1 && s.port.connectSpeed != "LOCAL") std::abort();
+    if (s.port.localMode && s.port.connectSpeed != "LOCAL") std::abort();
 }
 
 }  // namespace

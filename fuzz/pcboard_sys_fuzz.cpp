@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.port.comPort < 0 || s.port.comPort > 9 || s.bbs.nodeNumber < 0 || s.bbs.nodeNumber > 255)
         std::abort();
 
-    s.writeBack.logoffOnExit = (options & 1) ? 1 : 0;
+    s.writeBack.logoffOnExit = (options & 1) != 0;
     s.writeBack.minutesLeft = static_cast<i16>(options * 3);
     if (options & 2) s.account.securityLevel += 200;  // now and then past its byte
     fuzzDoor.Run([&] { WritePcboardSys(fuzzDoor.door); });

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     });
     if (!read) return 0;
-    if (s.bbs.dropFileKind != dropkind::kTriBbs || s.screen.graphicsAllowed != 0) std::abort();
+    if (s.bbs.dropFileKind != dropkind::kTriBbs || s.screen.graphicsAllowed) std::abort();
 
     const DoorSession first = s;
     s.writeBack.minutesLeft = s.account.minutesAtEntry;

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = s.bbs.usersSysVersion >= 1500 ? 285 : 258;
     if (account.size() < length) std::abort();  // a session read from a short account
 
-    s.writeBack.logoffOnExit = (options & 1) ? 1 : 0;
-    s.port.localMode = (options & 2) ? 1 : 0;
+    s.writeBack.logoffOnExit = (options & 1) != 0;
+    s.port.localMode = (options & 2) != 0;
     s.writeBack.gameMinutes = static_cast<i16>(options * 5);
     if (options & 4) s.account.pageLength = 256;  // past its byte
     fuzzDoor.Run([&] { WriteUsersSys(fuzzDoor.door); });

@@ -45,7 +45,7 @@ void ShowGameTitle(Door& door, i16 n) {
 void ShowGameScreen(Door& door, i16 n) {
     ClearScreen(door, 0);
     ShowGameTitle(door, n);
-    ShowScreenFile(door, door.AsciiScreens == -1 ? "gameplay.asc" : "gameplay.ans", 0, 1);
+    ShowScreenFile(door, door.AsciiScreens ? "gameplay.asc" : "gameplay.ans", 0, 1);
     ShowText(door, "Prize - {" + door.PrizeText.at(static_cast<size_t>(n - 3)) + "{",
              {.fg = 15, .row = 4, .newLine = true, .centre = true, .colourCodes = true});
 }
@@ -102,7 +102,7 @@ bool PicksConfirmed(Door& door, i16 n) {
 
 void ShowNoTime(Door& door) {
     ClearScreen(door, 0);
-    ShowScreenFile(door, door.AsciiScreens == -1 ? "Notime.Asc" : "NoTime.Ans", 0, 1);
+    ShowScreenFile(door, door.AsciiScreens ? "Notime.Asc" : "NoTime.Ans", 0, 1);
     PressEnter(door);
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 void CheckTerminal(Door& door) {
     DoorSession& s = door.session;
-    if (s.screen.ripActive == 0 && s.screen.ansiActive == 0) {
+    if (!s.screen.ripActive && !s.screen.ansiActive) {
         ClearScreen(door, 0);
         ShowText(door, "Zorvane requires ANSI or RIP to run properly.",
                  {.fg = 7, .row = 2, .newLine = true, .centre = true});
@@ -28,7 +28,7 @@ void CheckTerminal(Door& door) {
 }
 
 void SetUpRip(Door& door) {
-    if (door.session.screen.ripActive != 1) return;
+    if (!door.session.screen.ripActive) return;
     ClearScreen(door, 0);
     // Reset the windows, text window over the whole screen with wrapping, then end markers.
     ShowText(door, "!|*|w0000270O12|#|#|#", {.fg = 7, .row = 1, .col = 1, .newLine = true});
@@ -39,11 +39,11 @@ void SetUpRip(Door& door) {
 // The steps after start-up, each followed by the events that may cut in between steps.
 void MainSteps(Door& door) {
     DoorSession& s = door.session;
-    s.screen.ripProbeWanted = 1;
+    s.screen.ripProbeWanted = true;
     DetectTerminal(door);
     ServeEvents(door);
     CheckTerminal(door);
-    if (s.screen.graphicsAllowed == 0) door.AsciiScreens = -1;
+    if (!s.screen.graphicsAllowed) door.AsciiScreens = true;
     SetUpRip(door);
     ServeEvents(door);
     // The game lines are the configuration's too: a damaged one is the configuration's failure.
@@ -53,7 +53,7 @@ void MainSteps(Door& door) {
     ServeEvents(door);
     CheckLockout(door);
     ServeEvents(door);
-    const bool ripFound = s.screen.ripActive == 1;
+    const bool ripFound = s.screen.ripActive;
     const InputEnd titleAnswer = ShowTitle(door);
     ServeEvents(door);
     const std::string answer = ApplyCaseMode(s.input.lastKeys, 1);

@@ -21,7 +21,7 @@ std::string AsShown(const std::string& text) {
 
 std::string SeatStatus(const Door& door) {
     const DoorSession& s = door.session;
-    const std::string doing = s.screen.chatActive == 1 ? "chat" : door.callerActivity;
+    const std::string doing = s.screen.chatActive ? "chat" : door.callerActivity;
     return std::to_string(s.bbs.nodeNumber) + "\t" + AsShown(s.account.userName) + "\t" +
            std::to_string(s.writeBack.minutesLeft) + "\t" + AsShown(doing) + "\t" +
            door.callerCharset;

@@ -11,8 +11,7 @@ void OpenSessionSeat(Door& door);
 /// The same, inline, so a session without a seat runs none of the seat's code.
 inline void OpenSeat(Door& door) {
     // A local session has its SysOp at the door's own terminal already, and no caller.
-    if (door.io.console.Seat() != nullptr && door.session.port.localMode != 1)
-        OpenSessionSeat(door);
+    if (door.io.console.Seat() != nullptr && !door.session.port.localMode) OpenSessionSeat(door);
 }
 
 /// The seat's status line: node, caller's name, minutes left, what the caller is doing.

@@ -89,7 +89,7 @@ void DrawSelectionScreen(Door& door) {
     LoadPrizeStatus(door);
     ClearScreen(door, 0);
     DrawTitleBox(door);
-    ShowScreenFile(door, door.AsciiScreens == -1 ? "MM.asc" : "MM.ans", 0, 0);
+    ShowScreenFile(door, door.AsciiScreens ? "MM.asc" : "MM.ans", 0, 0);
     ShowText(
         door,
         "You will be charged `" + std::to_string(door.ChargePerTry) + "` minute(s) for each try",

@@ -19,7 +19,7 @@ constexpr std::string_view kInstructionsQuestion =
     "W*@o@u*@l@d*@ @y*@o@u*@ @l*@i@k*@e@ *@i@n*@s@t*@r@u*@c@t*@i@o*@n@s*@?@ *@(@y*@/@N*@)@";
 
 bool AsciiCaller(const Door& door) {
-    return door.AsciiScreens == -1;
+    return door.AsciiScreens;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ WritePlaces WritePlacesOf(const Door& door) {
     WritePlaces places;
     places.dropFilePath = door.session.bbs.dropFilePath;
     places.dropFileKind = door.session.bbs.dropFileKind;
-    places.seat = door.io.console.Seat() != nullptr && door.session.port.localMode != 1;
+    places.seat = door.io.console.Seat() != nullptr && !door.session.port.localMode;
     if (door.config) {
         try {
             places.winnerLogPath =

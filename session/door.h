@@ -62,7 +62,7 @@ struct Door {
     std::optional<ConfigStream> config;
 
     // Main-module state shared with the game module.
-    i16 AsciiScreens = 0;  ///< -1: screen files in their ".asc" variant; 0: ".ans"
+    bool AsciiScreens = false;  ///< screen files in their ".asc" variant; false: ".ans"
 
     // Game settings, read once from the configuration file after the door's own lines.
     i16 ChargePerTry = 0;                  ///< minutes each try costs, >= 0

@@ -3,8 +3,9 @@
 // every drop-file line and binary field that a writer must reproduce, so the file the BBS gets
 // back holds what it wrote plus the door's changes.
 //
-// Flags hold -1 for yes and 0 for no, except localMode, ripActive, rawEcho and useFossil,
-// which hold 1 and 0. Every field starts as 0 or empty text.
+// Yes/no settings are bool; the drop-file readers and writers turn them into and out of each
+// file's own form ("Y"/"N", "-1"/" 0", "TRUE"/"FALSE"). Binary-record fields that only pass
+// through (deleteFlag) keep their raw value. Every field starts as 0, false or empty text.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -112,11 +113,11 @@ struct WriteBack {
     i16 minutesUsed = 0;
     i16 gameMinutes = 0;      ///< net minutes the games took: charges positive, prizes negative
     i16 sysopTimeAdjust = 0;  ///< minutes the SysOp took away (negative: gave)
-    i16 printerOn = 0;
-    i16 pageBell = 0;
-    i16 callerAlarm = 0;
+    bool printerOn = false;
+    bool pageBell = false;
+    bool callerAlarm = false;
     std::string sysopNextFlag;
-    i16 logoffOnExit = 0;
+    bool logoffOnExit = false;  ///< the caller logs off when the door ends
 };
 
 /// The caller's screen as the door drives it: the tracked cursor, what the terminal takes, and
@@ -124,14 +125,14 @@ struct WriteBack {
 struct ScreenState {
     i16 cursorRow = 0;
     i16 cursorColumn = 0;
-    i16 rawEcho = 0;          ///< 1: the next ShowText shows colour codes as they stand
-    i16 displayOn = 0;        ///< -1: mirror output on the local console
-    i16 ansiActive = 0;       ///< -1: the caller's terminal takes ANSI sequences
-    i16 graphicsAllowed = 0;  ///< -1: colour allowed; 0: ANSI caller gets no colour
-    i16 ripActive = 0;        ///< 1: the terminal answered the RIP probe
-    i16 ripProbeWanted = 0;
-    i16 helpLineShown = 0;
-    i16 chatActive = 0;
+    bool rawEcho = false;          ///< the next ShowText shows colour codes as they stand
+    bool displayOn = false;        ///< mirror output on the local console
+    bool ansiActive = false;       ///< the caller's terminal takes ANSI sequences
+    bool graphicsAllowed = false;  ///< colour allowed; false: an ANSI caller gets no colour
+    bool ripActive = false;        ///< the terminal answered the RIP probe
+    bool ripProbeWanted = false;
+    bool helpLineShown = false;
+    bool chatActive = false;
     std::string lineEndText;  ///< CR LF
     std::string escapeText;   ///< ESC
     std::string spaceText;
@@ -141,7 +142,7 @@ struct ScreenState {
 /// The last entry and the keyboard's time-out.
 struct InputState {
     std::string lastKeys;  ///< the answer of the last input; empty when it timed out
-    i16 noNewLineAfterInput = 0;
+    bool noNewLineAfterInput = false;
     i32 lastKeyTime = 0;      ///< seconds since midnight of the last counted keystroke
     i16 inactivityLimit = 0;  ///< keyboard inactivity limit, seconds
 };
@@ -152,10 +153,10 @@ struct PortState {
     std::string comPortName;
     std::string portSpeed;     ///< locked rate of the serial port (DTE rate)
     std::string connectSpeed;  ///< connect rate as decimal text; exactly "LOCAL" without a caller
-    i16 errorCorrected = 0;
+    bool errorCorrected = false;
     i16 dataBits = 0;
-    i16 localMode = 0;  ///< 1: no caller on the line, nothing goes to the port
-    i16 useFossil = 0;  ///< 1: the caller's line is the BBS's stream
+    bool localMode = false;  ///< no caller on the line, nothing goes to the port
+    bool useFossil = false;  ///< the caller's line is the BBS's stream
     i16 irqNumber = 0;
     i16 fossilStatus = 0;
 };

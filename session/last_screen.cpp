@@ -31,7 +31,7 @@ void SeeLastScreenTaken(Door& door) {
     if (port.WaitUntilSent(kLastScreenWaitMs)) return;
     // Only a terminal known to answer is asked: an answer that came after the door had gone
     // would reach the BBS as the caller's typing.
-    if (door.session.screen.ansiActive != -1) return;
+    if (!door.session.screen.ansiActive) return;
     port.PurgeInput();
     port.SendString(door.session.screen.escapeText + "[6n");
     std::string reply;

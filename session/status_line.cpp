@@ -75,21 +75,21 @@ void EndStatusRows(Door& door) {
 }
 
 void FollowDisplaySwitch(Door& door) {
-    door.io.console.SetShown(door.session.screen.displayOn == -1);
+    door.io.console.SetShown(door.session.screen.displayOn);
 }
 
 void UpdateStatusLine(Door& door) {
     AccountTime(door);
     FollowDisplaySwitch(door);
     DoorSession& s = door.session;
-    if (s.screen.displayOn != -1) return;
+    if (!s.screen.displayOn) return;
 
     door.io.console.Model().SetCursorVisible(false);
-    s.screen.helpLineShown = 0;
+    s.screen.helpLineShown = false;
     StatusPen pen(door.io.console.Model());
     BeginStatusRows(door, pen);
 
-    const bool errorCorrected = s.port.localMode == 0 && s.port.errorCorrected != 0;
+    const bool errorCorrected = !s.port.localMode && s.port.errorCorrected;
     pen.Print("(" + s.port.connectSpeed + (errorCorrected ? "E" : "") + ") " + s.account.userName);
     const std::string title = s.bbs.doorName + s.bbs.doorVersion;
     // A title too long to centre (a column below 1) always follows the caller's name.
@@ -103,7 +103,7 @@ void UpdateStatusLine(Door& door) {
     }
     pen.At(kTopRow, 75).Print(s.account.logonTime);
 
-    pen.At(kBottomRow, 1).Print(s.screen.ansiActive == -1 ? "G" : "A");
+    pen.At(kBottomRow, 1).Print(s.screen.ansiActive ? "G" : "A");
     pen.At(kBottomRow, 3).Print("(" + s.account.lastCallDate + ")  ");
     pen.At(kBottomRow, 15).Print("Sec(0)=" + std::to_string(s.account.securityLevel));
     pen.At(kBottomRow, 27).Print("Times On=" + TimesOnText(s.account.timesOn));

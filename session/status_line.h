@@ -61,11 +61,11 @@ std::string RightAligned(long long value, int width);
 /// session, draws the status rows: node, connection and caller, the door's title, minutes used,
 /// the SysOp-next mark (PCBOARD.SYS and USERS.SYS sessions), logon time, terminal, last call,
 /// security level, times on, uploads and downloads, minutes left and the time now. Drawing puts
-/// the help legend away (helpLineShown 0).
+/// the help legend away (helpLineShown false).
 /// Before anything else it has the SysOp's terminal follow the local display switch.
 void UpdateStatusLine(Door& door);
 
-/// The SysOp's terminal shows the console model while displayOn is -1 and a blank screen
+/// The SysOp's terminal shows the console model while displayOn is set and a blank screen
 /// otherwise; the model mirrors the caller's screen either way.
 void FollowDisplaySwitch(Door& door);
 

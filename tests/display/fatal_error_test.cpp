@@ -70,7 +70,7 @@ TEST_F(ReportFatalErrorTest, BannerMessageLogAndEndWithoutTellingTheCaller) {
 }
 
 TEST_F(ReportFatalErrorTest, BannerIsShownWithTheLocalDisplayOff) {
-    door.session.screen.displayOn = 0;
+    door.session.screen.displayOn = false;
     console.SetShown(false);
     EXPECT_EQ(RunToEnd([&] { ReportFatalError(door, 53, 10); }), exitstatus::kRunTimeFailure);
     EXPECT_TRUE(console.Shown());

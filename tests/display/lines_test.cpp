@@ -180,7 +180,7 @@ TEST_F(LinesTest, CursorGoesBackWhereItWas) {
 }
 
 TEST_F(LinesTest, JunctionsComeFromTheCallersScreenWithTheDisplayOff) {
-    door.session.screen.displayOn = 0;
+    door.session.screen.displayOn = false;
     // A frame the caller was sent with the SysOp's display off, then a line across it.
     ShowText(door, std::string(1, kVV), {.fg = 7, .row = 8, .col = 40});
     line->ClearSent();

@@ -34,7 +34,7 @@ TEST_F(OutputEngineTest, BlinkingStretchInAPromptAndTheColumnAfterIt) {
                           "ENTER" + kReset + kWhite + ") to Continue" + kReset);
     EXPECT_EQ(door.session.screen.cursorColumn, 45);
     EXPECT_EQ(door.session.screen.cursorRow, 5);
-    EXPECT_EQ(door.session.screen.rawEcho, 0);
+    EXPECT_FALSE(door.session.screen.rawEcho);
 }
 
 struct CodedCase {
@@ -71,13 +71,13 @@ TEST_F(OutputEngineTest, ColourCodeTable) {
 }
 
 TEST_F(OutputEngineTest, CallerWithoutColourGetsThePositionedVisibleText) {
-    door.session.screen.graphicsAllowed = 0;
+    door.session.screen.graphicsAllowed = false;
     Show("{outer @inner@ tail{", 12, 2, 4);
     EXPECT_EQ(Sent(), At(2, 4) + "outer inner tail" + kReset);
 }
 
 TEST_F(OutputEngineTest, CallerWithoutAnsiGetsTextOnlyAndTheBellOnTheirCopyOnly) {
-    door.session.screen.ansiActive = 0;
+    door.session.screen.ansiActive = false;
     ShowText(door, "a *@b", {.fg = 7, .beep = true, .row = 4, .col = 10, .colourCodes = true});
     EXPECT_EQ(Sent(), "a b\a");
     EXPECT_EQ(console.Model().TakeBells(), 0);
@@ -93,10 +93,10 @@ TEST_F(OutputEngineTest, BlinkKeepsBrightnessForBrightColours) {
 }
 
 TEST_F(OutputEngineTest, RawEchoShowsCodesAsTyped) {
-    door.session.screen.rawEcho = 1;
+    door.session.screen.rawEcho = true;
     Show("@", 7, 1, 1);
     EXPECT_EQ(Sent(), At(1, 1) + kWhite + "@" + kReset);
-    EXPECT_EQ(door.session.screen.rawEcho, 0);
+    EXPECT_FALSE(door.session.screen.rawEcho);
 }
 
 TEST_F(OutputEngineTest, PositionsAreClampedAndZeroKeepsTheTrackedOne) {
@@ -161,13 +161,13 @@ TEST_F(OutputEngineTest, ClearScreenFoldsTheBackground) {
     EXPECT_EQ(console.Model().At(10, 40).attr, 0x4F) << "console cleared in red";
 
     line->ClearSent();
-    door.session.screen.ansiActive = 0;
+    door.session.screen.ansiActive = false;
     ClearScreen(door, 3);
     EXPECT_EQ(Sent(), "\f");
 }
 
 TEST_F(OutputEngineTest, LocalSessionSendsNothingButMirrorsInColour) {
-    door.session.port.localMode = 1;
+    door.session.port.localMode = true;
     Show("Press (%}ENTER}) to Continue", 7, 5, 20);
     EXPECT_EQ(Sent(), "");
     const ConsoleModel& model = console.Model();
@@ -178,7 +178,7 @@ TEST_F(OutputEngineTest, LocalSessionSendsNothingButMirrorsInColour) {
 }
 
 TEST_F(OutputEngineTest, ConsoleModelMirrorsWithTheDisplayOff) {
-    door.session.screen.displayOn = 0;
+    door.session.screen.displayOn = false;
     Show("secret", 7, 5, 1);
     EXPECT_EQ(ConsoleRow(5).find("secret"), 0u) << "the model keeps the caller's screen";
     EXPECT_NE(Sent().find("secret"), std::string::npos);

@@ -236,7 +236,7 @@ TEST_F(ScreenFilesTest, HangUpDuringALongScreenEndsTheSessionThere) {
 }
 
 TEST_F(ScreenFilesTest, LocalSessionShowsTheScreenWithoutTouchingTheLine) {
-    door.session.port.localMode = 1;
+    door.session.port.localMode = true;
     line->Feed("q");
     dir.Write("title.ans", Letters(300));
     ShowScreenFile(door, "title.ans", 0, 0);
@@ -424,7 +424,7 @@ TEST_F(ScreenFilesTest, MovingPictureIsMirroredOnTheConsole) {
 }
 
 TEST_F(ScreenFilesTest, LocalSessionShowsTheTextOnlyOnTheConsole) {
-    door.session.port.localMode = 1;
+    door.session.port.localMode = true;
     dir.Write("help.asc", "local\r\n");
     ShowTextFile(door, "help.asc", 0, 0);
     EXPECT_EQ(Sent(), "");

@@ -68,7 +68,7 @@ TEST_F(ScreenHelpersTest, ClearingTheLastDoorRowLeavesTheRowsAboveInPlace) {
 }
 
 TEST_F(ScreenHelpersTest, ClearToEndOfLineInALocalSessionReturnsToTheTrackedPosition) {
-    door.session.port.localMode = 1;
+    door.session.port.localMode = true;
     door.session.screen.cursorRow = 2;
     door.session.screen.cursorColumn = 3;
     ClearToEndOfLine(door, 5, 10, 0);

@@ -45,7 +45,7 @@ TEST_F(ChatTest, ChatInterruptsAnAnswerAndGivesTheScreenAndTheEntryBack) {
     line->Feed("12");  // the caller is half-way through the answer
 
     ConsoleModel before, inChat, atPrompt, after;
-    i16 activeInChat = 0, activeAtPrompt = 1;
+    bool activeInChat = false, activeAtPrompt = true;
     clock.ScheduleAt(1000, [&] {
         before = Caller();
         keyboard.TypeExtended(scan::F10);
@@ -73,11 +73,11 @@ TEST_F(ChatTest, ChatInterruptsAnAnswerAndGivesTheScreenAndTheEntryBack) {
     EXPECT_EQ(inChat.RowText(4).substr(0, 9), "hi there ");
     EXPECT_EQ(inChat.At(3, 1).attr, 0x0A) << "the caller's line in bright green";
     EXPECT_EQ(inChat.At(4, 1).attr, 0x0A) << "the SysOp's line in bright green";
-    EXPECT_EQ(activeInChat, 1);
+    EXPECT_TRUE(activeInChat);
 
     EXPECT_EQ(atPrompt.RowText(7).substr(0, 25), "Sysop CHAT ended at 12:00");
     EXPECT_NE(atPrompt.RowText(23).find("Press (ENTER) to Continue"), std::string::npos);
-    EXPECT_EQ(activeAtPrompt, 0) << "the chat is over before the caller's ENTER";
+    EXPECT_FALSE(activeAtPrompt) << "the chat is over before the caller's ENTER";
 
     EXPECT_EQ(DoorRows(after), DoorRows(before));
     EXPECT_EQ(after.CursorRow(), before.CursorRow());
@@ -85,7 +85,7 @@ TEST_F(ChatTest, ChatInterruptsAnAnswerAndGivesTheScreenAndTheEntryBack) {
     EXPECT_EQ(before.CursorColumn(), 14) << "after \"Your pick? 12\"";
 
     EXPECT_EQ(door.session.input.lastKeys, "1234") << "both halves of the answer";
-    EXPECT_EQ(door.session.screen.displayOn, -1);
+    EXPECT_TRUE(door.session.screen.displayOn);
 }
 
 TEST_F(ChatTest, MinutesInChatAreGivenBack) {
@@ -137,7 +137,7 @@ TEST_F(ChatTest, MinutesInChatAreGivenBack) {
 }
 
 TEST_F(ChatTest, F10DuringChatDoesNothing) {
-    i16 active = 0;
+    bool active = false;
     clock.ScheduleAt(1000, [&] { keyboard.TypeExtended(scan::F10); });
     clock.ScheduleAt(2000, [&] {
         active = door.session.screen.chatActive;
@@ -146,15 +146,15 @@ TEST_F(ChatTest, F10DuringChatDoesNothing) {
     clock.ScheduleAt(3000, [&] { line->Feed("\r"); });
     door.session.input.lastKeys = "5";
     EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1) << "one ESC and one ENTER end the chat";
-    EXPECT_EQ(active, 1);
-    EXPECT_EQ(door.session.screen.chatActive, 0);
+    EXPECT_TRUE(active);
+    EXPECT_FALSE(door.session.screen.chatActive);
     EXPECT_EQ(CountInSent("Sysop CHAT active at"), 1u);
     EXPECT_EQ(CountInSent("Sysop CHAT ended at"), 1u);
     EXPECT_EQ(door.session.input.lastKeys, "5");
 }
 
 TEST_F(ChatTest, ChatShowsLocallyWithTheDisplayOffAndLeavesItOff) {
-    door.session.screen.displayOn = 0;
+    door.session.screen.displayOn = false;
     FollowDisplaySwitch(door);
     // The game screen went out while the SysOp's display was off.
     ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
@@ -170,7 +170,7 @@ TEST_F(ChatTest, ChatShowsLocallyWithTheDisplayOffAndLeavesItOff) {
     EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1);
     EXPECT_EQ(localHeader.substr(0, 20), "Sysop CHAT active at");
     EXPECT_TRUE(shownInChat) << "the chat is always on the SysOp's screen";
-    EXPECT_EQ(door.session.screen.displayOn, 0);
+    EXPECT_FALSE(door.session.screen.displayOn);
     EXPECT_FALSE(console.Shown()) << "and the display is off again after it";
     EXPECT_EQ(DoorRows(Caller()), DoorRows(before)) << "the caller's screen is replayed whole";
     EXPECT_EQ(DoorRows(console.Model()), DoorRows(before)) << "and mirrored";

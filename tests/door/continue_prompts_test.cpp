@@ -13,7 +13,7 @@ namespace {
 class ContinuePromptsTest : public test::DoorTest {
   protected:
     void SetUp() override { UseRemoteAnsiCaller(); }
-    void UsePlainCaller() { door.session.screen.ansiActive = 0; }
+    void UsePlainCaller() { door.session.screen.ansiActive = false; }
 };
 
 TEST_F(ContinuePromptsTest, AnsiPressEnterIsCentredOnRow23AndWipedAfterwards) {

@@ -81,7 +81,7 @@ TEST_F(DosShellTest, ContinuePromptInterruptedByTheShellStillEndsWithoutALineEnd
 }
 
 TEST_F(DosShellTest, WithTheDisplayOffTheCallersScreenStillComesBack) {
-    door.session.screen.displayOn = 0;
+    door.session.screen.displayOn = false;
     ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
     const ConsoleModel before = Caller();
     line->Feed("\r");
@@ -90,7 +90,7 @@ TEST_F(DosShellTest, WithTheDisplayOffTheCallersScreenStillComesBack) {
     EXPECT_EQ(DoorRows(console.Model()), DoorRows(before)) << "the model mirrors the replay";
     EXPECT_EQ(console.Model().WindowBottom(), 23);
     EXPECT_EQ(ConsoleRow(24), std::string(80, ' ')) << "no status rows drawn";
-    EXPECT_EQ(door.session.screen.displayOn, 0);
+    EXPECT_FALSE(door.session.screen.displayOn);
     EXPECT_FALSE(console.Shown());
     EXPECT_NE(Sent().find("I'm back. Thanks for waiting!"), std::string::npos)
         << "the caller is told as ever";

@@ -53,7 +53,7 @@ TEST_F(ExitDoorTest, ModesAndTheirExitCodesByKind) {
         test::DoorTest::SetUp();
         SetUp();
         door.exitCode.reset();
-        door.session.writeBack.logoffOnExit = 0;
+        door.session.writeBack.logoffOnExit = false;
         line->ClearSent();
         door.session.bbs.dropFileKind = c.kind;
         door.session.bbs.dropFilePath = dir.PathOf("DROPFILE");
@@ -76,7 +76,7 @@ TEST_F(ExitDoorTest, AnsiGoodbyeIsCentredWithTheNamesInTheirColours) {
 }
 
 TEST_F(ExitDoorTest, PlainGoodbyeIsIndentedFromALengthCappedAt78) {
-    door.session.screen.ansiActive = 0;
+    door.session.screen.ansiActive = false;
     door.session.bbs.doorName = std::string(70, 'Z');
     Exit("Y");
     EXPECT_TRUE(Caller("\r\n Thank you for using " + std::string(70, 'Z') + "\r\n"))
@@ -121,7 +121,7 @@ TEST_F(ExitDoorTest, KindWithoutAWriterShowsTheWriteErrorAndExitsAsADropFileFail
 
 TEST_F(ExitDoorTest, CommandLineLocalRunOnlySaysReturningToDos) {
     door.commandLine = "local";
-    door.session.port.localMode = 1;
+    door.session.port.localMode = true;
     door.session.bbs.dropFileKind = 99;  // would show the write error if a drop file were written
     EXPECT_EQ(Exit("Y"), 0);
     EXPECT_EQ(ConsoleRow(1), std::string(80, ' '));

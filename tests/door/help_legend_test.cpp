@@ -16,9 +16,9 @@ class HelpLegendTest : public test::StatusRowsTest {};
 
 TEST_F(HelpLegendTest, DoorSysLegendCellForCell) {
     UseDoorSysCaller();
-    door.session.writeBack.pageBell = -1;
+    door.session.writeBack.pageBell = true;
     ToggleSysopHelp(door);
-    EXPECT_EQ(door.session.screen.helpLineShown, 1);
+    EXPECT_TRUE(door.session.screen.helpLineShown);
     // clang-format off
     EXPECT_EQ(Text(24),    "7  \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     \x1b = Subtract Level  ");
     EXPECT_EQ(Colours(24), "NNwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
@@ -35,7 +35,7 @@ TEST_F(HelpLegendTest, DoorSysLegendCellForCell) {
 
 TEST_F(HelpLegendTest, PcboardLegendNamesTheSysopNextKeys) {
     UsePcboardCaller();
-    door.session.writeBack.callerAlarm = -1;
+    door.session.writeBack.callerAlarm = true;
     ToggleSysopHelp(door);
     // clang-format off
     EXPECT_EQ(Text(24),    "12ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   \x1b = Level- ");
@@ -51,7 +51,7 @@ TEST_F(HelpLegendTest, SecondPressBringsTheStatusRowsBack) {
     ToggleSysopHelp(door);
     EXPECT_NE(Text(25), status25);
     ToggleSysopHelp(door);
-    EXPECT_EQ(door.session.screen.helpLineShown, 0);
+    EXPECT_FALSE(door.session.screen.helpLineShown);
     EXPECT_EQ(Text(24), status24);
     EXPECT_EQ(Text(25), status25);
     ToggleSysopHelp(door);
@@ -61,13 +61,13 @@ TEST_F(HelpLegendTest, SecondPressBringsTheStatusRowsBack) {
 TEST_F(HelpLegendTest, DisplayOffFlipsOnlyTheFlag) {
     UseDoorSysCaller();
     DoorSession& s = door.session;
-    s.screen.displayOn = 0;
+    s.screen.displayOn = false;
     ToggleSysopHelp(door);
-    EXPECT_EQ(s.screen.helpLineShown, 1);
+    EXPECT_TRUE(s.screen.helpLineShown);
     ToggleSysopHelp(door);
-    EXPECT_EQ(s.screen.helpLineShown, 0);
+    EXPECT_FALSE(s.screen.helpLineShown);
     ToggleSysopHelp(door);
-    EXPECT_EQ(s.screen.helpLineShown, 1);
+    EXPECT_TRUE(s.screen.helpLineShown);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(Text(row), std::string(80, ' ')) << row;
         EXPECT_EQ(Colours(row), std::string(80, '.')) << row;

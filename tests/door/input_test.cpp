@@ -99,7 +99,7 @@ TEST_F(InputTest, BackspaceOnBothScreens) {
 }
 
 TEST_F(InputTest, TrackedCursorFollowsABackspaceWhileTheSysopDisplayIsOff) {
-    door.session.screen.displayOn = 0;
+    door.session.screen.displayOn = false;
     line->Feed("ab\bc\r");
     door.session.screen.cursorRow = 3;
     door.session.screen.cursorColumn = 1;
@@ -110,7 +110,7 @@ TEST_F(InputTest, TrackedCursorFollowsABackspaceWhileTheSysopDisplayIsOff) {
 }
 
 TEST_F(InputTest, FossilCallerCannotTypeAStarButTheSysopCan) {
-    door.session.port.useFossil = 1;
+    door.session.port.useFossil = true;
     line->Feed("a*b");
     keyboard.Type("");
     clock.ScheduleAt(500, [&] { keyboard.Type("*\r"); });
@@ -146,12 +146,12 @@ TEST_F(InputTest, TimeOutIsMeasuredOnTheClockThatNeverJumps) {
 }
 
 TEST_F(InputTest, NoNewLineAfterInputIsConsumedOnce) {
-    door.session.input.noNewLineAfterInput = 1;
+    door.session.input.noNewLineAfterInput = true;
     line->Feed("\r");
     Entry(0);
     door.io.port.SendGathered();  // what the last key drew goes out at the door's next wait
     EXPECT_EQ(Sent().find("\r\n"), std::string::npos);
-    EXPECT_EQ(door.session.input.noNewLineAfterInput, 0);
+    EXPECT_FALSE(door.session.input.noNewLineAfterInput);
     line->Feed("\r");
     Entry(0);
     door.io.port.SendGathered();
@@ -207,7 +207,7 @@ TEST_F(InputTest, BackspaceThroughAWrapReturnsToTheEndOfThePreviousLine) {
 }
 
 TEST_F(InputTest, ChatEscapeFromTheKeyboardEndsTheCallAtOnce) {
-    door.session.screen.chatActive = 1;
+    door.session.screen.chatActive = true;
     line->Feed("half");
     clock.ScheduleAt(500, [&] { keyboard.Type("\x1b"); });
     Entry(0);
@@ -267,12 +267,12 @@ TEST_P(IdleInputTest, WakesOnlyForTheBeatsAndTheRefreshWindows) {
     UseRemoteAnsiCaller();
     door.session.input.inactivityLimit = 900;  // so the keyboard time-out does not end the session
     if (c.remote) {
-        door.session.port.useFossil = 1;
+        door.session.port.useFossil = true;
         door.session.port.comPort = 1;
         door.session.port.connectSpeed = "38400";
         port.EnableCarrierEvent(true);
     } else {
-        door.session.port.localMode = 1;
+        door.session.port.localMode = true;
         door.session.port.connectSpeed = "LOCAL";
     }
     const int opens = line->Opens();

@@ -28,7 +28,7 @@ class SessionChecksTest : public test::DoorTest {
         UseRemoteAnsiCaller();
         door.session.bbs.doorName = "Zorvane";
         door.session.bbs.bbsName = "The Board";
-        door.session.port.useFossil = 1;
+        door.session.port.useFossil = true;
         door.session.port.comPort = 1;
         door.session.port.connectSpeed = "38400";
         port.EnableCarrierEvent(true);
@@ -140,7 +140,7 @@ TEST_F(SessionChecksTest, IdleRemotePortIsReopenedInItsWindowsAndTheCallGoesOn) 
     EXPECT_GE(line->Opens(), 1 + 4) << "at least two reopenings in each window";
     EXPECT_TRUE(port.IsOpen());
     EXPECT_TRUE(port.CarrierEventEnabled());
-    EXPECT_EQ(door.session.port.localMode, 0);
+    EXPECT_FALSE(door.session.port.localMode);
     EXPECT_EQ(promptEnd, InputEnd::kTimedOut) << "the prompt timed out as asked";
 
     // No reopening before the first window.
@@ -150,14 +150,14 @@ TEST_F(SessionChecksTest, IdleRemotePortIsReopenedInItsWindowsAndTheCallGoesOn) 
 }
 
 TEST_F(SessionChecksTest, ARemoteRateMakesTheSessionRemoteAgainAtTheRefresh) {
-    door.session.port.localMode = 1;  // a remote rate counts as a remote session all the same
+    door.session.port.localMode = true;  // a remote rate counts as a remote session all the same
     EXPECT_TRUE(Prompt(60));
-    EXPECT_EQ(door.session.port.localMode, 0);
+    EXPECT_FALSE(door.session.port.localMode);
     EXPECT_GT(line->Opens(), 1);
 }
 
 TEST_F(SessionChecksTest, LocalSessionNeverReopensThePort) {
-    door.session.port.localMode = 1;
+    door.session.port.localMode = true;
     door.session.port.connectSpeed = "LOCAL";
     const int opens = line->Opens();
     EXPECT_TRUE(Prompt(130));
@@ -174,7 +174,7 @@ TEST_F(SessionChecksTest, IdlePortThatComesBackWithoutCarrierEndsAsCarrierLoss) 
 }
 
 TEST_F(SessionChecksTest, SerialPortThatDoesNotReopenIsNamedAndEndsAsCarrierLoss) {
-    door.session.port.useFossil = 0;
+    door.session.port.useFossil = false;
     clock.ScheduleAt(50'500, [&] { line->FailOpens("/dev/ttyS0: Device or resource busy"); });
     EXPECT_FALSE(Prompt());
     EXPECT_NE(SysopNotes().find("/dev/ttyS0: Device or resource busy"), std::string::npos)
@@ -210,7 +210,7 @@ TEST_F(SessionChecksTest, CarrierLossShowsTheLoadingLineOnTheConsoleOnly) {
 }
 
 TEST_F(SessionChecksTest, CarrierLossWithTheDisplayOffLeavesTheConsoleAlone) {
-    door.session.screen.displayOn = 0;
+    door.session.screen.displayOn = false;
     console.Model().Write("what the SysOp had");
     line->SetCarrier(false);
     EXPECT_FALSE(Prompt());

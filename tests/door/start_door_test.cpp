@@ -162,20 +162,20 @@ INSTANTIATE_TEST_SUITE_P(Names, FirstNameTable,
                                          FirstNameCase{"Sam Smith", "Samuel", "Samuel"}));
 
 TEST_F(StartDoorTest, LocalConnectSpeedMakesTheSessionLocalWithoutALine) {
-    door.session.port.localMode = 0;
+    door.session.port.localMode = false;
     door.session.port.connectSpeed = "LOCAL";
     SettleSession(door);
-    EXPECT_EQ(door.session.port.localMode, 1);
+    EXPECT_TRUE(door.session.port.localMode);
     EXPECT_EQ(line->Opens(), 0);
     EXPECT_FALSE(port.CarrierEventEnabled());
 }
 
 TEST_F(StartDoorTest, OtherConnectSpeedOpensTheLineAndTakesTheConsoleCursor) {
-    door.session.port.localMode = 1;
+    door.session.port.localMode = true;
     door.session.port.connectSpeed = "38400";
     console.Model().SetCursor(5, 7);
     SettleSession(door);
-    EXPECT_EQ(door.session.port.localMode, 0);
+    EXPECT_FALSE(door.session.port.localMode);
     EXPECT_EQ(door.session.screen.cursorRow, 5);
     EXPECT_EQ(door.session.screen.cursorColumn, 7);
     EXPECT_EQ(line->Opens(), 1);
@@ -184,7 +184,7 @@ TEST_F(StartDoorTest, OtherConnectSpeedOpensTheLineAndTakesTheConsoleCursor) {
 
 struct CarrierAtOpenCase {
     std::string name;
-    i16 fossil;  ///< 1: a stream the BBS handed over (/FD); 0: a serial device
+    bool fossil;  ///< a stream the BBS handed over (/FD); false: a serial device
     bool carrier;
     bool told;
 };
@@ -211,9 +211,9 @@ TEST_P(CarrierAtOpenTable, OnlyASerialLineWithoutCarrierIsNamedWithTheHintForFd)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CarrierAtOpenTable,
-    testing::Values(CarrierAtOpenCase{"SerialWithoutCarrier", 0, false, true},
-                    CarrierAtOpenCase{"SerialWithCarrier", 0, true, false},
-                    CarrierAtOpenCase{"StreamWithoutCarrier", 1, false, false}),
+    testing::Values(CarrierAtOpenCase{"SerialWithoutCarrier", false, false, true},
+                    CarrierAtOpenCase{"SerialWithCarrier", false, true, false},
+                    CarrierAtOpenCase{"StreamWithoutCarrier", true, false, false}),
     [](const testing::TestParamInfo<CarrierAtOpenCase>& info) { return info.param.name; });
 
 using LocalStartDoorTest = test::LocalDoorTest;
@@ -238,19 +238,19 @@ TEST_F(LocalStartDoorTest, SetsTheStartingAndLocalValuesAndOpensNoLine) {
     EXPECT_EQ(s.bbs.bbsName, "Local");
     EXPECT_EQ(s.port.comPort, 1);
     EXPECT_EQ(s.bbs.nodeNumber, 1);
-    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_TRUE(s.screen.displayOn);
     EXPECT_EQ(s.account.logonTime, "09:07");
     EXPECT_EQ(s.account.logonMinute, 9 * 60 + 7);
     EXPECT_EQ(s.account.lastCallDate, "030426");
     EXPECT_EQ(s.port.connectSpeed, "LOCAL");
     EXPECT_EQ(s.port.portSpeed, "LOCAL");
-    EXPECT_EQ(s.screen.ansiActive, -1);
-    EXPECT_EQ(s.screen.graphicsAllowed, -1);
-    EXPECT_EQ(s.port.localMode, 1);
+    EXPECT_TRUE(s.screen.ansiActive);
+    EXPECT_TRUE(s.screen.graphicsAllowed);
+    EXPECT_TRUE(s.port.localMode);
     EXPECT_EQ(s.bbs.dropFileKind, 0);
 
     EXPECT_EQ(s.port.irqNumber, 5) << "the switches are read before the line is cut";
-    EXPECT_EQ(s.port.useFossil, 1);
+    EXPECT_TRUE(s.port.useFossil);
     EXPECT_FALSE(door->config.has_value()) << "no configuration read";
     EXPECT_EQ(line->Opens(), 0);
     EXPECT_FALSE(port.CarrierEventEnabled());

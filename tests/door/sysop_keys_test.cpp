@@ -78,21 +78,21 @@ TEST_F(SysopKeysTest, FlagKeysFlipTheirFlagAndShowItInTheLegend) {
     DoorSession& s = door.session;
     struct Case {
         uint8_t key;
-        i16 WriteBack::*flag;
+        bool WriteBack::*flag;
         int column;
     } cases[] = {{scan::F3, &WriteBack::printerOn, 12},
                  {scan::F4, &WriteBack::pageBell, 24},
                  {scan::F7, &WriteBack::callerAlarm, 47}};
     for (const Case& c : cases) {
-        s.writeBack.*c.flag = 0;
+        s.writeBack.*c.flag = false;
         Press(c.key);
-        EXPECT_EQ(s.writeBack.*c.flag, -1) << c.column;
+        EXPECT_TRUE(s.writeBack.*c.flag) << c.column;
         EXPECT_EQ(TextAt(25, c.column, 1), "Y") << c.column;
-        EXPECT_EQ(s.screen.helpLineShown, 1);
+        EXPECT_TRUE(s.screen.helpLineShown);
         Press(c.key);  // the legend stays up with the new setting, not put away
-        EXPECT_EQ(s.writeBack.*c.flag, 0) << c.column;
+        EXPECT_FALSE(s.writeBack.*c.flag) << c.column;
         EXPECT_EQ(TextAt(25, c.column, 1), "N") << c.column;
-        EXPECT_EQ(s.screen.helpLineShown, 1);
+        EXPECT_TRUE(s.screen.helpLineShown);
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(SysopKeysTest, PrinterFlagGoesBackInTheDoorSys) {
     door.session.bbs.dropFilePath = dir.PathOf("DOOR.SYS");
     ReadDoorSys(door);
     ASSERT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 7), "N");
-    ASSERT_EQ(door.session.screen.displayOn, -1);
+    ASSERT_TRUE(door.session.screen.displayOn);
 
     Press(scan::F3);
     EXPECT_EQ(TextAt(25, 12, 1), "Y");
@@ -148,7 +148,7 @@ TEST_F(SysopKeysTest, AltXInADoorSysSessionOnlyRedraws) {
     EXPECT_EQ(TextAt(25, 71, 3), " 40") << "the status rows drawn anew";
     EXPECT_EQ(Text(24), row24);
     EXPECT_EQ(Colours(24), colours24) << "no mark";
-    EXPECT_EQ(s.screen.helpLineShown, 0);
+    EXPECT_FALSE(s.screen.helpLineShown);
 }
 
 TEST_F(SysopKeysTest, DisplaySwitchHidesTheMirrorWhichGoesOnAndComesBackWhole) {
@@ -159,7 +159,7 @@ TEST_F(SysopKeysTest, DisplaySwitchHidesTheMirrorWhichGoesOnAndComesBackWhole) {
     const std::string statusBefore = Text(24);
 
     Press(scan::F9);
-    EXPECT_EQ(s.screen.displayOn, 0);
+    EXPECT_FALSE(s.screen.displayOn);
     EXPECT_FALSE(console.Shown());
     EXPECT_EQ(TextAt(5, 1, 17), "Pick three digits") << "the model is left as it was";
     ShowText(door, "Your picks: 4 5 6", {.fg = 14, .row = 6, .col = 1});
@@ -172,17 +172,17 @@ TEST_F(SysopKeysTest, DisplaySwitchHidesTheMirrorWhichGoesOnAndComesBackWhole) {
     EXPECT_EQ(Text(24), statusBefore) << "no status rows drawn while off";
     EXPECT_NE(Sent().find("Your picks: 4 5 6"), std::string::npos) << "the caller still sees it";
     EXPECT_EQ(s.writeBack.sysopTimeAdjust, -5) << "the keys keep working";
-    EXPECT_EQ(s.screen.helpLineShown, 1);
+    EXPECT_TRUE(s.screen.helpLineShown);
 
     Press(scan::F9);
-    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_TRUE(s.screen.displayOn);
     EXPECT_TRUE(console.Shown());
     EXPECT_EQ(TextAt(5, 1, 17), "Pick three digits");
     EXPECT_EQ(TextAt(6, 1, 17), "Your picks: 4 5 6");
     EXPECT_EQ(TextAt(24, 1, 24), "7 (28800E) Ann Lindqvist");
     EXPECT_EQ(TextAt(25, 71, 3), " 50");
     EXPECT_EQ(Colours(25), std::string(80, 'w'));
-    EXPECT_EQ(s.screen.helpLineShown, 0) << "the redraw puts the legend away";
+    EXPECT_FALSE(s.screen.helpLineShown) << "the redraw puts the legend away";
     EXPECT_TRUE(console.Model().CursorVisible());
     EXPECT_EQ(console.Model().CursorRow(), s.screen.cursorRow)
         << "the cursor where the caller's is";
@@ -239,7 +239,7 @@ TEST_F(SysopKeysTest, EscapeAndChatKeysOutsideTheirPlaceDoNothing) {
     UpdateStatusLine(door);
     const std::string before = Text(24) + Text(25);
     EXPECT_FALSE(HandleSysopKey(door, "\x1b")) << "ESC outside chat is an ordinary key";
-    door.session.screen.chatActive = 1;
+    door.session.screen.chatActive = true;
     EXPECT_FALSE(Press(scan::F10)) << "F10 during chat";
     EXPECT_TRUE(HandleSysopKey(door, "\x1b")) << "ESC during chat ends the chat line";
     EXPECT_FALSE(Press(scan::PgUp));
@@ -261,7 +261,7 @@ TEST_F(SysopKeysTest, KeysPressedWhileThePromptWaitsAreServedThere) {
     EXPECT_EQ(s.writeBack.sysopTimeAdjust, -5);
     EXPECT_EQ(s.account.securityLevel, 51);
     EXPECT_EQ(legend.substr(2, 8), "F3=Print");
-    EXPECT_EQ(s.screen.helpLineShown, 1);
+    EXPECT_TRUE(s.screen.helpLineShown);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ class TerminalDetectTest : public test::DoorTest {
     // A remote caller on an open line whose terminal is not known yet; the character set is
     // forced, so only the RIP and ANSI probes go out.
     void SetUp() override {
-        door.session.port.localMode = 0;
-        door.session.screen.displayOn = -1;
+        door.session.port.localMode = false;
+        door.session.screen.displayOn = true;
         door.charsetForced = true;
         OpenLine();
     }
@@ -36,7 +36,7 @@ class TerminalDetectTest : public test::DoorTest {
 TEST_F(TerminalDetectTest, CursorReportToTheFirstRequestIsAnsiAndTheRestIsPurged) {
     clock.ScheduleAt(300, [&] { line->Feed("\x1b[12;1R"); });
     DetectTerminal(door);
-    EXPECT_EQ(door.session.screen.ansiActive, -1);
+    EXPECT_TRUE(door.session.screen.ansiActive);
     EXPECT_EQ(Sent(), kAnsiProbe) << "one request, and no RIP probe unless wanted";
     EXPECT_EQ(clock.MonotonicMs(), 300) << "the wait ends with the report";
     EXPECT_EQ(port.CharsWaiting(), 0) << "the rest of the answer was purged";
@@ -45,7 +45,7 @@ TEST_F(TerminalDetectTest, CursorReportToTheFirstRequestIsAnsiAndTheRestIsPurged
 TEST_F(TerminalDetectTest, CursorReportToTheSecondRequestIsAnsi) {
     clock.ScheduleAt(WaitUnitsToMs(2) + 100, [&] { line->Feed("\x1b[3;7R"); });
     DetectTerminal(door);
-    EXPECT_EQ(door.session.screen.ansiActive, -1);
+    EXPECT_TRUE(door.session.screen.ansiActive);
     EXPECT_EQ(Sent(), std::string(kAnsiProbe) + kAnsiProbe);
     EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(2) + 100);
 }
@@ -53,16 +53,16 @@ TEST_F(TerminalDetectTest, CursorReportToTheSecondRequestIsAnsi) {
 TEST_F(TerminalDetectTest, NoAnswerAsksTwiceAndLeavesAnsiUnchanged) {
     line->Feed("\x1b[1;1R");  // arrived before the request: purged, it does not count
     DetectTerminal(door);
-    EXPECT_EQ(door.session.screen.ansiActive, 0);
+    EXPECT_FALSE(door.session.screen.ansiActive);
     EXPECT_EQ(Sent(), std::string(kAnsiProbe) + kAnsiProbe);
     EXPECT_EQ(clock.MonotonicMs(), 2 * WaitUnitsToMs(2)) << "about 4 seconds";
 }
 
 TEST_F(TerminalDetectTest, ProbesWithoutAnswerClearNoFlag) {
     DoorSession& s = door.session;
-    s.screen.ripProbeWanted = 1;
-    s.screen.ripActive = 1;
-    s.screen.ansiActive = -1;  // as a drop file can set it
+    s.screen.ripProbeWanted = true;
+    s.screen.ripActive = true;
+    s.screen.ansiActive = true;  // as a drop file can set it
     // The RIP query and the first request leave together; the second request only once the
     // first has had its full wait.
     std::string sentEarly;
@@ -70,8 +70,8 @@ TEST_F(TerminalDetectTest, ProbesWithoutAnswerClearNoFlag) {
     clock.ScheduleAt(1, [&] { sentEarly = Sent(); });
     clock.ScheduleAt(3 * WaitUnitsToMs(1) - 1, [&] { sentBeforeSecond = Sent(); });
     DetectTerminal(door);
-    EXPECT_EQ(s.screen.ripActive, 1);
-    EXPECT_EQ(s.screen.ansiActive, -1);
+    EXPECT_TRUE(s.screen.ripActive);
+    EXPECT_TRUE(s.screen.ansiActive);
     EXPECT_EQ(sentEarly, std::string(kRipProbe) + kAnsiProbe);
     EXPECT_EQ(sentBeforeSecond, sentEarly);
     EXPECT_EQ(Sent(), std::string(kRipProbe) + kAnsiProbe + kAnsiProbe);
@@ -82,8 +82,8 @@ TEST_F(TerminalDetectTest, ProbesWithoutAnswerClearNoFlag) {
 struct AnswerCase {
     const char* what;
     std::vector<std::pair<int64_t, std::string>> answers;
-    i16 ripActive;
-    i16 ansiActive;
+    bool ripActive;
+    bool ansiActive;
     int64_t endsAtMs;
     std::string sent;
 };
@@ -92,7 +92,7 @@ class AnswerTable : public TerminalDetectTest, public testing::WithParamInterfac
 
 TEST_P(AnswerTable, WaitEndsWithTheWholeReport) {
     const AnswerCase& c = GetParam();
-    door.session.screen.ripProbeWanted = 1;
+    door.session.screen.ripProbeWanted = true;
     for (const auto& [atMs, bytes] : c.answers) {
         clock.ScheduleAt(atMs, [this, text = bytes] { line->Feed(text); });
     }
@@ -112,80 +112,82 @@ const int64_t kBothTriesOver = kFirstTryOver + WaitUnitsToMs(2);
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnswerTable,
     testing::Values(
-        AnswerCase{"RIP and report at once", {{40, "RIPSCRIP015400\x1b[24;80R"}}, 1, -1, 40, kBoth},
-        AnswerCase{"report only", {{25, "\x1b[1;1R"}}, 0, -1, 25, kBoth},
+        AnswerCase{
+            "RIP and report at once", {{40, "RIPSCRIP015400\x1b[24;80R"}}, true, true, 40, kBoth},
+        AnswerCase{"report only", {{25, "\x1b[1;1R"}}, false, true, 25, kBoth},
         AnswerCase{
             "report split over the first second",
             {{10, "RIPSCRIP"}, {WaitUnitsToMs(1) - 10, "\x1b[12;"}, {WaitUnitsToMs(1) + 30, "1R"}},
-            1,
-            -1,
+            true,
+            true,
             WaitUnitsToMs(1) + 30,
             kBoth},
         AnswerCase{"RIP answer late but before the report",
                    {{WaitUnitsToMs(1) + 50, "ripscrip\x1b[5;5R"}},
-                   1,
-                   -1,
+                   true,
+                   true,
                    WaitUnitsToMs(1) + 50,
                    kBoth},
         AnswerCase{"a RIP answer with a [ is no ANSI answer",
                    {{200, "\x1b[?1;0c"}},
-                   0,
-                   0,
+                   false,
+                   false,
                    kBothTriesOver,
                    kBothAndAgain},
         AnswerCase{"a [ that never becomes a report still names ANSI",
                    {{WaitUnitsToMs(1) + 200, "\x1b["}},
-                   0,
-                   -1,
+                   false,
+                   true,
                    kFirstTryOver,
                    kBoth},
         AnswerCase{"report to the second request",
                    {{kFirstTryOver + 70, "\x1b[3;3R"}},
-                   0,
-                   -1,
+                   false,
+                   true,
                    kFirstTryOver + 70,
                    kBothAndAgain}));
 
 struct RipReplyCase {
     std::string reply;
-    i16 ripActive;
+    bool ripActive;
 };
 
 class RipReplyTable : public TerminalDetectTest,
                       public testing::WithParamInterface<RipReplyCase> {};
 
 TEST_P(RipReplyTable, SetsRipWhenTheReplyNamesRip) {
-    door.session.screen.ripProbeWanted = 1;
+    door.session.screen.ripProbeWanted = true;
     clock.ScheduleAt(200, [&] { line->Feed(GetParam().reply); });
     clock.ScheduleAt(WaitUnitsToMs(1) + 200, [&] { line->Feed("\x1b[5;1R"); });
     DetectTerminal(door);
     EXPECT_EQ(door.session.screen.ripActive, GetParam().ripActive) << GetParam().reply;
-    EXPECT_EQ(door.session.screen.ansiActive, -1) << "the ANSI probe follows";
+    EXPECT_TRUE(door.session.screen.ansiActive) << "the ANSI probe follows";
     EXPECT_EQ(Sent(), std::string(kRipProbe) + kAnsiProbe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, RipReplyTable,
-                         testing::Values(RipReplyCase{"ripscrip015400\r", 1},
-                                         RipReplyCase{"RIPSCRIP015400", 1},
-                                         RipReplyCase{"\x1b[?1;0cRiP", 1},
-                                         RipReplyCase{"\x1b[?1;0c", 0}, RipReplyCase{"R I P", 0}));
+                         testing::Values(RipReplyCase{"ripscrip015400\r", true},
+                                         RipReplyCase{"RIPSCRIP015400", true},
+                                         RipReplyCase{"\x1b[?1;0cRiP", true},
+                                         RipReplyCase{"\x1b[?1;0c", false},
+                                         RipReplyCase{"R I P", false}));
 
 TEST_F(TerminalDetectTest, LocalSessionIsAnsiAndSendsNothing) {
-    door.session.port.localMode = 1;
-    door.session.screen.ripProbeWanted = 1;
+    door.session.port.localMode = true;
+    door.session.screen.ripProbeWanted = true;
     DetectTerminal(door);
-    EXPECT_EQ(door.session.screen.ansiActive, -1);
-    EXPECT_EQ(door.session.screen.ripActive, 0);
+    EXPECT_TRUE(door.session.screen.ansiActive);
+    EXPECT_FALSE(door.session.screen.ripActive);
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(clock.MonotonicMs(), 0);
 }
 
 TEST_F(TerminalDetectTest, HangUpDuringTheProbesIsLeftForTheCallerToServe) {
-    door.session.screen.ripProbeWanted = 1;
+    door.session.screen.ripProbeWanted = true;
     port.EnableCarrierEvent(true);
     clock.ScheduleAt(500, [&] { line->HangUp(); });
     EXPECT_EQ(RunToEnd([&] { DetectTerminal(door); }), -1) << "the probes do not end the program";
-    EXPECT_EQ(door.session.screen.ansiActive, 0);
+    EXPECT_FALSE(door.session.screen.ansiActive);
     EXPECT_TRUE(port.TakeCarrierLoss()) << "the loss is pending";
 }
 
@@ -205,7 +207,7 @@ class CharsetTable : public TerminalDetectTest, public testing::WithParamInterfa
     void SetUp() override {
         TerminalDetectTest::SetUp();
         door.charsetForced = false;
-        door.session.screen.ripProbeWanted = 1;
+        door.session.screen.ripProbeWanted = true;
     }
 };
 
@@ -217,7 +219,7 @@ TEST_P(CharsetTable, ReportsAColumnApartAreUtf8) {
     DetectTerminal(door);
     EXPECT_EQ(door.callerCharset, c.charset) << c.what;
     EXPECT_EQ(port.SpeaksUtf8(), std::string(c.charset) == "UTF-8") << c.what;
-    EXPECT_EQ(door.session.screen.ansiActive, -1) << c.what;
+    EXPECT_TRUE(door.session.screen.ansiActive) << c.what;
     EXPECT_EQ(clock.MonotonicMs(), c.endsAtMs) << c.what;
     EXPECT_EQ(Sent().substr(0, 3 + sizeof kCharsetRequests - 1),
               std::string(kRipProbe) + kCharsetRequests)
@@ -246,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TerminalDetectTest, SilentTerminalKeepsCp437AndTheFullWaits) {
     door.charsetForced = false;
-    door.session.screen.ripProbeWanted = 1;
+    door.session.screen.ripProbeWanted = true;
     DetectTerminal(door);
     EXPECT_EQ(door.callerCharset, "CP437");
     EXPECT_FALSE(port.SpeaksUtf8());
@@ -278,12 +280,12 @@ class LateRipTable : public TerminalDetectTest, public testing::WithParamInterfa
 
 TEST_P(LateRipTable, AnswerAfterTheReport) {
     const LateRipCase& c = GetParam();
-    door.session.screen.ripProbeWanted = 1;
+    door.session.screen.ripProbeWanted = true;
     clock.ScheduleAt(40, [&] { line->Feed("\x1b[5;5R"); });
     clock.ScheduleAt(c.answerAtMs, [&] { line->Feed("RIPSCRIP015400"); });
     DetectTerminal(door);
     EXPECT_EQ(clock.MonotonicMs(), 40) << "the title does not wait for it";
-    EXPECT_EQ(door.session.screen.ripActive, 0);
+    EXPECT_FALSE(door.session.screen.ripActive);
     AwaitLateRipAnswer(door);
     EXPECT_EQ(clock.MonotonicMs(), std::min(c.answerAtMs, WaitUnitsToMs(1))) << c.what;
     clock.Advance(std::max<int64_t>(0, c.answerAtMs - clock.MonotonicMs()) + 200);
@@ -302,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LateRipCase{"after the window", WaitUnitsToMs(1) + 300, 0}));
 
 TEST_F(TerminalDetectTest, LateRipAnswerAmongTheKeysOfTheTitleIsRip) {
-    door.session.screen.ripProbeWanted = 1;
+    door.session.screen.ripProbeWanted = true;
     clock.ScheduleAt(40, [&] { line->Feed("\x1b[5;5RRIP"); });
     DetectTerminal(door);
     clock.Advance(60);  // the answer's rest, a packet later
@@ -310,19 +312,19 @@ TEST_F(TerminalDetectTest, LateRipAnswerAmongTheKeysOfTheTitleIsRip) {
     std::string keys;
     for (int k; (k = TakeCallerKey(door)) >= 0;) keys += static_cast<char>(k);
     EXPECT_EQ(keys, "n");
-    EXPECT_EQ(door.session.screen.ripActive, 1);
+    EXPECT_TRUE(door.session.screen.ripActive);
 }
 
 class OpenCallerPortTest : public test::DoorTest {
   protected:
     void SetUp() override {
-        door.session.port.localMode = 0;
-        door.session.screen.displayOn = -1;
+        door.session.port.localMode = false;
+        door.session.screen.displayOn = true;
     }
 };
 
 TEST_F(OpenCallerPortTest, AnsweringStreamOpensQuietlyWithTheEventArmed) {
-    door.session.port.useFossil = 1;
+    door.session.port.useFossil = true;
     door.session.port.comPort = 2;
     OpenCallerPort(door);
     EXPECT_EQ(door.session.port.fossilStatus, kFossilSignature);
@@ -351,9 +353,9 @@ TEST_F(OpenCallerPortTest, SerialDeviceOpensWithTheEventArmedAndTheIrqKept) {
 }
 
 TEST_F(OpenCallerPortTest, SilentStreamIsToldCentredInBlinkingBrightRed) {
-    door.session.port.useFossil = 1;
-    door.session.screen.ansiActive = -1;  // as the drop file said
-    door.session.screen.graphicsAllowed = -1;
+    door.session.port.useFossil = true;
+    door.session.screen.ansiActive = true;  // as the drop file said
+    door.session.screen.graphicsAllowed = true;
     door.session.bbs.dropFileKind = dropkind::kGtUser;  // the exit has nothing to write back
     line->HangUp();
     EXPECT_EQ(RunToEnd([&] { OpenCallerPort(door); }), 0);

@@ -49,12 +49,12 @@ TEST_P(CallInfoFormTable, RealisticFileFillsEveryField) {
     EXPECT_EQ(s.bbs.dropFileKind, dropkind::kCallInfo);
     EXPECT_EQ(s.account.userName, "Ann Lindqvist");
     EXPECT_EQ(s.port.connectSpeed, "9600");
-    EXPECT_EQ(s.port.localMode, 0);
+    EXPECT_FALSE(s.port.localMode);
     EXPECT_EQ(s.account.city, "Malmo, Sweden");
     EXPECT_EQ(s.account.securityLevel, 50);
     EXPECT_EQ(s.account.minutesAtEntry, 45);
     EXPECT_EQ(s.account.graphicsText, "COLOR");
-    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_TRUE(s.screen.graphicsAllowed);
     EXPECT_EQ(s.account.password, "SECRET");
     EXPECT_EQ(s.account.userRecord, 112);
     EXPECT_EQ(s.writeBack.minutesUsed, 12);
@@ -86,11 +86,11 @@ TEST_P(CallInfoFormTable, RealisticFileFillsEveryField) {
     EXPECT_EQ(s.port.portSpeed, "38400");
     EXPECT_EQ(s.lines.callInfo.line32, "Y");
     EXPECT_EQ(s.lines.callInfo.line33, "MNP/V42bis");
-    EXPECT_EQ(s.port.errorCorrected, -1);
+    EXPECT_TRUE(s.port.errorCorrected);
     EXPECT_EQ(s.lines.callInfo.line34, "N");
     EXPECT_EQ(s.bbs.nodeNumber, 2);
     EXPECT_EQ(s.lines.callInfo.line36, "0");
-    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_TRUE(s.screen.displayOn);
 }
 
 TEST_P(CallInfoFormTable, WrittenBackWithTheSessionsChangesUnderItsOwnName) {
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RateCase {
     std::string line2;
     std::string connectSpeed;
-    i16 localMode;
+    bool localMode;
 };
 
 class CallInfoRateTable : public CallInfoTest, public testing::WithParamInterface<RateCase> {};
@@ -132,12 +132,14 @@ TEST_P(CallInfoRateTable, CodeGivesTheRateAndTheRateGoesBackAsTheCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CallInfoRateTable,
-                         testing::Values(RateCase{"0", "2400", 0}, RateCase{"1", "300", 0},
-                                         RateCase{"2", "1200", 0}, RateCase{"3", "9600", 0},
-                                         RateCase{"4", "19200", 0}, RateCase{"5", "LOCAL", 1},
+                         testing::Values(RateCase{"0", "2400", false}, RateCase{"1", "300", false},
+                                         RateCase{"2", "1200", false}, RateCase{"3", "9600", false},
+                                         RateCase{"4", "19200", false},
+                                         RateCase{"5", "LOCAL", true},
                                          // Texts that are no code stay as they were read.
-                                         RateCase{"7", "7", 0}, RateCase{"14400", "14400", 0},
-                                         RateCase{"", "", 0}));
+                                         RateCase{"7", "7", false},
+                                         RateCase{"14400", "14400", false},
+                                         RateCase{"", "", false}));
 
 TEST_F(CallInfoTest, RateSetDuringTheSessionIsWrittenAsItsCode) {
     Read(Realistic());
@@ -162,7 +164,7 @@ TEST_F(CallInfoTest, UnknownRateCodeRoundTripsFromTheFixture) {
 TEST_F(CallInfoTest, LocalMarkersMakeTheSessionLocal) {
     Read(DropFileFixture("call_info/local-CALLINFO.BBS"));
     EXPECT_EQ(door.session.port.connectSpeed, "LOCAL");
-    EXPECT_EQ(door.session.port.localMode, 1);
+    EXPECT_TRUE(door.session.port.localMode);
     EXPECT_EQ(door.session.port.comPort, 0);
     WriteCallInfo(door);
     const std::string written = dir.Read("CALLINFO.BBS");
@@ -174,14 +176,14 @@ TEST_F(CallInfoTest, LocalMarkersMakeTheSessionLocal) {
 TEST_F(CallInfoTest, LineTwentyEightLocalInAnyCaseWinsOverARateCode) {
     Read(WithLine(Realistic(), 28, "Local"));
     EXPECT_EQ(door.session.port.connectSpeed, "LOCAL");
-    EXPECT_EQ(door.session.port.localMode, 1);
+    EXPECT_TRUE(door.session.port.localMode);
     EXPECT_EQ(door.session.port.comPort, 2) << "the port line still names the port";
 }
 
 TEST_F(CallInfoTest, PortOutsideOneToFifteenMakesTheSessionLocal) {
-    for (const auto& [line29, port, local] : std::vector<std::tuple<std::string, i16, i16>>{
-             {"COM15", 15, 0}, {"COM16", 0, 1}, {"COM0", 0, 1}, {"COM1:", 1, 0}}) {
-        door.session.port.localMode = 0;
+    for (const auto& [line29, port, local] : std::vector<std::tuple<std::string, i16, bool>>{
+             {"COM15", 15, false}, {"COM16", 0, true}, {"COM0", 0, true}, {"COM1:", 1, false}}) {
+        door.session.port.localMode = false;
         Read(WithLine(Realistic(), 29, line29));
         EXPECT_EQ(door.session.port.comPort, port) << line29;
         EXPECT_EQ(door.session.port.localMode, local) << line29;
@@ -206,7 +208,7 @@ TEST_F(CallInfoTest, ShortFileIsReadAndStillWrittenWithThirtySixLines) {
     EXPECT_EQ(s.bbs.nodeNumber, 1);
     EXPECT_EQ(s.port.portSpeed, "before");
     EXPECT_EQ(s.lines.callInfo.line33, "");
-    EXPECT_EQ(s.port.errorCorrected, 0) << "no line 33: no error correction";
+    EXPECT_FALSE(s.port.errorCorrected) << "no line 33: no error correction";
     door.session.writeBack.minutesLeft = 44;
     door.session.writeBack.minutesUsed = 13;
     door.session.port.portSpeed = "";
@@ -227,9 +229,9 @@ TEST_F(CallInfoTest, NodeBelowOneIsRaisedToOne) {
 }
 
 TEST_F(CallInfoTest, MnpAnywhereInLineThirtyThreeMeansErrorCorrection) {
-    for (const auto& [line33, corrected] : std::vector<std::pair<std::string, i16>>{
-             {"V42/MNP5", -1}, {"MNP", -1}, {"mnp", 0}, {"V.34", 0}}) {
-        door.session.port.errorCorrected = 0;
+    for (const auto& [line33, corrected] : std::vector<std::pair<std::string, bool>>{
+             {"V42/MNP5", true}, {"MNP", true}, {"mnp", false}, {"V.34", false}}) {
+        door.session.port.errorCorrected = false;
         Read(WithLine(Realistic(), 33, line33));
         EXPECT_EQ(door.session.port.errorCorrected, corrected) << line33;
     }
@@ -243,8 +245,8 @@ TEST_F(CallInfoTest, LastCallDateIsLineEighteensDateWithDashes) {
 }
 
 TEST_F(CallInfoTest, GraphicsOnlyForColorExactly) {
-    for (const auto& [line6, allowed] : std::vector<std::pair<std::string, i16>>{
-             {"COLOR", -1}, {"color", 0}, {"MONO", 0}, {"", 0}}) {
+    for (const auto& [line6, allowed] : std::vector<std::pair<std::string, bool>>{
+             {"COLOR", true}, {"color", false}, {"MONO", false}, {"", false}}) {
         Read(WithLine(Realistic(), 6, line6));
         EXPECT_EQ(door.session.screen.graphicsAllowed, allowed) << line6;
     }

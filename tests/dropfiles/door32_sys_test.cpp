@@ -69,7 +69,7 @@ TEST_F(Door32SysTest, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     EXPECT_EQ(s.account.securityLevel, doorSys.account.securityLevel);
     EXPECT_EQ(s.bbs.nodeNumber, doorSys.bbs.nodeNumber);
     EXPECT_EQ(s.screen.graphicsAllowed, doorSys.screen.graphicsAllowed);
-    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_TRUE(s.screen.graphicsAllowed);
     EXPECT_EQ(s.port.localMode, doorSys.port.localMode);
     // That BBS caps the minutes of DOOR32.SYS at 546 and writes DOOR.SYS's own 256: each file
     // gives the door what it says.
@@ -78,7 +78,7 @@ TEST_F(Door32SysTest, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     EXPECT_EQ(s.bbs.systemName, "DoorTest");
     EXPECT_EQ(s.account.userRecord, 1);
     EXPECT_EQ(s.port.connectSpeed, "115200");
-    EXPECT_EQ(s.port.useFossil, 1) << "the stream without /FD";
+    EXPECT_TRUE(s.port.useFossil) << "the stream without /FD";
     EXPECT_EQ(line->Opens(), 1);
     EXPECT_TRUE(line->LastRequest().fossil);
     EXPECT_EQ(line->LastRequest().inheritedDescriptor, 0) << "standard input and output";
@@ -87,7 +87,7 @@ TEST_F(Door32SysTest, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
 struct CommCase {
     std::string type;
     std::string handle;
-    i16 localMode;
+    bool localMode;
     int opens;                ///< lines opened by start-up
     int inheritedDescriptor;  ///< in the request of the open: 0 for standard I/O
     std::string connectSpeed;
@@ -100,7 +100,7 @@ TEST_P(Door32SysCommTable, CommTypeAndHandleSayWhereTheCallerIs) {
     ASSERT_EQ(Start(WithLine(WithLine(kTelnetCaller, 1, c.type), 2, c.handle)), -1);
     EXPECT_EQ(door.session.port.localMode, c.localMode);
     EXPECT_EQ(door.session.port.connectSpeed, c.connectSpeed);
-    EXPECT_EQ(door.session.port.comPort, c.localMode == 1 ? 0 : 1);
+    EXPECT_EQ(door.session.port.comPort, c.localMode ? 0 : 1);
     EXPECT_EQ(line->Opens(), c.opens);
     if (c.opens > 0) {
         EXPECT_TRUE(line->LastRequest().fossil);
@@ -108,13 +108,15 @@ TEST_P(Door32SysCommTable, CommTypeAndHandleSayWhereTheCallerIs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, Door32SysCommTable,
-    testing::Values(CommCase{"0", "0", 1, 0, -1, "LOCAL"}, CommCase{"0", "9", 1, 0, -1, "LOCAL"},
-                    CommCase{"2", "-1", 0, 1, 0, "38400"}, CommCase{"1", "0", 0, 1, 0, "38400"},
-                    CommCase{"2", "2", 0, 1, 0, "38400"}, CommCase{"2", "3", 0, 1, 3, "38400"},
-                    CommCase{" 1 ", "7 ", 0, 1, 7, "38400"},
-                    CommCase{"+2", "1023", 0, 1, 1023, "38400"}));
+INSTANTIATE_TEST_SUITE_P(Lines, Door32SysCommTable,
+                         testing::Values(CommCase{"0", "0", true, 0, -1, "LOCAL"},
+                                         CommCase{"0", "9", true, 0, -1, "LOCAL"},
+                                         CommCase{"2", "-1", false, 1, 0, "38400"},
+                                         CommCase{"1", "0", false, 1, 0, "38400"},
+                                         CommCase{"2", "2", false, 1, 0, "38400"},
+                                         CommCase{"2", "3", false, 1, 3, "38400"},
+                                         CommCase{" 1 ", "7 ", false, 1, 7, "38400"},
+                                         CommCase{"+2", "1023", false, 1, 1023, "38400"}));
 
 TEST_F(Door32SysTest, InheritedDescriptorStaysForTheIdleRefreshesReopen) {
     ASSERT_EQ(Start(WithLine(kTelnetCaller, 2, "6")), -1);
@@ -139,8 +141,8 @@ TEST_F(Door32SysTest, MinutesAreHeldToSixteenBits) {
 }
 
 TEST_F(Door32SysTest, EmulationOfAnsiAndUpAllowsColour) {
-    for (const auto& [emulation, allowed] : std::vector<std::pair<std::string, i16>>{
-             {"0", 0}, {"1", -1}, {"2", -1}, {"4", -1}, {"", 0}}) {
+    for (const auto& [emulation, allowed] : std::vector<std::pair<std::string, bool>>{
+             {"0", false}, {"1", true}, {"2", true}, {"4", true}, {"", false}}) {
         door.session = DoorSession{};
         ASSERT_EQ(Start(WithLine(kTelnetCaller, 10, emulation)), -1) << emulation;
         EXPECT_EQ(door.session.screen.graphicsAllowed, allowed) << emulation;
@@ -150,7 +152,7 @@ TEST_F(Door32SysTest, EmulationOfAnsiAndUpAllowsColour) {
 TEST_F(Door32SysTest, FileWithoutTheLastLinesTakesNodeOne) {
     ASSERT_EQ(Start("0\r\n0\r\n0\r\nBBS\r\n1\r\nBob\r\nbob\r\n10\r\n30\r\n"), -1);
     EXPECT_EQ(door.session.bbs.nodeNumber, 1);
-    EXPECT_EQ(door.session.screen.graphicsAllowed, 0);
+    EXPECT_FALSE(door.session.screen.graphicsAllowed);
     EXPECT_EQ(door.session.account.minutesAtEntry, 30);
     EXPECT_EQ(door.session.account.logonTime, "12:00") << "no logon time in the file: the start";
 }

@@ -45,6 +45,7 @@ struct Field {
 
 #define TEXT(f) #f, [](const DoorSession& s) { return s.f; }
 #define NUMBER(f) #f, [](const DoorSession& s) { return std::to_string(s.f); }
+#define FLAG(f) #f, [](const DoorSession& s) { return std::string(s.f ? "yes" : "no"); }
 
 void ExpectFields(const DoorSession& s, const std::vector<Field>& fields) {
     for (const Field& field : fields) EXPECT_EQ(field.value(s), field.expected) << field.name;
@@ -64,16 +65,16 @@ TEST_P(DoorSysFormTable, RealisticFileFillsEveryField) {
                                    {NUMBER(bbs.dropFileKind), "3"},
                                    {TEXT(port.comPortName), "COM2:"},
                                    {NUMBER(port.comPort), "2"},
-                                   {NUMBER(port.localMode), "0"},
+                                   {FLAG(port.localMode), "no"},
                                    {TEXT(lines.doorSys.baudLine), "28800"},
                                    {TEXT(port.connectSpeed), "28800"},
                                    {NUMBER(port.dataBits), "8"},
                                    {NUMBER(bbs.nodeNumber), "2"},
                                    {TEXT(port.portSpeed), "38400"},
-                                   {NUMBER(screen.displayOn), "-1"},
-                                   {NUMBER(writeBack.printerOn), "0"},
-                                   {NUMBER(writeBack.pageBell), "-1"},
-                                   {NUMBER(writeBack.callerAlarm), "0"},
+                                   {FLAG(screen.displayOn), "yes"},
+                                   {FLAG(writeBack.printerOn), "no"},
+                                   {FLAG(writeBack.pageBell), "yes"},
+                                   {FLAG(writeBack.callerAlarm), "no"},
                                    {TEXT(account.userName), "Ann Lindqvist"},
                                    {TEXT(account.city), "Malmo, Sweden"},
                                    {TEXT(account.homePhone), "040-555-1234"},
@@ -85,7 +86,7 @@ TEST_P(DoorSysFormTable, RealisticFileFillsEveryField) {
                                    {TEXT(account.secondsLeftText), "2700"},
                                    {NUMBER(account.minutesAtEntry), "45"},
                                    {TEXT(account.graphicsText), "GR"},
-                                   {NUMBER(screen.graphicsAllowed), "-1"},
+                                   {FLAG(screen.graphicsAllowed), "yes"},
                                    {NUMBER(account.pageLength), "24"},
                                    {TEXT(account.expertMode), "N"},
                                    {TEXT(account.conferencesRegistered), "1,2,5"},
@@ -103,7 +104,7 @@ TEST_P(DoorSysFormTable, RealisticFileFillsEveryField) {
                                    {TEXT(lines.doorSys.sysopName), "Sam Sysop"},
                                    {TEXT(account.aliasName), "Annie"},
                                    {TEXT(account.eventTime), "02:30"},
-                                   {NUMBER(port.errorCorrected), "1"},
+                                   {FLAG(port.errorCorrected), "yes"},
                                    {TEXT(account.ansiInNgMode), "N"},
                                    {TEXT(account.recordLockingText), "Y"},
                                    {NUMBER(account.defaultColor), "7"},
@@ -126,9 +127,9 @@ TEST_P(DoorSysFormTable, WrittenBackWithTheSessionsChangesUnderItsOwnName) {
     Read(DropFileFixture(GetParam().fixture), GetParam().fileName);
     DoorSession& s = door.session;
     s.writeBack.minutesLeft = 38;
-    s.writeBack.printerOn = -1;  // the SysOp's keys: printer on, bell off, alarm on
-    s.writeBack.pageBell = 0;
-    s.writeBack.callerAlarm = -1;
+    s.writeBack.printerOn = true;  // the SysOp's keys: printer on, bell off, alarm on
+    s.writeBack.pageBell = false;
+    s.writeBack.callerAlarm = true;
     s.account.securityLevel = 60;
     WriteDoorSys(door);
 
@@ -149,18 +150,47 @@ INSTANTIATE_TEST_SUITE_P(
                     FormCase{"LfOnlyLowerCaseName", "door_sys/lf-only/door.sys", "door.sys"}),
     [](const testing::TestParamInfo<FormCase>& info) { return info.param.name; });
 
+// Each of the four flags the SysOp switches goes back on its own line, as "Y" when on and
+// "N" when off, whatever the other three are.
+TEST_F(DoorSysTest, EachSysopFlagGoesBackAsYOrNOnItsOwnLine) {
+    struct Case {
+        int line;
+        bool& (*flag)(DoorSession&);
+    } cases[] = {{6, [](DoorSession& s) -> bool& { return s.screen.displayOn; }},
+                 {7, [](DoorSession& s) -> bool& { return s.writeBack.printerOn; }},
+                 {8, [](DoorSession& s) -> bool& { return s.writeBack.pageBell; }},
+                 {9, [](DoorSession& s) -> bool& { return s.writeBack.callerAlarm; }}};
+    const std::string original = test::RemoteCallerDoorSys();
+    for (const Case& c : cases) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "line " << c.line << (on ? " on" : " off"));
+            Read(original);
+            door.session.writeBack.minutesLeft = 45;  // as read
+            for (const Case& other : cases) other.flag(door.session) = !on;
+            c.flag(door.session) = on;
+            WriteDoorSys(door);
+            // The last-call date goes back with dashes.
+            std::string expected = WithLine(original, 17, "12-20-26");
+            for (const Case& other : cases)
+                expected = WithLine(expected, other.line, on ? "N" : "Y");
+            expected = WithLine(expected, c.line, on ? "Y" : "N");
+            EXPECT_EQ(dir.Read("DOOR.SYS"), expected);
+        }
+    }
+}
+
 TEST_F(DoorSysTest, ThirtyTwoLineFileStaysThirtyTwoLinesWithTheNewMinutes) {
     Read(DropFileFixture("door_sys/short32-DOOR.SYS"));
     const DoorSession& s = door.session;
     EXPECT_EQ(s.account.lastCallDate, "01-02-93");
     EXPECT_EQ(s.account.graphicsText, "GR");
-    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_TRUE(s.screen.graphicsAllowed);
     EXPECT_EQ(s.account.aliasName, "") << "the missing lines give empty text";
     EXPECT_EQ(s.account.messagesLeft, 0);
     EXPECT_EQ(s.account.logonTime, "12:00") << "no logon time: the current time";
     EXPECT_EQ(s.account.logonMinute, 720);
     door.session.writeBack.minutesLeft = 17;
-    door.session.screen.displayOn = 0;
+    door.session.screen.displayOn = false;
     WriteDoorSys(door);
     EXPECT_EQ(dir.Read("DOOR.SYS"),
               "COM1:\r\n2400\r\n8\r\n1\r\n2400\r\nN\r\nY\r\nN\r\nN\r\n"
@@ -196,7 +226,7 @@ TEST_F(DoorSysTest, FileOfALinuxBbsComesBackAsItWasWithTheMinutesLeft) {
     Read(original);
     const DoorSession& s = door.session;
     EXPECT_EQ(s.port.comPort, 1);
-    EXPECT_EQ(s.port.localMode, 0);
+    EXPECT_FALSE(s.port.localMode);
     EXPECT_EQ(s.port.connectSpeed, "57600");
     EXPECT_EQ(s.account.minutesAtEntry, 256);
     EXPECT_EQ(s.account.aliasName, "tester");
@@ -209,7 +239,7 @@ TEST_F(DoorSysTest, FileOfALinuxBbsComesBackAsItWasWithTheMinutesLeft) {
 struct PortCase {
     std::string line1;
     i16 comPort;
-    i16 localMode;
+    bool localMode;
     std::string connectSpeed;
     std::string writtenBack;  ///< line 1 of the rewritten file
 };
@@ -227,13 +257,13 @@ TEST_P(DoorSysPortTable, FirstLineNamesThePortOrALocalSession) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, DoorSysPortTable,
-                         testing::Values(PortCase{"LOCAL", 0, 1, "LOCAL", "COM0:"},
-                                         PortCase{"local", 0, 1, "LOCAL", "COM0:"},
-                                         PortCase{"COM0:", 0, 1, "LOCAL", "COM0:"},
-                                         PortCase{"COM16:", 0, 1, "LOCAL", "COM16:"},
-                                         PortCase{"COM15:", 15, 0, "28800", "COM15:"},
-                                         PortCase{"COM1", 1, 0, "28800", "COM1"},
-                                         PortCase{"COM", 0, 1, "LOCAL", "COM"}));
+                         testing::Values(PortCase{"LOCAL", 0, true, "LOCAL", "COM0:"},
+                                         PortCase{"local", 0, true, "LOCAL", "COM0:"},
+                                         PortCase{"COM0:", 0, true, "LOCAL", "COM0:"},
+                                         PortCase{"COM16:", 0, true, "LOCAL", "COM16:"},
+                                         PortCase{"COM15:", 15, false, "28800", "COM15:"},
+                                         PortCase{"COM1", 1, false, "28800", "COM1"},
+                                         PortCase{"COM", 0, true, "LOCAL", "COM"}));
 
 TEST_F(DoorSysTest, LocalFirstLineFromTheFixtureIsWrittenBackAsComZero) {
     Read(DropFileFixture("door_sys/local-DOOR.SYS"));
@@ -258,7 +288,7 @@ TEST_F(DoorSysTest, FirstLineTooShortForAPortIsAnIllegalFunctionCallAtThirty) {
 struct GraphicsCase {
     std::string line20;
     std::string stored;
-    i16 allowed;
+    bool allowed;
 };
 
 class DoorSysGraphicsTable : public DoorSysTest,
@@ -273,10 +303,11 @@ TEST_P(DoorSysGraphicsTable, LineTwentyIsUpperCasedAndOnlyGrOrRipAllowColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DoorSysGraphicsTable,
-                         testing::Values(GraphicsCase{"gr", "GR", -1},
-                                         GraphicsCase{"Rip", "RIP", -1},
-                                         GraphicsCase{"NG", "NG", 0}, GraphicsCase{"7E", "7E", 0},
-                                         GraphicsCase{"", "", 0}));
+                         testing::Values(GraphicsCase{"gr", "GR", true},
+                                         GraphicsCase{"Rip", "RIP", true},
+                                         GraphicsCase{"NG", "NG", false},
+                                         GraphicsCase{"7E", "7E", false},
+                                         GraphicsCase{"", "", false}));
 
 TEST_F(DoorSysTest, EmptyLogonTimeTakesTheCurrentTimeAndIsWrittenBack) {
     clock.SetWallClock({2026, 12, 22, 9, 5, 41});
@@ -287,16 +318,14 @@ TEST_F(DoorSysTest, EmptyLogonTimeTakesTheCurrentTimeAndIsWrittenBack) {
     EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 44), "09:05");
 }
 
-TEST_F(DoorSysTest, ErrorCorrectionIsOneOnlyForACapitalY) {
-    for (const auto& [line38, expected] :
-         std::vector<std::pair<std::string, i16>>{{"Y", 1}, {"y", 0}, {"N", 0}, {"YES", 0}}) {
+TEST_F(DoorSysTest, ErrorCorrectionIsOnOnlyForACapitalYAndGoesBackAsYOrN) {
+    for (const auto& [line38, expected] : std::vector<std::pair<std::string, bool>>{
+             {"Y", true}, {"y", false}, {"N", false}, {"YES", false}}) {
         Read(WithLine(test::RemoteCallerDoorSys(), 38, line38));
         EXPECT_EQ(door.session.port.errorCorrected, expected) << line38;
+        WriteDoorSys(door);
+        EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 38), expected ? "Y" : "N") << line38;
     }
-    door.session.port.errorCorrected =
-        -1;  // as another format would store it: not the DOOR.SYS yes
-    WriteDoorSys(door);
-    EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 38), "N");
 }
 
 TEST_F(DoorSysTest, NumberTooBigForItsFieldIsAnOverflowAtThirty) {

@@ -33,7 +33,7 @@ TEST_F(DorInfoTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.lines.dorInfo.sysopLast, "HOLLOWAY");
     EXPECT_EQ(s.port.comPortName, "COM2");
     EXPECT_EQ(s.port.comPort, 2);
-    EXPECT_EQ(s.port.localMode, 0);
+    EXPECT_FALSE(s.port.localMode);
     EXPECT_EQ(s.lines.dorInfo.baudLine, "19200 BAUD,N,8,1");
     EXPECT_EQ(s.port.connectSpeed, "19200");
     EXPECT_EQ(s.port.portSpeed, "19200");
@@ -43,12 +43,12 @@ TEST_F(DorInfoTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.account.userName, "JOHN SMITH");
     EXPECT_EQ(s.account.city, "PORTLAND, OR");
     EXPECT_EQ(s.account.graphicsText, "1");
-    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_TRUE(s.screen.graphicsAllowed);
     EXPECT_EQ(s.account.securityLevel, 50);
     EXPECT_EQ(s.account.minutesAtEntry, 47);
     EXPECT_EQ(s.lines.dorInfo.line13, "-1");
     EXPECT_EQ(s.bbs.nodeNumber, 2);
-    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_TRUE(s.screen.displayOn);
     EXPECT_EQ(s.account.logonTime, "14:07");
     EXPECT_EQ(s.account.logonMinute, 14 * 60 + 7);
     EXPECT_EQ(s.account.timesOn, 1);
@@ -60,22 +60,22 @@ TEST_F(DorInfoTest, FixturesAsBbsesWriteThem) {
         const char* fixture;
         const char* name;
         i16 comPort;
-        i16 localMode;
+        bool localMode;
         const char* connectSpeed;
         i16 node;
         const char* userName;
         i32 level;
         i16 minutes;
-        i16 graphics;
+        bool graphics;
         const char* line13;
     } cases[] = {
-        {"dor_info/local/DORINFO1.DEF", "local/DORINFO1.DEF", 0, 1, "LOCAL", 1, "RICHARD HOLLOWAY",
-         255, 999, 0, ""},
-        {"dor_info/linux/dorinfo1.def", "linux/dorinfo1.def", 1, 0, "38400", 1, "Mary Ellen", 20,
-         120, -1, "1"},
+        {"dor_info/local/DORINFO1.DEF", "local/DORINFO1.DEF", 0, true, "LOCAL", 1,
+         "RICHARD HOLLOWAY", 255, 999, false, ""},
+        {"dor_info/linux/dorinfo1.def", "linux/dorinfo1.def", 1, false, "38400", 1, "Mary Ellen",
+         20, 120, true, "1"},
         // Twelve lines, the rate alone on line 5 and no line 13.
-        {"dor_info/short/DORINFO3.DEF", "short/DORINFO3.DEF", 3, 0, "9600", 3, "JOHN SMITH", 50, 30,
-         -1, ""},
+        {"dor_info/short/DORINFO3.DEF", "short/DORINFO3.DEF", 3, false, "9600", 3, "JOHN SMITH", 50,
+         30, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -112,7 +112,7 @@ TEST_F(DorInfoTest, PortOutsideOneToFifteenIsALocalSession) {
         PlaceWith("DORINFO1.DEF", c.port, "1");
         ReadDorInfo(door);
         EXPECT_EQ(door.session.port.comPort, c.comPort);
-        EXPECT_EQ(door.session.port.localMode, c.local ? 1 : 0);
+        EXPECT_EQ(door.session.port.localMode, c.local);
         EXPECT_EQ(door.session.port.connectSpeed, c.local ? "LOCAL" : "2400");
         EXPECT_EQ(door.session.port.comPortName, c.port) << "kept as read";
     }
@@ -136,8 +136,8 @@ TEST_F(DorInfoTest, NodeIsTheDigitInTheName) {
 }
 
 TEST_F(DorInfoTest, GraphicsZeroTurnsColourOff) {
-    for (const auto& [graphics, allowed] :
-         std::vector<std::pair<std::string, i16>>{{"0", 0}, {"1", -1}, {"2", -1}, {"", -1}}) {
+    for (const auto& [graphics, allowed] : std::vector<std::pair<std::string, bool>>{
+             {"0", false}, {"1", true}, {"2", true}, {"", true}}) {
         SCOPED_TRACE(graphics);
         door.session = DoorSession{};
         PlaceWith("DORINFO1.DEF", "COM1", graphics);
@@ -153,9 +153,9 @@ TEST_F(DorInfoTest, WrittenBackWithTheNewLevelAndMinutesAfterASignBlank) {
     DoorSession& s = door.session;
     s.writeBack.minutesLeft = 33;
     s.account.securityLevel = 60;
-    s.writeBack.printerOn = -1;  // flags the format has no line for change nothing
-    s.writeBack.pageBell = -1;
-    s.writeBack.callerAlarm = -1;
+    s.writeBack.printerOn = true;  // flags the format has no line for change nothing
+    s.writeBack.pageBell = true;
+    s.writeBack.callerAlarm = true;
     WriteDorInfo(door);
     EXPECT_EQ(dir.Read("NODE2/DORINFO2.DEF"),
               "THE CRYSTAL PALACE BBS\r\nRICHARD\r\nHOLLOWAY\r\nCOM2\r\n19200 BAUD,N,8,1\r\n0\r\n"

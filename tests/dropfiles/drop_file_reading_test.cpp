@@ -306,10 +306,10 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{std::string(400, '9'), kOverflows, kOverflows}));
 
 TEST(DropConversions, YesNoIsACapitalYAlone) {
-    EXPECT_EQ(DropYesNo("Y"), -1);
-    for (const char* no : {"y", "N", "YES", "", " Y", "1"}) EXPECT_EQ(DropYesNo(no), 0) << no;
-    EXPECT_EQ(YesNoText(-1), "Y");
-    for (i16 flag : {0, 1, -2}) EXPECT_EQ(YesNoText(flag), "N") << flag;
+    EXPECT_TRUE(DropYesNo("Y"));
+    for (const char* no : {"y", "N", "YES", "", " Y", "1"}) EXPECT_FALSE(DropYesNo(no)) << no;
+    EXPECT_EQ(YesNoText(true), "Y");
+    EXPECT_EQ(YesNoText(false), "N");
 }
 
 TEST(DropConversions, NumbersAreWrittenAsPlainDigits) {

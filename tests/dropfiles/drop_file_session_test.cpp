@@ -40,7 +40,7 @@ TEST_F(DropFileSessionTest, LocalDoorSysSessionWritesItsMinutesBack) {
     dir.Write("node1/door.sys", localDoorSys);
     EXPECT_EQ(Run("node1\\door.sys"), 0);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.port.localMode, 1);
+    EXPECT_TRUE(s.port.localMode);
     EXPECT_EQ(s.account.userName, "Ann Lindqvist");
     EXPECT_EQ(line->Opens(), 0) << "a session without a port opens no line";
     EXPECT_FALSE(dir.Exists("VARNEL.ERR"));
@@ -60,7 +60,7 @@ TEST_F(DropFileSessionTest, UserInfoSessionWritesOnlyUserInfoBack) {
     EXPECT_EQ(Run("wc\\userinfo.dat"), 0);
     const DoorSession& s = door.session;
     EXPECT_EQ(s.bbs.dropFileKind, dropkind::kUserInfo);
-    EXPECT_EQ(s.port.localMode, 1);
+    EXPECT_TRUE(s.port.localMode);
     EXPECT_EQ(s.account.minutesAtEntry, 40);
     EXPECT_EQ(line->Opens(), 0);
     EXPECT_EQ(dir.Read("wc/DOOR.SYS"), localDoorSys) << "DOOR.SYS is the BBS's, untouched";

@@ -31,13 +31,13 @@ TEST_F(GtUserTest, RealisticLineGivesEveryField) {
     EXPECT_EQ(s.account.userName, "JOHN SMITH");
     EXPECT_EQ(s.port.portSpeed, "19200");
     EXPECT_EQ(s.port.connectSpeed, "14400");
-    EXPECT_EQ(s.port.localMode, 0);
-    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_FALSE(s.port.localMode);
+    EXPECT_TRUE(s.screen.graphicsAllowed);
     EXPECT_EQ(s.account.lastCallDate, "12-20-26");
     EXPECT_EQ(s.account.logonTime, "11:50");
     EXPECT_EQ(s.account.logonMinute, 11 * 60 + 50);
     EXPECT_EQ(s.account.minutesAtEntry, 35) << "limits 60 and 45, on for 10 minutes";
-    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_TRUE(s.screen.displayOn);
     EXPECT_EQ(s.account.timesOn, 1);
     EXPECT_EQ(s.port.comPort, 2) << "the configuration's port stays";
     EXPECT_EQ(s.bbs.nodeNumber, 3);
@@ -51,8 +51,8 @@ TEST_F(GtUserTest, FixturesAsBbsesWriteThem) {
         i32 level;
         const char* userName;
         const char* connectSpeed;
-        i16 localMode;
-        i16 graphics;
+        bool localMode;
+        bool graphics;
         i16 minutes;
     } cases[] = {
         // A lone ";" as the last name is a blank.
@@ -62,8 +62,8 @@ TEST_F(GtUserTest, FixturesAsBbsesWriteThem) {
          62,
          "SYSOP  ",
          "LOCAL",
-         1,
-         -1,
+         true,
+         true,
          999},
         {"gt_user/linux/gtuser.bbs",
          "linux/gtuser.bbs",
@@ -71,8 +71,8 @@ TEST_F(GtUserTest, FixturesAsBbsesWriteThem) {
          1,
          "Mary Ellen",
          "38400",
-         0,
-         0,
+         false,
+         false,
          88},
         // The first limit with a sign blank before it; logged on before midnight.
         {"gt_user/sign_blank/GTUSER.BBS",
@@ -81,8 +81,8 @@ TEST_F(GtUserTest, FixturesAsBbsesWriteThem) {
          53,
          "JANE DOE",
          "2400",
-         0,
-         -1,
+         false,
+         true,
          35},
     };
     for (const Case& c : cases) {
@@ -140,10 +140,13 @@ TEST(GtUserLine, RatesBeforeAndAfterTheComma) {
         const char* rates;
         const char* portSpeed;
         const char* connectSpeed;
-        i16 localMode;
+        bool localMode;
     } cases[] = {
-        {"19200,14400", "19200", "14400", 0}, {"2400", "", "2400", 0}, {"LOCAL", "", "LOCAL", 1},
-        {"38400,LOCAL", "38400", "LOCAL", 1}, {",", "", "", 0},
+        {"19200,14400", "19200", "14400", false},
+        {"2400", "", "2400", false},
+        {"LOCAL", "", "LOCAL", true},
+        {"38400,LOCAL", "38400", "LOCAL", true},
+        {",", "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rates);
@@ -194,7 +197,7 @@ TEST_F(GtUserTest, TheFileIsLeftUntouchedOnExit) {
     DoorSession& s = door.session;
     s.writeBack.minutesLeft = 3;
     s.account.securityLevel = 99;
-    s.writeBack.printerOn = -1;
+    s.writeBack.printerOn = true;
     EXPECT_TRUE(WriteDropFile(door));
     EXPECT_EQ(dir.Read("GTUSER.BBS"), before);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"GTUSER.BBS"});

@@ -92,9 +92,9 @@ class PcboardDoorTest : public DoorTest {
         DoorSession& s = door.session;
         s.writeBack.minutesLeft = 31;
         s.writeBack.minutesUsed = 29;
-        s.writeBack.printerOn = -1;
-        s.writeBack.pageBell = 0;
-        s.writeBack.callerAlarm = -1;
+        s.writeBack.printerOn = true;
+        s.writeBack.pageBell = false;
+        s.writeBack.callerAlarm = true;
         s.writeBack.sysopNextFlag = "N";
         s.account.securityLevel = 30;
         s.account.graphicsText = "N";

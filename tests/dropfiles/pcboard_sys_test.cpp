@@ -27,14 +27,15 @@ TEST_F(PcboardSysTest, ReadsTheNodeRecordPcboardDatAndTheUsersRecord) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     const DoorSession& s = door.session;
     const std::string comment = "Plays every Friday" + std::string(12, ' ');
+    auto yesNo = [](bool flag) { return std::string(flag ? "Y" : "N"); };
     const std::pair<std::string, std::string> fields[] = {
         {std::to_string(s.bbs.dropFileKind), "1"},
-        {std::to_string(s.screen.displayOn) + std::to_string(s.writeBack.printerOn) +
-             std::to_string(s.writeBack.pageBell) + std::to_string(s.writeBack.callerAlarm),
-         "-10-10"},
+        {yesNo(s.screen.displayOn) + yesNo(s.writeBack.printerOn) + yesNo(s.writeBack.pageBell) +
+             yesNo(s.writeBack.callerAlarm),
+         "YNYN"},
         {"[" + s.writeBack.sysopNextFlag + "]", "[]"},
-        {std::to_string(s.port.errorCorrected), "1"},
-        {s.account.graphicsText + std::to_string(s.screen.graphicsAllowed), "Y-1"},
+        {yesNo(s.port.errorCorrected), "Y"},
+        {s.account.graphicsText + yesNo(s.screen.graphicsAllowed), "YY"},
         {s.account.nodeChatStatus, "A"},
         {s.port.portSpeed + "/" + s.port.connectSpeed, "38400/14400"},
         {std::to_string(s.account.userRecord), "3"},
@@ -147,6 +148,34 @@ TEST_F(PcboardSysTest, WrittenBackAfterASessionChangesOnlyTheDoorsFields) {
     EXPECT_EQ(bbs.dir.Read("main/CALLER2"), test::PcboardFixture("pcboard_sys/CALLER2"));
 }
 
+// Each of the four flags the SysOp switches goes back in its own two bytes of the node record,
+// "-1" when on and " 0" when off, whatever the other three are.
+TEST_F(PcboardSysTest, EachSysopFlagGoesBackAsMinusOneOrBlankZeroInItsOwnField) {
+    struct Case {
+        size_t offset;
+        bool& (*flag)(DoorSession&);
+    } cases[] = {{0, [](DoorSession& s) -> bool& { return s.screen.displayOn; }},
+                 {2, [](DoorSession& s) -> bool& { return s.writeBack.printerOn; }},
+                 {4, [](DoorSession& s) -> bool& { return s.writeBack.pageBell; }},
+                 {6, [](DoorSession& s) -> bool& { return s.writeBack.callerAlarm; }}};
+    for (const Case& c : cases) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "offset " << c.offset << (on ? " on" : " off"));
+            bbs.dir.Write("PCBOARD.SYS", test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
+            bbs.dir.Write("main/USERS", test::PcboardFixture("pcboard_sys/USERS"));
+            ASSERT_EQ(Read(), -1) << ErrorLog();
+            door.session.writeBack.minutesLeft = 47;  // as read
+            for (const Case& other : cases) other.flag(door.session) = !on;
+            c.flag(door.session) = on;
+            ASSERT_EQ(Write(), -1) << ErrorLog();
+            std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
+            node = test::Patched(node, 0, on ? " 0 0 0 0" : "-1-1-1-1");
+            node = test::Patched(node, c.offset, on ? "-1" : " 0");
+            EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), node);
+        }
+    }
+}
+
 TEST_F(PcboardSysTest, UsersRecordTakesTheSessionsValuesCutOrPaddedToTheirFields) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     DoorSession& s = door.session;
@@ -176,7 +205,7 @@ TEST_F(PcboardSysTest, LogOffWritesABlankNodeRecordAndTellsTheCallerLogEvenLocal
         text.resize(62, ' ');
         return text + "\r\n";
     };
-    for (i16 localMode : {0, 1}) {
+    for (bool localMode : {false, true}) {
         bbs.dir.Write("PCBOARD.SYS", test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
         bbs.dir.Write("main/USERS", test::PcboardFixture("pcboard_sys/USERS"));
         bbs.dir.Write("main/CALLER2", test::PcboardFixture("pcboard_sys/CALLER2"));
@@ -184,7 +213,7 @@ TEST_F(PcboardSysTest, LogOffWritesABlankNodeRecordAndTellsTheCallerLogEvenLocal
         PlaySession();
         door.session.bbs.doorName = "Zorvane ";
         door.session.port.localMode = localMode;
-        door.session.writeBack.logoffOnExit = 1;
+        door.session.writeBack.logoffOnExit = true;
         ASSERT_EQ(Write(), -1) << ErrorLog();
 
         EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));

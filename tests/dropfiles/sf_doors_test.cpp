@@ -38,8 +38,8 @@ TEST_F(SfDoorsTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.lines.sfDoors.line8, 43200);
     EXPECT_EQ(s.lines.sfDoors.line9, "C:\\SF");
     EXPECT_EQ(s.lines.sfDoors.line10, "TRUE");
-    EXPECT_EQ(s.screen.ansiActive, -1);
-    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_TRUE(s.screen.ansiActive);
+    EXPECT_TRUE(s.screen.graphicsAllowed);
     EXPECT_EQ(s.account.securityLevel, 50);
     EXPECT_EQ(s.account.totalUploads, 3);
     EXPECT_EQ(s.account.totalDownloads, 17);
@@ -52,7 +52,7 @@ TEST_F(SfDoorsTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.lines.sfDoors.line18, "FALSE");
     EXPECT_EQ(s.lines.sfDoors.line19, "FALSE");
     EXPECT_EQ(s.lines.sfDoors.line20, "19200");
-    EXPECT_EQ(s.port.errorCorrected, 1);
+    EXPECT_TRUE(s.port.errorCorrected);
     EXPECT_EQ(s.lines.sfDoors.line22, "1");
     EXPECT_EQ(s.lines.sfDoors.line23, "4");
     EXPECT_EQ(s.bbs.nodeNumber, 1);
@@ -65,7 +65,7 @@ TEST_F(SfDoorsTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.account.homePhone, "503-555-0134");
     EXPECT_EQ(s.account.city, "PORTLAND, OR");
     EXPECT_EQ(s.lines.dorInfo.line13, "");
-    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_TRUE(s.screen.displayOn);
     EXPECT_EQ(s.account.lastCallDate, "12-22-26");
     EXPECT_EQ(s.account.timesOn, 1);
 }
@@ -75,15 +75,16 @@ TEST_F(SfDoorsTest, FixturesAsBbsesWriteThem) {
         const char* fixture;
         const char* name;
         const char* connectSpeed;
-        i16 ansi;
-        i16 errorCorrected;
+        bool ansi;
+        bool errorCorrected;
         const char* logonTime;
         i32 line16;
         const char* line33;
     } cases[] = {
-        {"sf_doors/local/SFDOORS.DAT", "local/SFDOORS.DAT", "LOCAL", -1, 0, "9:5", 0, "-1"},
-        {"sf_doors/linux/sfdoors.dat", "linux/sfdoors.dat", "38400", 0, 1, "11:6", -1800, ""},
-        {"sf_doors/short/SFDOORS.DAT", "short/SFDOORS.DAT", "2400", 0, 0, "0:0", 0, ""},
+        {"sf_doors/local/SFDOORS.DAT", "local/SFDOORS.DAT", "LOCAL", true, false, "9:5", 0, "-1"},
+        {"sf_doors/linux/sfdoors.dat", "linux/sfdoors.dat", "38400", false, true, "11:6", -1800,
+         ""},
+        {"sf_doors/short/SFDOORS.DAT", "short/SFDOORS.DAT", "2400", false, false, "0:0", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -117,9 +118,9 @@ TEST_F(SfDoorsTest, WordTrueInAnyCaseTurnsAnsiColourAndErrorCorrectionOn) {
         dir.Write("SFDOORS.DAT", Lines(lines));
         UsePath("SFDOORS.DAT");
         ReadSfDoors(door);
-        EXPECT_EQ(door.session.screen.ansiActive, on ? -1 : 0);
-        EXPECT_EQ(door.session.screen.graphicsAllowed, on ? -1 : 0);
-        EXPECT_EQ(door.session.port.errorCorrected, on ? 1 : 0);
+        EXPECT_EQ(door.session.screen.ansiActive, on);
+        EXPECT_EQ(door.session.screen.graphicsAllowed, on);
+        EXPECT_EQ(door.session.port.errorCorrected, on);
         EXPECT_EQ(door.session.lines.sfDoors.line10, word) << "kept as read";
     }
 }
@@ -140,9 +141,9 @@ TEST_F(SfDoorsTest, WrittenBackWithTheNewMinutesLevelAndLine16LessTheGamesMinute
         s.writeBack.minutesLeft = 40;
         s.account.securityLevel = 60;
         s.writeBack.gameMinutes = c.gameMinutes;
-        s.writeBack.printerOn = -1;  // flags the format has no line for change nothing
-        s.writeBack.pageBell = -1;
-        s.writeBack.callerAlarm = -1;
+        s.writeBack.printerOn = true;  // flags the format has no line for change nothing
+        s.writeBack.pageBell = true;
+        s.writeBack.callerAlarm = true;
         WriteSfDoors(door);
         EXPECT_EQ(dir.Read("SFDOORS.DAT"),
                   Lines({"42",           "JOHN SMITH",  "SECRET", "JOHN",   "14400", "2",

@@ -55,8 +55,8 @@ TEST_F(TriBbsTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.account.password, "SECRET");
     EXPECT_EQ(s.account.securityLevel, 50);
     EXPECT_EQ(s.account.expertMode, "N");
-    EXPECT_EQ(s.screen.ansiActive, -1);
-    EXPECT_EQ(s.screen.graphicsAllowed, 0) << "the file says nothing about colour";
+    EXPECT_TRUE(s.screen.ansiActive);
+    EXPECT_FALSE(s.screen.graphicsAllowed) << "the file says nothing about colour";
     EXPECT_EQ(s.account.minutesAtEntry, 47);
     EXPECT_EQ(s.account.homePhone, "503-555-0134");
     EXPECT_EQ(s.account.city, "PORTLAND, OR");
@@ -66,12 +66,12 @@ TEST_F(TriBbsTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.port.connectSpeed, "14400");
     EXPECT_EQ(s.port.portSpeed, "19200");
     EXPECT_EQ(s.lines.triBbs.line15, "N");
-    EXPECT_EQ(s.port.errorCorrected, -1);
+    EXPECT_TRUE(s.port.errorCorrected);
     EXPECT_EQ(s.bbs.systemName, "THE CRYSTAL PALACE");
     EXPECT_EQ(s.bbs.sysopName, "RICHARD HOLLOWAY");
     EXPECT_EQ(s.bbs.sysopFirstName, "RICHARD");
     EXPECT_EQ(s.bbs.sysopLastName, "HOLLOWAY");
-    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_TRUE(s.screen.displayOn);
     EXPECT_EQ(s.account.logonTime, "15:45");
     EXPECT_EQ(s.account.logonMinute, 15 * 60 + 45);
     EXPECT_EQ(s.account.timesOn, 1);
@@ -85,25 +85,25 @@ TEST_F(TriBbsTest, FixturesAsBbsesWriteThem) {
         const char* userName;
         const char* firstName;
         const char* expertMode;
-        i16 ansi;
+        bool ansi;
         const char* connectSpeed;
         const char* portSpeed;
-        i16 errorCorrected;
+        bool errorCorrected;
         const char* sysopName;
         const char* sysopFirst;
         const char* sysopLast;
     } cases[] = {
-        {"tri_bbs/local/TRIBBS.SYS", "local/TRIBBS.SYS", "RICHARD HOLLOWAY", "RICHARD", "Y", 0,
-         "LOCAL", "LOCAL", 0, "RICHARD HOLLOWAY", "RICHARD", "HOLLOWAY"},
+        {"tri_bbs/local/TRIBBS.SYS", "local/TRIBBS.SYS", "RICHARD HOLLOWAY", "RICHARD", "Y", false,
+         "LOCAL", "LOCAL", false, "RICHARD HOLLOWAY", "RICHARD", "HOLLOWAY"},
         // Blanks around the flags and the SysOp's name, the port rate 0 after a connect rate.
-        {"tri_bbs/linux/tribbs.sys", "linux/tribbs.sys", "Mary Ellen", "Mary", "N", -1, "2400",
-         "2400", 0, "Ann Lee", "Ann", "Lee"},
-        {"tri_bbs/trailing_blank/TRIBBS.SYS", "blank/TRIBBS.SYS", "JOHN SMITH ", "JOHN", "N", -1,
-         "14400", "19200", -1, "RICHARD HOLLOWAY", "RICHARD", "HOLLOWAY"},
+        {"tri_bbs/linux/tribbs.sys", "linux/tribbs.sys", "Mary Ellen", "Mary", "N", true, "2400",
+         "2400", false, "Ann Lee", "Ann", "Lee"},
+        {"tri_bbs/trailing_blank/TRIBBS.SYS", "blank/TRIBBS.SYS", "JOHN SMITH ", "JOHN", "N", true,
+         "14400", "19200", true, "RICHARD HOLLOWAY", "RICHARD", "HOLLOWAY"},
         // Twelve lines, as far as the port: the rest is empty, and the configuration's SysOp
         // names stay.
-        {"tri_bbs/short/TRIBBS.SYS", "short/TRIBBS.SYS", "JOHN SMITH", "JOHN", "N", 0, "", "", 0,
-         "", "Sam", "Sysop"},
+        {"tri_bbs/short/TRIBBS.SYS", "short/TRIBBS.SYS", "JOHN SMITH", "JOHN", "N", false, "", "",
+         false, "", "Sam", "Sysop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -117,7 +117,7 @@ TEST_F(TriBbsTest, FixturesAsBbsesWriteThem) {
         EXPECT_EQ(s.account.firstName, c.firstName);
         EXPECT_EQ(s.account.expertMode, c.expertMode);
         EXPECT_EQ(s.screen.ansiActive, c.ansi);
-        EXPECT_EQ(s.screen.graphicsAllowed, 0);
+        EXPECT_FALSE(s.screen.graphicsAllowed);
         EXPECT_EQ(s.port.connectSpeed, c.connectSpeed);
         EXPECT_EQ(s.port.portSpeed, c.portSpeed);
         EXPECT_EQ(s.port.errorCorrected, c.errorCorrected);
@@ -169,9 +169,9 @@ TEST_F(TriBbsTest, WrittenBackWithTheNewMinutesAndLevel) {
     DoorSession& s = door.session;
     s.writeBack.minutesLeft = 40;
     s.account.securityLevel = 60;
-    s.writeBack.printerOn = -1;  // flags the format has no line for change nothing
-    s.writeBack.pageBell = -1;
-    s.writeBack.callerAlarm = -1;
+    s.writeBack.printerOn = true;  // flags the format has no line for change nothing
+    s.writeBack.pageBell = true;
+    s.writeBack.callerAlarm = true;
     WriteTriBbs(door);
     std::vector<std::string> expected = Realistic();
     expected[3] = "60";
@@ -187,11 +187,11 @@ TEST_F(TriBbsTest, TrailingAndLeadingBlanksAreWrittenBackAsRead) {
     EXPECT_EQ(dir.Read("TRIBBS.SYS"), test::DropFileFixture("tri_bbs/trailing_blank/TRIBBS.SYS"));
 }
 
-TEST_F(TriBbsTest, FlagsAreWrittenYesOnlyWhenMinusOne) {
+TEST_F(TriBbsTest, FlagsAreWrittenYOrN) {
     struct Case {
-        i16 value;
+        bool value;
         const char* written;
-    } cases[] = {{-1, "Y"}, {1, "N"}, {0, "N"}, {2, "N"}};
+    } cases[] = {{true, "Y"}, {false, "N"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         door.session = DoorSession{};

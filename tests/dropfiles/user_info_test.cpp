@@ -55,7 +55,7 @@ TEST_P(UserInfoFormTable, LinesTakeOverTheirFieldsAndTheRestStaysFromDoorSys) {
     EXPECT_EQ(s.port.connectSpeed, "9600");
     EXPECT_EQ(s.lines.callInfo.line27, "38400");
     EXPECT_EQ(s.account.ansiInNgMode, "Y");
-    EXPECT_EQ(s.port.errorCorrected, 1);
+    EXPECT_TRUE(s.port.errorCorrected);
     EXPECT_EQ(s.lines.callInfo.line11, "11:48 12/22/26");
     EXPECT_EQ(s.account.logonTime, "11:48");
     EXPECT_EQ(s.account.logonMinute, 708);
@@ -82,9 +82,9 @@ TEST_P(UserInfoFormTable, OnlyUserInfoIsWrittenBackWithTheNewMinutes) {
     Read(DropFileFixture(GetParam().fixture), GetParam().fileName);
     DoorSession& s = door.session;
     s.writeBack.minutesLeft = 33;
-    s.writeBack.printerOn = -1;
+    s.writeBack.printerOn = true;
     s.account.securityLevel = 70;
-    s.port.errorCorrected = 0;
+    s.port.errorCorrected = false;
     s.account.lastFileScanDate = "  12/21/26 ";
     WriteUserInfo(door);
     EXPECT_EQ(dir.Read(GetParam().fileName),

@@ -199,7 +199,7 @@ TEST_F(UsersSysTest, RemoteLogOffDatesTheCallAndTellsTheCallerLog) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
     door.session.bbs.doorName = "Zorvane ";
-    door.session.writeBack.logoffOnExit = 1;
+    door.session.writeBack.logoffOnExit = true;
     ASSERT_EQ(Write(), -1) << ErrorLog();
 
     // The call's 29 minutes count too, and the last date on is today, 22 December 2026.
@@ -216,7 +216,7 @@ TEST_F(UsersSysTest, ACallerLogOutOfReachFailsOnlyAfterTheAccountIsWritten) {
     UseUsersSys("v1500");
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
-    door.session.writeBack.logoffOnExit = 1;
+    door.session.writeBack.logoffOnExit = true;
     // PCBOARD.DAT's DOS path to a folder this system does not have.
     door.session.bbs.callerLogPath = bbs.dir.path() + "\\PCB\\MAIN\\CALLER";
     EXPECT_EQ(Write(), exitstatus::kDropFile) << "the fatal error report ends the program";
@@ -231,8 +231,8 @@ TEST_F(UsersSysTest, ACallerLogOutOfReachFailsOnlyAfterTheAccountIsWritten) {
 TEST_F(UsersSysTest, LocalLogOffWritesNoCallerLog) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
-    door.session.port.localMode = 1;
-    door.session.writeBack.logoffOnExit = 1;
+    door.session.port.localMode = true;
+    door.session.writeBack.logoffOnExit = true;
     ASSERT_EQ(Write(), -1) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("main/CALLER2"), test::PcboardFixture("pcboard_sys/CALLER2"));
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));

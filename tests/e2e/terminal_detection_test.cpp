@@ -113,7 +113,7 @@ class TerminalDetectionTest : public ::testing::Test {
         door_.charsetForced = true;
         door_.session.screen.escapeText = "\x1b";
         door_.session.screen.lineEndText = "\r\n";
-        door_.session.screen.ripProbeWanted = 1;
+        door_.session.screen.ripProbeWanted = true;
         i16 answer = 0;
         port_.PortOpen(1, answer, 0, 0, 0, 3, 1);
         ASSERT_EQ(answer, 6484);
@@ -124,7 +124,7 @@ class TerminalDetectionTest : public ::testing::Test {
         close(pair_[1]);
     }
     /// Runs the whole door with the caller on the stream; returns its exit code.
-    int RunSession(i16 ansiFromDropFile) {
+    int RunSession(bool ansiFromDropFile) {
         door_.commandLine = "zorvane.cfg /FD";
         door_.session.screen.ansiActive = ansiFromDropFile;
         test::ScopedWorkingDirectory here(dir_.path());
@@ -158,8 +158,8 @@ TEST_F(TerminalDetectionTest, AnsiAnswerCountsAfterOneAttemptAndNothingOfItRemai
     terminal_->ansiAnswer = "\x1b[12;1R";
     OpenStream();
     DetectTerminal(door_);
-    EXPECT_EQ(door_.session.screen.ansiActive, -1);
-    EXPECT_EQ(door_.session.screen.ripActive, 0);
+    EXPECT_TRUE(door_.session.screen.ansiActive);
+    EXPECT_FALSE(door_.session.screen.ripActive);
     EXPECT_EQ(terminal_->ansiProbes, 1);
     EXPECT_EQ(terminal_->ripProbes, 1);
     clock_.Advance(500);  // the rest of the reply has long arrived
@@ -168,16 +168,16 @@ TEST_F(TerminalDetectionTest, AnsiAnswerCountsAfterOneAttemptAndNothingOfItRemai
 
 TEST_F(TerminalDetectionTest, SilentTerminalGetsTwoAttemptsAndKeepsTheDropFilesAnsiFlag) {
     OpenStream();
-    door_.session.screen.ansiActive = -1;
+    door_.session.screen.ansiActive = true;
     const int64_t before = clock_.MonotonicMs();
     DetectTerminal(door_);
     EXPECT_EQ(terminal_->ansiProbes, 2);
-    EXPECT_EQ(door_.session.screen.ansiActive, -1);
+    EXPECT_TRUE(door_.session.screen.ansiActive);
     EXPECT_EQ(clock_.MonotonicMs() - before, WaitUnitsToMs(1) + 2 * WaitUnitsToMs(2));
 }
 
 TEST_F(TerminalDetectionTest, SilentTerminalWithoutAnsiIsToldWhereTheCallerSeesIt) {
-    EXPECT_EQ(RunSession(0), 0);
+    EXPECT_EQ(RunSession(false), 0);
     EXPECT_EQ(door_.session.account.userName, "Ann Lindqvist") << "the caller of the drop file";
     EXPECT_EQ(terminal_->ansiProbes, 2);
     const std::string text = "Zorvane requires ANSI or RIP to run properly.";
@@ -191,9 +191,9 @@ TEST_F(TerminalDetectionTest, SilentTerminalWithoutAnsiIsToldWhereTheCallerSeesI
 TEST_F(TerminalDetectionTest, RipTerminalGetsTheSetUpLineAndIsToldRipWasDetected) {
     terminal_->ripAnswer = "RIPSCRIP015400";
     terminal_->ansiAnswer = "\x1b[12;1R";
-    EXPECT_EQ(RunSession(0), 0);
-    EXPECT_EQ(door_.session.screen.ripActive, 1);
-    EXPECT_EQ(door_.session.screen.ansiActive, -1);
+    EXPECT_EQ(RunSession(false), 0);
+    EXPECT_TRUE(door_.session.screen.ripActive);
+    EXPECT_TRUE(door_.session.screen.ansiActive);
     EXPECT_EQ(terminal_->ScreenRowOnceShown(1, "RIP detected.").substr(0, 21),
               "!|*|w0000270O12|#|#|#");
     EXPECT_EQ(terminal_->ScreenRowOnceShown(2, "RIP detected.").substr(32, 13), "RIP detected.");
@@ -203,8 +203,8 @@ TEST_F(TerminalDetectionTest, LowerCaseRipReplyStillCounts) {
     terminal_->ripAnswer = "ripscrip";
     OpenStream();
     DetectTerminal(door_);
-    EXPECT_EQ(door_.session.screen.ripActive, 1);
-    EXPECT_EQ(door_.session.screen.ansiActive, 0) << "no answer to the ANSI probe";
+    EXPECT_TRUE(door_.session.screen.ripActive);
+    EXPECT_FALSE(door_.session.screen.ansiActive) << "no answer to the ANSI probe";
 }
 
 // The real binary with the caller on a socket: the title follows the terminal's answer at once,

@@ -230,10 +230,10 @@ class LocalPromptTest : public GameSettingsTest {
   protected:
     LocalPromptTest() {
         DoorSession& s = door.session;
-        s.port.localMode = 1;
-        s.screen.displayOn = -1;
-        s.screen.ansiActive = -1;
-        s.screen.graphicsAllowed = -1;
+        s.port.localMode = true;
+        s.screen.displayOn = true;
+        s.screen.ansiActive = true;
+        s.screen.graphicsAllowed = true;
         s.account.minutesAtEntry = 999;
         s.port.connectSpeed = "LOCAL";
         door.commandLine = "LOCAL";

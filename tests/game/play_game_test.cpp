@@ -77,7 +77,7 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
 TEST_F(PlayGameTest, EntryTestCountsTheLastPlaysCharge) {
     // 4 minutes at entry, 2 of them charged by a play just before; with the local display off
     // nothing has recomputed the minutes left since.
-    door.session.screen.displayOn = 0;
+    door.session.screen.displayOn = false;
     door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 4;
     door.session.writeBack.gameMinutes = 2;
     line->Feed("\r");
@@ -88,7 +88,7 @@ TEST_F(PlayGameTest, EntryTestCountsTheLastPlaysCharge) {
 }
 
 TEST_F(PlayGameTest, GameScreenOverTheScreenFile) {
-    door.AsciiScreens = -1;
+    door.AsciiScreens = true;
     line->Feed("x");  // a wrong key, then nobody answers: the play ends there
     EXPECT_EQ(RunToEnd([&] { PlayGame(door, 4); }), 0);
     EXPECT_EQ(Chars(20, 1, 12), "GAMEPLAY ASC");
@@ -190,11 +190,11 @@ TEST_F(PlayGameTest, EachPickIsEchoedBrightGreenAfterItsPrompt) {
 }
 
 TEST_F(PlayGameTest, NoTimeScreenVariants) {
-    door.AsciiScreens = -1;
+    door.AsciiScreens = true;
     line->Feed("\r");
     ShowNoTime(door);
     EXPECT_EQ(Chars(10, 1, 11), "NO TIME ASC");
-    door.AsciiScreens = 0;
+    door.AsciiScreens = false;
     line->Feed("\r");
     ShowNoTime(door);
     EXPECT_EQ(Chars(10, 1, 11), "NO TIME ANS");

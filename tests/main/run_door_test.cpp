@@ -42,7 +42,7 @@ TEST_F(RunDoorTest, RemoteCallerWithoutAnsiOrRipIsToldSoOnTheLine) {
     EXPECT_EQ(s.bbs.dropFilePath, "c:node2\\door.sys") << "as configured";
     EXPECT_EQ(s.bbs.sysopName, "Sam Sysop");
     EXPECT_EQ(s.account.userName, "Ann Lindqvist") << "the caller comes from the drop file";
-    EXPECT_EQ(s.screen.ripProbeWanted, 1);
+    EXPECT_TRUE(s.screen.ripProbeWanted);
     EXPECT_EQ(line->LastRequest().fossil, true);
     EXPECT_EQ(line->LastRequest().port, 2) << "DOOR.SYS names COM2:";
     EXPECT_EQ(dir.Read("Node2/Door.Sys"), WrittenBack())
@@ -97,8 +97,8 @@ TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
 TEST_F(RunDoorTest, ConfigurationWithoutGameLinesReachesTheMainTrap) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n");
     door.commandLine = "zorvane.cfg /FD";
-    door.session.screen.ansiActive =
-        -1;  // an ANSI caller: the session goes on to the game settings
+    // An ANSI caller: the session goes on to the game settings.
+    door.session.screen.ansiActive = true;
     clock.ScheduleAt(60000, [&] { line->Feed("\r"); });  // ENTER at the caller's error screen
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), exitstatus::kConfiguration)
         << "the game lines are the configuration's";
@@ -116,7 +116,7 @@ TEST_F(RunDoorTest, TitleQuestionUnansweredEndsTheCallWithoutGoodbye) {
               "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\n"
               "winners.txt\r\n");
     door.commandLine = "zorvane.cfg /FD";
-    door.session.screen.ansiActive = -1;  // an ANSI caller
+    door.session.screen.ansiActive = true;  // an ANSI caller
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
     ConsoleModel callerScreen;
     callerScreen.Write(Sent());
@@ -162,11 +162,11 @@ TEST_F(LocalRunDoorTest, RunsThroughToTheEndWithoutALine) {
     EXPECT_EQ(door->ChargePerTry, 2);
     EXPECT_EQ(door->WinnerLogPath, "win.txt");
     const DoorSession& s = door->session;
-    EXPECT_EQ(s.port.localMode, 1);
+    EXPECT_TRUE(s.port.localMode);
     EXPECT_EQ(s.account.userName, "SysOp");
     EXPECT_EQ(s.account.minutesAtEntry, 999);
-    EXPECT_EQ(s.screen.ansiActive, -1);
-    EXPECT_EQ(door->AsciiScreens, 0);
+    EXPECT_TRUE(s.screen.ansiActive);
+    EXPECT_FALSE(door->AsciiScreens);
     EXPECT_EQ(line->Opens(), 0) << "a local session opens no port";
 }
 

@@ -111,7 +111,7 @@ class SampleSession : public test::MainScreenTest {
 };
 
 TEST_F(SampleSession, InstructionsFitOnePageUnderTheCreditLine) {
-    for (const i16 ascii : {i16{0}, i16{-1}}) {
+    for (const bool ascii : {false, true}) {
         SCOPED_TRACE(ascii);
         Copy(ascii ? std::string(kPlainInstructionsName) : "Instruct.Ans");
         door.AsciiScreens = ascii;

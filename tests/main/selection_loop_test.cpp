@@ -54,7 +54,7 @@ TEST_F(SelectionLoopTest, ScreenShowsTheDoorTheChargeAndThePrizes) {
 
 TEST_F(SelectionLoopTest, MenuFileFollowsTheCallersScreens) {
     dir.Write("MM.asc", "Plain menu\r\n");
-    door.AsciiScreens = -1;
+    door.AsciiScreens = true;
     DrawSelectionScreen(door);
     EXPECT_EQ(test::Trimmed(CallerRow(4)), "Plain menu");
     EXPECT_EQ(Sent().find("The menu"), std::string::npos);
@@ -168,7 +168,7 @@ class MinutesAfterAPlayTest : public SelectionLoopTest {
     MinutesAfterAPlayTest() {
         dir.Write("gameplay.ans", "\x1b[20;1HGAMEPLAY");
         dir.Write("NoTime.Ans", "\x1b[10;1HNO TIME");
-        door.session.screen.displayOn = 0;
+        door.session.screen.displayOn = false;
         door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 4;
     }
     /// Plays once against `drawn`, then chooses Big-3 again; returns the prompt row after the
@@ -290,7 +290,7 @@ TEST_F(SelectionLoopTest, RecallKeyDuringTheInstructionsIsServedBeforeTheNextScr
 TEST_F(SelectionLoopTest, ClosingScreenStartsOnRow18AndEndsWithTheGoodbye) {
     dir.Write("CLOSING.ans", "Come back soon\r\n");
     dir.Write("closing.asc", "Plain goodbye\r\n");
-    for (const i16 ascii : {i16{0}, i16{-1}}) {
+    for (const bool ascii : {false, true}) {
         SCOPED_TRACE(ascii);
         if (!port.IsOpen()) OpenLine();
         line->ClearSent();

@@ -39,7 +39,7 @@ TEST_F(TitleTest, TitleLinesAndTheQuestionTakeOneKeyWithoutEcho) {
 }
 
 TEST_F(TitleTest, PlainScreensAndAMissingTitleFile) {
-    door.AsciiScreens = -1;
+    door.AsciiScreens = true;
     CallerTypes({"n"});
     ShowTitle(door);
     EXPECT_EQ(test::Trimmed(CallerRow(1)), "Plain title");
@@ -63,7 +63,7 @@ TEST_F(TitleTest, NoAnswerWithin120SecondsTimesOut) {
 TEST_F(TitleTest, InstructionsFollowTheCallersScreens) {
     dir.Write("Instruct.Ans", "\r\n\x1b[1;33mColour instructions\x1b[0m\r\n");
     dir.Write(std::string(kPlainInstructionsName), "\r\nPlain instructions\r\n");
-    for (const i16 ascii : {i16{0}, i16{-1}}) {
+    for (const bool ascii : {false, true}) {
         SCOPED_TRACE(ascii);
         line->ClearSent();
         door.AsciiScreens = ascii;

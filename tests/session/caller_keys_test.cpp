@@ -52,7 +52,7 @@ TEST_F(CallerKeysTest, RipAnswerIsWatchedForOnlyWhenAsked) {
     std::string keys;
     for (int k; (k = TakeCallerKey(door)) >= 0;) keys += static_cast<char>(k);
     EXPECT_EQ(keys, "RIPSCRIP015400y") << "no watch: the caller's typing";
-    EXPECT_EQ(door.session.screen.ripActive, 0);
+    EXPECT_FALSE(door.session.screen.ripActive);
 
     door.callerKeys.WatchForRipAnswer();
     door.ripAnswerDueMs = clock.MonotonicMs();  // the RIP window ends now
@@ -60,7 +60,7 @@ TEST_F(CallerKeysTest, RipAnswerIsWatchedForOnlyWhenAsked) {
     keys.clear();
     for (int k; (k = TakeCallerKey(door)) >= 0;) keys += static_cast<char>(k);
     EXPECT_EQ(keys, "y");
-    EXPECT_EQ(door.session.screen.ripActive, 1) << "in the RIP window";
+    EXPECT_TRUE(door.session.screen.ripActive) << "in the RIP window";
 }
 
 TEST_F(CallerKeysTest, RipAnswerAfterTheWindowIsNoKeyAndNoRip) {
@@ -69,7 +69,7 @@ TEST_F(CallerKeysTest, RipAnswerAfterTheWindowIsNoKeyAndNoRip) {
     clock.Advance(1);
     line->Feed("RIPSCRIP015400");
     EXPECT_EQ(TakeCallerKey(door), -1);
-    EXPECT_EQ(door.session.screen.ripActive, 0);
+    EXPECT_FALSE(door.session.screen.ripActive);
 }
 
 }  // namespace

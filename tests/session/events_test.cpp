@@ -62,7 +62,7 @@ TEST_F(EventsTest, HangupSignalWithoutALineEndsTheCallOnce) {
     InstallProcessSignals();
     ResetHangupSignal();
     door.commandLine = "LOCAL";  // no line and no drop file to write back
-    door.session.port.localMode = 1;
+    door.session.port.localMode = true;
     raise(SIGTERM);
     EXPECT_EQ(RunToEnd([&] { ServeEvents(door); }), 0);
     EXPECT_EQ(RunToEnd([&] { ServeEvents(door); }), -1);

@@ -16,7 +16,7 @@ class StatusLineTest : public test::StatusRowsTest {};
 
 TEST_F(StatusLineTest, DoorSysCallerCellForCell) {
     UseDoorSysCaller();
-    door.session.screen.helpLineShown = 1;
+    door.session.screen.helpLineShown = true;
     UpdateStatusLine(door);
     // clang-format off
     EXPECT_EQ(Text(24),    "7 (28800E) Ann Lindqvist        Zorvane 1.10                           12 11:48 ");
@@ -25,7 +25,7 @@ TEST_F(StatusLineTest, DoorSysCallerCellForCell) {
     EXPECT_EQ(Colours(25), std::string(80, 'w'));
     // clang-format on
     EXPECT_EQ(door.session.writeBack.minutesUsed, 12);
-    EXPECT_EQ(door.session.screen.helpLineShown, 0) << "the legend is put away";
+    EXPECT_FALSE(door.session.screen.helpLineShown) << "the legend is put away";
 }
 
 TEST_F(StatusLineTest, PcboardCallerShowsTheBlinkingSysopNextMark) {
@@ -106,7 +106,7 @@ TEST_F(StatusLineTest, MinutesUsedTakeFourPositionsAbove999) {
 TEST_F(StatusLineTest, TitleMovesAsideForALongNameAndLocalShowsNoErrorCorrection) {
     UseDoorSysCaller();
     DoorSession& s = door.session;
-    s.port.localMode = 1;
+    s.port.localMode = true;
     s.port.connectSpeed = "LOCAL";
     // 29 characters: the name ends at column 39, so the title starts at 40 + 2 instead of 33.
     s.account.userName = "Bartholomew Featherstonehaugh";
@@ -118,12 +118,12 @@ TEST_F(StatusLineTest, TitleMovesAsideForALongNameAndLocalShowsNoErrorCorrection
 TEST_F(StatusLineTest, DisplayOffOnlyRecountsTheMinutes) {
     UseDoorSysCaller();
     DoorSession& s = door.session;
-    s.screen.displayOn = 0;
-    s.screen.helpLineShown = 1;
+    s.screen.displayOn = false;
+    s.screen.helpLineShown = true;
     s.writeBack.sysopTimeAdjust = 10;
     UpdateStatusLine(door);
     EXPECT_EQ(s.writeBack.minutesLeft, 35);
-    EXPECT_EQ(s.screen.helpLineShown, 1);
+    EXPECT_TRUE(s.screen.helpLineShown);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(Text(row), std::string(80, ' ')) << row;
         EXPECT_EQ(Colours(row), std::string(80, '.')) << row;

@@ -38,10 +38,10 @@ void DoorTest::OpenLine() {
 
 void DoorTest::UseRemoteAnsiCaller() {
     DoorSession& s = door.session;
-    s.port.localMode = 0;
-    s.screen.displayOn = -1;
-    s.screen.ansiActive = -1;
-    s.screen.graphicsAllowed = -1;
+    s.port.localMode = false;
+    s.screen.displayOn = true;
+    s.screen.ansiActive = true;
+    s.screen.graphicsAllowed = true;
     s.bbs.dropFileKind = dropkind::kGtUser;  // a drop file the exit leaves alone
     OpenLine();
 }

@@ -35,7 +35,7 @@ void StatusRowsTest::UseDoorSysCaller() {
     s.bbs.dropFileKind = dropkind::kDoorSys;
     s.bbs.nodeNumber = 7;
     s.port.connectSpeed = "28800";
-    s.port.errorCorrected = 1;
+    s.port.errorCorrected = true;
     s.account.userName = "Ann Lindqvist";
     s.bbs.doorName = "Zorvane";
     s.bbs.doorVersion = " 1.10";
