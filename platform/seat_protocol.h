@@ -16,12 +16,21 @@ inline constexpr char kKeys = 'k';        ///< raw bytes typed on the seat's ter
 inline constexpr char kSize = 'z';        ///< "rows columns": the seat's terminal was resized
 inline constexpr char kTakeOver = 't';    ///< yes to the offer to take a held seat over
 inline constexpr char kShellEnded = 'e';  ///< the SysOp's shell on the seat has ended
+inline constexpr char kWatch = 'w';       ///< "who": watch the console without holding the seat
 // From the door to the seat client.
 inline constexpr char kScreen = 'D';  ///< terminal bytes that draw the console
 inline constexpr char kHeld = 'H';    ///< the seat is held: who holds it
 inline constexpr char kShell = 'S';   ///< run the SysOp's shell on the seat's terminal now
 inline constexpr char kBye = 'B';     ///< the door lets the seat go: why
 inline constexpr char kStatus = 'L';  ///< node, caller, minutes left, doing (tab-separated)
+// From the door to a watcher: the console whenever it changes, the status line and the seat's
+// holder when they change.
+inline constexpr char kCells = 'C';   ///< cursor row, column, shown (a byte each), then the cells
+inline constexpr char kHolder = 'O';  ///< who holds the seat now (empty: nobody)
+
+/// kCells: the 3 cursor bytes, then each row's cells left to right, a CP437 character and a
+/// PC attribute each.
+inline constexpr size_t kCellsSize = 3 + 25 * 80 * 2;
 
 /// Messages longer than this are not the seat's: the connection is dropped.
 inline constexpr size_t kMaxPayload = 1 << 20;
