@@ -130,16 +130,16 @@ TEST(SeatWatch, AWatcherSeesTheConsoleAndWhoHoldsTheSeatWithoutHoldingIt) {
     ASSERT_TRUE(session.WaitUntil(
         [&] { return session.CallerScreenText().find("Your Selection:") != std::string::npos; },
         kStepLimit));
-    ASSERT_TRUE(Until(session, watcher,
-                      [&] { return CellsDiffer(watcher.cells, session.CallerScreen()).empty(); }))
-        << CellsDiffer(watcher.cells, session.CallerScreen());
+    ASSERT_TRUE(Until(session, watcher, [&] {
+        return CellsDiffer(watcher.cells, session.CallerScreen()).empty();
+    })) << CellsDiffer(watcher.cells, session.CallerScreen());
 
     // A seat taken and left is told to the watcher; the watcher never held it.
     auto seat = std::make_unique<test::PtySession>(
         ZORVANE_BINARY, std::vector<std::string>{"seat", "2"}, dir.path());
-    ASSERT_TRUE(Until(session, watcher,
-                      [&] { return watcher.holder && watcher.holder->find("on /dev/pts/") != std::string::npos; }))
-        << watcher.holder.value_or("(none)");
+    ASSERT_TRUE(Until(session, watcher, [&] {
+        return watcher.holder && watcher.holder->find("on /dev/pts/") != std::string::npos;
+    })) << watcher.holder.value_or("(none)");
     kill(seat->Pid(), SIGKILL);
     seat->WaitForExit(kStepLimit);
     ASSERT_TRUE(Until(session, watcher, [&] { return watcher.holder == ""; }));
@@ -147,7 +147,7 @@ TEST(SeatWatch, AWatcherSeesTheConsoleAndWhoHoldsTheSeatWithoutHoldingIt) {
     // The console takes two watchers; a third is refused and the others stay.
     Watcher second(dir.PathOf("seats/node2"));
     Watcher third(dir.PathOf("seats/node2"));
-    ASSERT_TRUE(Until(session, third, [&] { return !third.bye.empty(); })) ;
+    ASSERT_TRUE(Until(session, third, [&] { return !third.bye.empty(); }));
     EXPECT_EQ(third.bye.rfind("Refused", 0), 0u) << third.bye;
 
     session.CallerHangsUp();
