@@ -1,4 +1,5 @@
-# Writes OUTPUT: a C++ table of FILES (the page's files) by name, each as bytes.
+# Writes OUTPUT: a C++ table of the files in the folder PAGE by name, each as bytes.
+file(GLOB FILES ${PAGE}/*)
 set(body "// Made by embed_page.cmake from web/page/: do not edit.\n#include \"web/page_files.h\"\n\nnamespace zorvane::web {\nnamespace {\n")
 set(table "")
 set(index 0)

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/cp437.h"
 #include "web/keys.h"
 #include "web/page_files.h"
 #include "web/page_messages.h"
@@ -94,6 +95,18 @@ std::string_view CookieValue(std::string_view header, std::string_view name) {
     return {};
 }
 
+// The door's own code page table, for the page to draw the consoles' characters with.
+const std::string& Cp437Script() {
+    static const std::string script = [] {
+        std::string text = "\"use strict\";\nconst CP437 = [";
+        for (int byte = 0; byte < 256; ++byte) {
+            text += JsonString(Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(byte)))) + (byte < 255 ? "," : "");
+        }
+        return text + "];\n";
+    }();
+    return script;
+}
+
 }  // namespace
 
 struct Server::State {
@@ -149,6 +162,9 @@ struct Server::State {
         }
         if (request.method() != http::verb::get && request.method() != http::verb::head) {
             response.result(http::status::method_not_allowed);
+        } else if (name == "cp437.js") {
+            response.set(http::field::content_type, ContentType(name));
+            if (request.method() == http::verb::get) response.body() = Cp437Script();
         } else if (file == nullptr) {
             response.result(http::status::not_found);
         } else {
@@ -159,7 +175,7 @@ struct Server::State {
         response.set("X-Content-Type-Options", "nosniff");
         response.set("Referrer-Policy", "no-referrer");
         response.set("Content-Security-Policy",
-                     "default-src 'self'; connect-src 'self'; img-src 'self'; frame-ancestors 'none'");
+                     "default-src 'self'; connect-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
         if (fromQuery) {
             response.set(http::field::set_cookie, std::string(kCookie) + "=" + secret +
                                                       "; Path=/; HttpOnly; SameSite=Strict" +
