@@ -15,6 +15,7 @@
 #include "main/seat_client.h"
 #include "main/session_handlers.h"
 #include "main/usage.h"
+#include "main/web_launch.h"
 #include "platform/caller_descriptors.h"
 #include "platform/comm_port.h"
 #include "platform/exit_status.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     // Before anything else: every later descriptor lands above the standard ones, and the
     // caller's keys are keys from the first moment (a Ctrl-C is no signal).
     OpenClosedStandardDescriptors();
+    if (argc >= 2 && std::string(argv[1]) == "web") return RunWebView(argc, argv);
     switch (ReadInfoRequest(argc, argv)) {
         case InfoRequest::kHelp:
             WriteText(STDOUT_FILENO, UsageText());

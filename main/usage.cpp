@@ -13,6 +13,7 @@ std::string_view UsageText() {
            "       zorvane LOCAL                       a local game at this terminal\n"
            "       zorvane seat [NODE | PATH]          sit at a running node's console\n"
            "       zorvane seat --list                 the nodes with a caller now\n"
+           "       zorvane web [--listen ADDR:PORT]    every node live in a browser\n"
            "       zorvane --help | --version\n"
            "\n"
            "  CONFIG  the configuration file: the drop file's path, the BBS's name, the\n"
