@@ -27,6 +27,37 @@ class ReplyingScreen(pyte.Screen):
     def write_process_input(self, data):
         self._send(data.encode())
 
+    # pyte erases only the cells written before; a terminal erases every cell, in the colour
+    # of the moment. Each cell is made to exist first.
+    def _whole_rows(self, rows):
+        for y in rows:
+            line = self.buffer[y]
+            for x in range(self.columns):
+                line[x] = line[x]
+
+    def erase_in_display(self, how=0, *args, **flags):
+        self._whole_rows(range(self.lines))
+        super().erase_in_display(how, *args, **flags)
+
+    def erase_in_line(self, how=0, *args, **flags):
+        self._whole_rows([self.cursor.y])
+        super().erase_in_line(how, *args, **flags)
+
+    def select_graphic_rendition(self, *attrs, **flags):
+        # pyte keeps no blink: it is kept as italics, which the door never asks for.
+        swapped = [3 if a == 5 else 23 if a == 25 else a for a in attrs]
+        super().select_graphic_rendition(*swapped, **flags)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
 
 def pc_attribute(char):
     """The PC attribute of a pyte cell: foreground (bright with bold), background, blink."""
@@ -40,7 +71,7 @@ def pc_attribute(char):
         fg, bg = bg, fg
     if char.bold and fg < 8:
         fg += 8
-    return fg | (bg & 7) << 4 | (0x80 if char.blink else 0)
+    return fg | (bg & 7) << 4 | (0x80 if char.italics else 0)
 
 
 class DoorNode:
@@ -52,13 +83,13 @@ class DoorNode:
             path = os.path.join(samples, entry)
             if os.path.isfile(path):
                 shutil.copy(path, folder)
-        lines = open(drop_file, "rb").read().split(b"\r\n")
+        lines = read(drop_file).split(b"\r\n")
         lines[3] = str(node).encode()
         lines[9] = name.encode()
-        open(os.path.join(folder, "door.sys"), "wb").write(b"\r\n".join(lines))
-        config = open(os.path.join(samples, "zorvane.cfg"), "rb").read().split(b"\r\n")
+        write(os.path.join(folder, "door.sys"), b"\r\n".join(lines))
+        config = read(os.path.join(samples, "zorvane.cfg")).split(b"\r\n")
         config[0] = b"door.sys"
-        open(os.path.join(folder, "zorvane.cfg"), "wb").write(b"\r\n".join(config))
+        write(os.path.join(folder, "zorvane.cfg"), b"\r\n".join(config))
         self.folder = folder
         self.node = node
         self.lock = threading.Lock()
@@ -69,11 +100,12 @@ class DoorNode:
         self.arrivals = []  # (when, total bytes received), for the benchmark
         self.closed = False
         env = dict(os.environ, ZORVANE_FD=str(door_end.fileno()), ZORVANE_SEAT=seat)
-        self.process = subprocess.Popen(
-            [binary, "zorvane.cfg", "/FD", "/UTF8"], cwd=folder, env=env,
-            pass_fds=[door_end.fileno()], stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(folder, "stderr.txt"), "wb"),
-            start_new_session=True)  # no console: the door runs headless, as under a BBS
+        with open(os.path.join(folder, "stderr.txt"), "wb") as errors:
+            self.process = subprocess.Popen(
+                [binary, "zorvane.cfg", "/FD", "/UTF8"], cwd=folder, env=env,
+                pass_fds=[door_end.fileno()], stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=errors,
+                start_new_session=True)  # no console: the door runs headless, as under a BBS
         door_end.close()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -131,6 +163,8 @@ class DoorNode:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if not self.closed:
+            self.caller.close()
 
 
 class WebView:
@@ -160,3 +194,4 @@ class WebView:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        self.process.stdout.close()

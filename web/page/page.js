@@ -29,8 +29,9 @@ function tileOf(id) {
     if (event.target.closest("button")) return;
     if (seatedId !== id) send("sit " + id);
   });
+  // A button gives its key and lets the focus go, so what is typed next goes to the door too.
   element.querySelectorAll("button[data-key]").forEach((button) =>
-    button.addEventListener("click", () => send("key " + button.dataset.key)));
+    button.addEventListener("click", () => { send("key " + button.dataset.key); button.blur(); }));
   element.querySelectorAll("button.leave").forEach((button) =>
     button.addEventListener("click", () => send("leave")));
   element.querySelector("button.take").addEventListener("click", () => {
@@ -113,9 +114,15 @@ function event(message) {
       setState("Live.");
       break;
     case "node": {
+      const fresh = !tiles.has(id);
       const tile = tileOf(id);
       const e = tile.element;
       e.querySelector(".node").textContent = "Node " + message.node;
+      e.dataset.node = message.node;
+      if (fresh) {  // the tiles in the nodes' order
+        const sorted = [...tiles.values()].sort((a, b) => Number(a.element.dataset.node) - Number(b.element.dataset.node));
+        for (const t of sorted) document.getElementById("tiles").appendChild(t.element);
+      }
       e.querySelector(".caller").textContent = message.caller;
       e.querySelector(".left").textContent = message.left + " min left";
       e.querySelector(".doing").textContent = message.doing;
@@ -160,7 +167,6 @@ const NAMED_KEYS = {
 
 document.addEventListener("keydown", (e) => {
   if (!seatedId || e.ctrlKey || e.metaKey) return;
-  if (e.target.closest && e.target.closest("button") && (e.key === "Enter" || e.key === " ")) return;
   let command = null;
   if (e.altKey && (e.key === "x" || e.key === "n")) command = "key Alt" + e.key.toUpperCase();
   else if (NAMED_KEYS[e.key]) command = "key " + NAMED_KEYS[e.key];
