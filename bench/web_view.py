@@ -147,7 +147,9 @@ def main():
             while time.monotonic() < until:
                 with door.lock:
                     received = door.received
-                door.types(letters[k % 26])
+                # A line of 50 letters, then Enter: the chat never wraps a word, so every key
+                # leaves the cursor somewhere new.
+                door.types("\r" if k % 51 == 50 else letters[k % 26])
                 k += 1
                 deadline = time.monotonic() + 1
                 while time.monotonic() < deadline:

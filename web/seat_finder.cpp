@@ -34,7 +34,9 @@ SeatFinder::~SeatFinder() { Stop(); }
 
 bool SeatFinder::IsSeat(const std::string& folder, const std::string& name) const {
     if (!namedSeat_.empty() && Join(folder, name) == namedSeat_) return true;
-    return folder == seatsFolder_ && name.rfind("node", 0) == 0;
+    // The node sockets of the seats folder, and of the folder ZORVANE_SEAT names one in.
+    const bool seatsHere = folder == seatsFolder_ || (!namedSeat_.empty() && folder == FolderOf(namedSeat_));
+    return seatsHere && name.rfind("node", 0) == 0;
 }
 
 void SeatFinder::Start() {
@@ -53,13 +55,15 @@ void SeatFinder::Start() {
     }
     Read();
     if (!namedSeat_.empty()) found_(namedSeat_);
-    if (DIR* folder = opendir(seatsFolder_.c_str())) {
+    for (const auto& [watch, path] : watches_) {
+        DIR* folder = opendir(path.c_str());
+        if (folder == nullptr) continue;
         std::vector<std::string> names;
         while (const dirent* entry = readdir(folder)) {
-            if (IsSeat(seatsFolder_, entry->d_name)) names.emplace_back(entry->d_name);
+            if (IsSeat(path, entry->d_name)) names.emplace_back(entry->d_name);
         }
         closedir(folder);
-        for (const std::string& name : names) found_(Join(seatsFolder_, name));
+        for (const std::string& name : names) found_(Join(path, name));
     }
 }
 
