@@ -54,7 +54,11 @@ void Hub::Found(const std::string& path) {
     std::string failure;
     const int fd = ConnectToSeat(path, failure);
     if (fd < 0) return;  // a socket left by a call that has ended, or one not listening yet
-    const int id = nextId_++;
+    // Ids go to the page in two bytes: after 65535 calls they come round, past those in use.
+    do {
+        nextId_ = nextId_ % 65535 + 1;
+    } while (nodes_.contains(nextId_));
+    const int id = nextId_;
     Node& node = nodes_[id];
     node.state.id = id;
     node.state.path = path;

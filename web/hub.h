@@ -53,7 +53,7 @@ class Hub {
 
     boost::asio::io_context& io_;
     std::map<int, Node> nodes_;
-    int nextId_ = 1;
+    int nextId_ = 0;  ///< the last id given
     std::vector<PageView*> pages_;
     SeatFinder finder_;
 };

@@ -51,6 +51,14 @@ class StartUp(unittest.TestCase):
         for wrong in (["--listen", "127.0.0.1"], ["--listen", "127.0.0.1:99999"], ["--tls-cert", "x"], ["--what"]):
             self.assertEqual(self.run_web(*wrong).returncode, 2, wrong)
 
+    def test_zorvane_web_runs_the_view_from_beside_the_door(self):
+        refused = subprocess.run([DOOR, "web", "--listen", "0.0.0.0:0"], cwd=self.root,
+                                 capture_output=True, timeout=10)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn(b"zorvane web: will not serve", refused.stderr)
+        self.assertIn(b"usage: zorvane web", subprocess.run([DOOR, "web", "--help"], capture_output=True,
+                                                            timeout=10).stdout)
+
     def test_insecure_said_by_name_serves_on_any_address(self):
         web = WebView(WEB, self.root, ["--listen", "0.0.0.0:0", "--insecure"])
         try:

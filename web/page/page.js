@@ -90,7 +90,6 @@ function drawScreen(data) {
   }
   changed.add(tile.cursor[0] - 1);
   for (const row of changed) if (row >= 0 && row < ROWS) drawRow(tile, row);
-  tile.element.dataset.frames = Number(tile.element.dataset.frames || 0) + 1;
 }
 
 function note(id, text) {
