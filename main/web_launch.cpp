@@ -22,7 +22,8 @@ int RunWebView(int argc, char** argv) {
         folder = folder.substr(0, folder.rfind('/'));
     }
     std::string program = folder + "/zorvane-web";
-    if (access(program.c_str(), X_OK) != 0 && access((folder + "/web/zorvane-web").c_str(), X_OK) == 0) {
+    if (access(program.c_str(), X_OK) != 0 &&
+        access((folder + "/web/zorvane-web").c_str(), X_OK) == 0) {
         program = folder + "/web/zorvane-web";
     }
     std::vector<char*> arguments;
@@ -30,7 +31,8 @@ int RunWebView(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) arguments.push_back(argv[i]);
     arguments.push_back(nullptr);
     execv(program.c_str(), arguments.data());
-    WriteText(STDERR_FILENO, "zorvane web: cannot run " + program + ": " + std::strerror(errno) + "\n");
+    WriteText(STDERR_FILENO,
+              "zorvane web: cannot run " + program + ": " + std::strerror(errno) + "\n");
     return exitstatus::kUsage;
 }
 

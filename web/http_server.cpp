@@ -19,8 +19,8 @@
 #include "web/keys.h"
 #include "web/page_files.h"
 #include "web/page_messages.h"
-#include "web/secret.h"
 #include "web/seat_connection.h"
+#include "web/secret.h"
 
 namespace zorvane::web {
 
@@ -71,7 +71,8 @@ std::string_view QueryValue(std::string_view query, std::string_view key) {
     while (!query.empty()) {
         const size_t amp = query.find('&');
         const std::string_view pair = query.substr(0, amp);
-        if (pair.size() > key.size() && pair.substr(0, key.size()) == key && pair[key.size()] == '=') {
+        if (pair.size() > key.size() && pair.substr(0, key.size()) == key &&
+            pair[key.size()] == '=') {
             return pair.substr(key.size() + 1);
         }
         if (amp == std::string_view::npos) break;
@@ -86,7 +87,8 @@ std::string_view CookieValue(std::string_view header, std::string_view name) {
         const size_t semicolon = header.find(';');
         std::string_view pair = header.substr(0, semicolon);
         while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
-        if (pair.size() > name.size() && pair.substr(0, name.size()) == name && pair[name.size()] == '=') {
+        if (pair.size() > name.size() && pair.substr(0, name.size()) == name &&
+            pair[name.size()] == '=') {
             return pair.substr(name.size() + 1);
         }
         if (semicolon == std::string_view::npos) break;
@@ -100,7 +102,8 @@ const std::string& Cp437Script() {
     static const std::string script = [] {
         std::string text = "\"use strict\";\nconst CP437 = [";
         for (int byte = 0; byte < 256; ++byte) {
-            text += JsonString(Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(byte)))) + (byte < 255 ? "," : "");
+            text += JsonString(Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(byte)))) +
+                    (byte < 255 ? "," : "");
         }
         return text + "];\n";
     }();
@@ -121,8 +124,14 @@ struct Server::State {
     int pages = 0;
     RateLimit requests;
 
-    State(asio::io_context& context, const WebOptions& opts, std::string key, Hub& nodes, RequestLimits bounds)
-        : io(context), options(opts), secret(std::move(key)), hub(nodes), limits(bounds), acceptor(context),
+    State(asio::io_context& context, const WebOptions& opts, std::string key, Hub& nodes,
+          RequestLimits bounds)
+        : io(context),
+          options(opts),
+          secret(std::move(key)),
+          hub(nodes),
+          limits(bounds),
+          acceptor(context),
           requests(bounds.requestsPerSecond) {}
 
     void Accept();
@@ -138,7 +147,8 @@ struct Server::State {
             return true;
         }
         const auto cookie = request.find(http::field::cookie);
-        return cookie != request.end() && SecretMatches(CookieValue(cookie->value(), kCookie), secret);
+        return cookie != request.end() &&
+               SecretMatches(CookieValue(cookie->value(), kCookie), secret);
     }
 
     // A page's WebSocket only from the page itself: a browser says where a script came from.
@@ -174,8 +184,9 @@ struct Server::State {
         response.set(http::field::cache_control, "no-store");
         response.set("X-Content-Type-Options", "nosniff");
         response.set("Referrer-Policy", "no-referrer");
-        response.set("Content-Security-Policy",
-                     "default-src 'self'; connect-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
+        response.set(
+            "Content-Security-Policy",
+            "default-src 'self'; connect-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
         if (fromQuery) {
             response.set(http::field::set_cookie, std::string(kCookie) + "=" + secret +
                                                       "; Path=/; HttpOnly; SameSite=Strict" +
@@ -203,7 +214,10 @@ template <class Stream>
 class PageSession : public PageView, public std::enable_shared_from_this<PageSession<Stream>> {
   public:
     PageSession(Stream&& stream, Server::State& server, Slot slot, std::string peer)
-        : ws_(std::move(stream)), server_(server), slot_(std::move(slot)), peer_(std::move(peer)),
+        : ws_(std::move(stream)),
+          server_(server),
+          slot_(std::move(slot)),
+          peer_(std::move(peer)),
           rate_(server.limits.pageMessagesPerSecond) {
         ++server_.pages;
     }
@@ -266,21 +280,23 @@ class PageSession : public PageView, public std::enable_shared_from_this<PageSes
             while (current_.empty() && !dirty_.empty()) {
                 const int id = *dirty_.begin();
                 dirty_.erase(dirty_.begin());
-                if (const NodeState* node = server_.hub.Find(id)) current_ = ScreenMessage(id, sent_[id], node->cells);
+                if (const NodeState* node = server_.hub.Find(id))
+                    current_ = ScreenMessage(id, sent_[id], node->cells);
             }
             if (current_.empty()) return;
             binary = true;
         }
         writing_ = true;
         ws_.binary(binary);
-        ws_.async_write(asio::buffer(current_), [self = this->shared_from_this()](beast::error_code error, size_t) {
-            self->writing_ = false;
-            if (error) {
-                self->Fail();
-                return;
-            }
-            self->Pump();
-        });
+        ws_.async_write(asio::buffer(current_),
+                        [self = this->shared_from_this()](beast::error_code error, size_t) {
+                            self->writing_ = false;
+                            if (error) {
+                                self->Fail();
+                                return;
+                            }
+                            self->Pump();
+                        });
     }
 
     void ReadNext() {
@@ -309,7 +325,8 @@ class PageSession : public PageView, public std::enable_shared_from_this<PageSes
     void Command(const std::string& command) {
         const size_t space = command.find(' ');
         const std::string verb = command.substr(0, space);
-        const std::string rest = space == std::string::npos ? std::string() : command.substr(space + 1);
+        const std::string rest =
+            space == std::string::npos ? std::string() : command.substr(space + 1);
         if (verb == "sit") {
             Sit(std::atoi(rest.c_str()));
         } else if (verb == "take" && sit_) {
@@ -403,11 +420,15 @@ template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   public:
     HttpSession(Stream&& stream, Server::State& server, Slot slot, std::string peer)
-        : stream_(std::move(stream)), server_(server), slot_(std::move(slot)), peer_(std::move(peer)) {}
+        : stream_(std::move(stream)),
+          server_(server),
+          slot_(std::move(slot)),
+          peer_(std::move(peer)) {}
 
     void Run() {
         if constexpr (std::is_same_v<Stream, TlsStream>) {
-            beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(server_.limits.requestSeconds));
+            beast::get_lowest_layer(stream_).expires_after(
+                std::chrono::seconds(server_.limits.requestSeconds));
             stream_.async_handshake(asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code error) {
                                         if (error) {
@@ -426,14 +447,17 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         parser_.emplace();
         parser_->header_limit(static_cast<uint32_t>(server_.limits.headerBytes));
         parser_->body_limit(server_.limits.bodyBytes);
-        beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(server_.limits.requestSeconds));
-        http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code error, size_t) {
-            if (error) {
-                CloseStream(self->stream_);  // malformed, too long, too slow or closed
-                return;
-            }
-            self->Handle(self->parser_->release());
-        });
+        beast::get_lowest_layer(stream_).expires_after(
+            std::chrono::seconds(server_.limits.requestSeconds));
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code error, size_t) {
+                if (error) {
+                    CloseStream(self->stream_);  // malformed, too long, too slow or closed
+                    return;
+                }
+                self->Handle(self->parser_->release());
+            });
     }
 
     void Handle(Request request) {
@@ -457,7 +481,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
                 Reply(Bare(http::status::service_unavailable, request.version()));
                 return;
             }
-            std::make_shared<PageSession<Stream>>(std::move(stream_), server_, std::move(slot_), peer_)
+            std::make_shared<PageSession<Stream>>(std::move(stream_), server_, std::move(slot_),
+                                                  peer_)
                 ->Start(std::move(request));
             return;
         }
@@ -474,13 +499,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 
     void Reply(Response response) {
         response_ = std::move(response);
-        http::async_write(stream_, response_, [self = this->shared_from_this()](beast::error_code error, size_t) {
-            if (error || !self->response_.keep_alive()) {
-                CloseStream(self->stream_);
-                return;
-            }
-            self->Read();
-        });
+        http::async_write(stream_, response_,
+                          [self = this->shared_from_this()](beast::error_code error, size_t) {
+                              if (error || !self->response_.keep_alive()) {
+                                  CloseStream(self->stream_);
+                                  return;
+                              }
+                              self->Read();
+                          });
     }
 
     Stream stream_;
@@ -512,17 +538,20 @@ void Server::State::Accept() {
         const tcp::endpoint remote = socket.remote_endpoint(ignored);
         const std::string peer = remote.address().to_string() + ":" + std::to_string(remote.port());
         if (tls) {
-            std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *tls), *this, std::move(slot), peer)
+            std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *tls), *this,
+                                                     std::move(slot), peer)
                 ->Run();
         } else {
-            std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), *this, std::move(slot), peer)
+            std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), *this,
+                                                       std::move(slot), peer)
                 ->Run();
         }
         Accept();
     });
 }
 
-Server::Server(asio::io_context& io, const WebOptions& options, std::string secret, Hub& hub, RequestLimits limits)
+Server::Server(asio::io_context& io, const WebOptions& options, std::string secret, Hub& hub,
+               RequestLimits limits)
     : state_(std::make_shared<State>(io, options, std::move(secret), hub, limits)) {
     State& s = *state_;
     if (!options.tlsCertificate.empty()) {
@@ -532,9 +561,12 @@ Server::Server(asio::io_context& io, const WebOptions& options, std::string secr
                            asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                            asio::ssl::context::no_tlsv1_1);
         s.tls->use_certificate_chain_file(options.tlsCertificate, error);
-        if (error) throw StartFailure("cannot use the certificate " + options.tlsCertificate + ": " + error.message());
+        if (error)
+            throw StartFailure("cannot use the certificate " + options.tlsCertificate + ": " +
+                               error.message());
         s.tls->use_private_key_file(options.tlsKey, asio::ssl::context::pem, error);
-        if (error) throw StartFailure("cannot use the key " + options.tlsKey + ": " + error.message());
+        if (error)
+            throw StartFailure("cannot use the key " + options.tlsKey + ": " + error.message());
     }
     boost::system::error_code error;
     const tcp::endpoint endpoint(asio::ip::make_address(options.address, error), options.port);
@@ -544,8 +576,8 @@ Server::Server(asio::io_context& io, const WebOptions& options, std::string secr
     if (!error) s.acceptor.bind(endpoint, error);
     if (!error) s.acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
-        throw StartFailure("cannot listen on " + options.address + ":" + std::to_string(options.port) + ": " +
-                           error.message());
+        throw StartFailure("cannot listen on " + options.address + ":" +
+                           std::to_string(options.port) + ": " + error.message());
     }
     s.Accept();
 }
@@ -557,10 +589,12 @@ Server::~Server() {
 
 std::string Server::Address() const {
     const State& s = *state_;
-    const std::string host =
-        s.options.address.find(':') != std::string::npos ? "[" + s.options.address + "]" : s.options.address;
+    const std::string host = s.options.address.find(':') != std::string::npos
+                                 ? "[" + s.options.address + "]"
+                                 : s.options.address;
     const uint16_t port = s.acceptor.local_endpoint().port();
-    return std::string(s.tls ? "https://" : "http://") + host + ":" + std::to_string(port) + "/?token=" + s.secret;
+    return std::string(s.tls ? "https://" : "http://") + host + ":" + std::to_string(port) +
+           "/?token=" + s.secret;
 }
 
 }  // namespace zorvane::web

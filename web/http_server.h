@@ -13,11 +13,11 @@ namespace zorvane::web {
 
 /// What a request may take, and how often.
 struct RequestLimits {
-    int connections = 16;     ///< open at once (pages included); more are closed at once
-    int pages = 4;            ///< WebSockets open at once
+    int connections = 16;  ///< open at once (pages included); more are closed at once
+    int pages = 4;         ///< WebSockets open at once
     size_t headerBytes = 8192;
-    size_t bodyBytes = 4096;  ///< the page sends no bodies; a longer one ends the connection
-    int requestSeconds = 10;  ///< to send a whole request, and between requests kept alive
+    size_t bodyBytes = 4096;        ///< the page sends no bodies; a longer one ends the connection
+    int requestSeconds = 10;        ///< to send a whole request, and between requests kept alive
     double requestsPerSecond = 30;  ///< with the secret, over all connections; twice that at once
     size_t pageMessageBytes = 4096;
     double pageMessagesPerSecond = 200;  ///< keys and commands from one page; twice that at once

@@ -75,7 +75,8 @@ void Hub::Heard(int id, const seat::Message& message) {
     switch (message.type) {
         case seat::kStatus:
         case seat::kHolder:
-            (message.type == seat::kStatus ? node.state.status : node.state.holder) = message.payload;
+            (message.type == seat::kStatus ? node.state.status : node.state.holder) =
+                message.payload;
             if (message.type == seat::kHolder && !node.shown) break;
             node.shown = true;
             TellPages([&](PageView& page) { page.NodeShown(node.state); });

@@ -15,11 +15,11 @@ namespace zorvane::web {
 
 /// What the view knows of one node, as its door last said it.
 struct NodeState {
-    int id = 0;         ///< the view's own number for the seat (node numbers may repeat)
-    std::string path;   ///< the seat's socket
-    std::string status; ///< node, caller, minutes left, doing (tab-separated, from the door)
-    std::string holder; ///< who holds the seat (empty: nobody)
-    std::string cells;  ///< the console as seat::kCells gives it (empty until the first)
+    int id = 0;          ///< the view's own number for the seat (node numbers may repeat)
+    std::string path;    ///< the seat's socket
+    std::string status;  ///< node, caller, minutes left, doing (tab-separated, from the door)
+    std::string holder;  ///< who holds the seat (empty: nobody)
+    std::string cells;   ///< the console as seat::kCells gives it (empty until the first)
 };
 
 /// A page, told of the nodes as they change.

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         boost::asio::signal_set stop(io, SIGINT, SIGTERM, SIGHUP);
         stop.async_wait([&](boost::system::error_code, int) { io.stop(); });
         Print(STDOUT_FILENO, "zorvane web: every node of this folder at\n    " + server.Address() +
-                                 "\n(the secret is also in " + kSecretFile + "; Ctrl-C stops the view)\n");
+                                 "\n(the secret is also in " + kSecretFile +
+                                 "; Ctrl-C stops the view)\n");
         io.run();
         unlink(kSecretFile);
         return 0;

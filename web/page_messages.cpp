@@ -50,14 +50,17 @@ std::string JsonString(std::string_view text) {
 
 std::string NodeMessage(const NodeState& node) {
     const std::vector<std::string> f = Fields(node.status);
-    return "{\"t\":\"node\",\"id\":" + std::to_string(node.id) + ",\"node\":" + JsonString(ShownText(f[0], 8)) +
-           ",\"caller\":" + JsonString(ShownText(f[1], 40)) + ",\"left\":" + JsonString(ShownText(f[2], 8)) +
-           ",\"doing\":" + JsonString(ShownText(f[3], 40)) + ",\"holder\":" + JsonString(ShownText(node.holder)) +
-           "}";
+    return "{\"t\":\"node\",\"id\":" + std::to_string(node.id) +
+           ",\"node\":" + JsonString(ShownText(f[0], 8)) +
+           ",\"caller\":" + JsonString(ShownText(f[1], 40)) +
+           ",\"left\":" + JsonString(ShownText(f[2], 8)) +
+           ",\"doing\":" + JsonString(ShownText(f[3], 40)) +
+           ",\"holder\":" + JsonString(ShownText(node.holder)) + "}";
 }
 
 std::string EventMessage(std::string_view type, int id, std::string_view text) {
-    return "{\"t\":" + JsonString(type) + ",\"id\":" + std::to_string(id) + ",\"text\":" + JsonString(text) + "}";
+    return "{\"t\":" + JsonString(type) + ",\"id\":" + std::to_string(id) +
+           ",\"text\":" + JsonString(text) + "}";
 }
 
 std::string ScreenMessage(int id, std::string& sent, const std::string& cells) {

@@ -37,7 +37,8 @@ int ConnectToSeat(const std::string& path, std::string& failure) {
     socklen_t length = sizeof credentials;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
         (credentials.uid != geteuid() && credentials.uid != 0)) {
-        failure = "it is held by user " + std::to_string(credentials.uid) + ", not by this user or root";
+        failure =
+            "it is held by user " + std::to_string(credentials.uid) + ", not by this user or root";
         close(fd);
         return -1;
     }
@@ -64,7 +65,8 @@ SeatConnection::SeatConnection(boost::asio::io_context& io, int fd) : socket_(io
     socket_.non_blocking(true);
 }
 
-void SeatConnection::Start(char type, std::string_view payload, OnMessage message, OnClosed closed) {
+void SeatConnection::Start(char type, std::string_view payload, OnMessage message,
+                           OnClosed closed) {
     message_ = std::move(message);
     onClosed_ = std::move(closed);
     Send(type, payload);
@@ -91,26 +93,26 @@ void SeatConnection::Write() {
 }
 
 void SeatConnection::Read() {
-    socket_.async_read_some(
-        boost::asio::buffer(buffer_), [self = shared_from_this()](boost::system::error_code error, size_t n) {
-            if (self->closed_) return;
-            if (!error) {
-                self->reader_.Feed(std::string_view(self->buffer_, n));
-                while (!self->closed_) {
-                    std::optional<seat::Message> message = self->reader_.Next();
-                    if (!message) break;
-                    self->message_(*message);
-                }
-                if (self->closed_) return;
-                if (!self->reader_.Broken()) {
-                    self->Read();
-                    return;
-                }
-            }
-            OnClosed closed = std::move(self->onClosed_);
-            self->Close();
-            if (closed) closed();
-        });
+    socket_.async_read_some(boost::asio::buffer(buffer_),
+                            [self = shared_from_this()](boost::system::error_code error, size_t n) {
+                                if (self->closed_) return;
+                                if (!error) {
+                                    self->reader_.Feed(std::string_view(self->buffer_, n));
+                                    while (!self->closed_) {
+                                        std::optional<seat::Message> message = self->reader_.Next();
+                                        if (!message) break;
+                                        self->message_(*message);
+                                    }
+                                    if (self->closed_) return;
+                                    if (!self->reader_.Broken()) {
+                                        self->Read();
+                                        return;
+                                    }
+                                }
+                                OnClosed closed = std::move(self->onClosed_);
+                                self->Close();
+                                if (closed) closed();
+                            });
 }
 
 void SeatConnection::Close() {

@@ -30,12 +30,15 @@ SeatFinder::SeatFinder(boost::asio::io_context& io, std::function<void(const std
     }
 }
 
-SeatFinder::~SeatFinder() { Stop(); }
+SeatFinder::~SeatFinder() {
+    Stop();
+}
 
 bool SeatFinder::IsSeat(const std::string& folder, const std::string& name) const {
     if (!namedSeat_.empty() && Join(folder, name) == namedSeat_) return true;
     // The node sockets of the seats folder, and of the folder ZORVANE_SEAT names one in.
-    const bool seatsHere = folder == seatsFolder_ || (!namedSeat_.empty() && folder == FolderOf(namedSeat_));
+    const bool seatsHere =
+        folder == seatsFolder_ || (!namedSeat_.empty() && folder == FolderOf(namedSeat_));
     return seatsHere && name.rfind("node", 0) == 0;
 }
 
@@ -47,10 +50,12 @@ void SeatFinder::Start() {
     // The doors make the seats folder when a call starts; made here first, it can be watched.
     mkdir(seatsFolder_.c_str(), 0700);
     std::vector<std::string> folders = {seatsFolder_};
-    if (!namedSeat_.empty() && FolderOf(namedSeat_) != seatsFolder_) folders.push_back(FolderOf(namedSeat_));
+    if (!namedSeat_.empty() && FolderOf(namedSeat_) != seatsFolder_)
+        folders.push_back(FolderOf(namedSeat_));
     for (const std::string& folder : folders) {
         // A seat is live once its door listens and has set the socket's mode (IN_ATTRIB).
-        const int watch = inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_ATTRIB | IN_MOVED_TO);
+        const int watch =
+            inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_ATTRIB | IN_MOVED_TO);
         if (watch >= 0) watches_.emplace_back(watch, folder);
     }
     Read();
@@ -75,18 +80,20 @@ void SeatFinder::Stop() {
 }
 
 void SeatFinder::Read() {
-    inotify_.async_read_some(boost::asio::buffer(buffer_), [this](boost::system::error_code error, size_t n) {
-        if (error) return;  // stopped
-        for (size_t at = 0; at + sizeof(inotify_event) <= n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer_ + at);
-            at += sizeof(inotify_event) + event->len;
-            if (event->len == 0) continue;
-            for (const auto& [watch, folder] : watches_) {
-                if (watch == event->wd && IsSeat(folder, event->name)) found_(Join(folder, event->name));
+    inotify_.async_read_some(
+        boost::asio::buffer(buffer_), [this](boost::system::error_code error, size_t n) {
+            if (error) return;  // stopped
+            for (size_t at = 0; at + sizeof(inotify_event) <= n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer_ + at);
+                at += sizeof(inotify_event) + event->len;
+                if (event->len == 0) continue;
+                for (const auto& [watch, folder] : watches_) {
+                    if (watch == event->wd && IsSeat(folder, event->name))
+                        found_(Join(folder, event->name));
+                }
             }
-        }
-        Read();
-    });
+            Read();
+        });
 }
 
 }  // namespace zorvane::web

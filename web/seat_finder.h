@@ -27,7 +27,7 @@ class SeatFinder {
     std::function<void(const std::string&)> found_;
     boost::asio::posix::stream_descriptor inotify_;
     std::string seatsFolder_ = "seats";
-    std::string namedSeat_;  ///< ZORVANE_SEAT, when set
+    std::string namedSeat_;                             ///< ZORVANE_SEAT, when set
     std::vector<std::pair<int, std::string>> watches_;  ///< descriptor, folder
     alignas(8) char buffer_[8192];
 };

@@ -18,7 +18,9 @@ std::string MakeSecret() {
     while (got < sizeof bytes) {
         const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw StartFailure(std::string("no random numbers for the secret: ") + std::strerror(errno));
+        if (n <= 0)
+            throw StartFailure(std::string("no random numbers for the secret: ") +
+                               std::strerror(errno));
         got += static_cast<size_t>(n);
     }
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -47,7 +49,8 @@ void KeepSecret(const std::string& path, const std::string& secret) {
 
 bool SecretMatches(std::string_view given, std::string_view secret) {
     // The length is no secret (always 64); the digits are compared in constant time.
-    return given.size() == secret.size() && CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
+    return given.size() == secret.size() &&
+           CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
 }
 
 }  // namespace zorvane::web

@@ -19,10 +19,12 @@ void ReadListen(const std::string& text, WebOptions& options) {
     if (port.empty() || *end != '\0' || number < 0 || number > 65535) {
         throw StartFailure("--listen: " + port + " is no port number");
     }
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     if (host.empty() || host == "localhost") host = "127.0.0.1";
     in6_addr probe{};
-    if (inet_pton(AF_INET, host.c_str(), &probe) != 1 && inet_pton(AF_INET6, host.c_str(), &probe) != 1) {
+    if (inet_pton(AF_INET, host.c_str(), &probe) != 1 &&
+        inet_pton(AF_INET6, host.c_str(), &probe) != 1) {
         throw StartFailure("--listen: " + host + " is no IP address");
     }
     options.address = host;

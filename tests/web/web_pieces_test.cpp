@@ -21,9 +21,13 @@ TEST(WebShownText, ControlCharactersFromADoorNeverReachThePageAsThemselves) {
     };
     const std::vector<Case> cases = {
         {"Ann Lindqvist", "Ann Lindqvist"},
-        {"\x1b[2J\aAnn\x7f", "\xEF\xBF\xBD[2J\xEF\xBF\xBD" "Ann\xEF\xBF\xBD"},
+        {"\x1b[2J\aAnn\x7f",
+         "\xEF\xBF\xBD[2J\xEF\xBF\xBD"
+         "Ann\xEF\xBF\xBD"},
         {"Malm\x94", "Malm\xC3\xB6"},  // CP437's o with diaeresis
-        {"line\r\nend\t", "line\xEF\xBF\xBD\xEF\xBF\xBD" "end\xEF\xBF\xBD"},
+        {"line\r\nend\t",
+         "line\xEF\xBF\xBD\xEF\xBF\xBD"
+         "end\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) EXPECT_EQ(ShownText(c.from), c.shown) << c.from;
     EXPECT_EQ(ShownText(std::string(500, 'x'), 40).size(), 40u);
@@ -35,7 +39,8 @@ TEST(WebShownText, JsonStringsEscapeQuotesAndControls) {
     node.id = 3;
     node.status = "2\t</script>\"\x1b\t45\tchat";
     const std::string message = NodeMessage(node);
-    EXPECT_NE(message.find("\"caller\":\"</script>\\\"\xEF\xBF\xBD\""), std::string::npos) << message;
+    EXPECT_NE(message.find("\"caller\":\"</script>\\\"\xEF\xBF\xBD\""), std::string::npos)
+        << message;
     EXPECT_EQ(message.find('\x1b'), std::string::npos);
 }
 
@@ -61,8 +66,9 @@ TEST(WebScreenMessage, TheFirstIsWholeThenOnlyWhatChanged) {
     cells[3 + 2 * 102 + 1] = '\x1f';
     cells[3 + 2 * 1999] = 'Z';
     const std::string change = ScreenMessage(7, sent, cells);
-    const std::string expected = std::string("S\x00\x07\x01\x01\x01", 6) + std::string("\x00\x64\x00\x03", 4) +
-                                 std::string("A\x07 \x07 \x1f", 6) + std::string("\x07\xcf\x00\x01", 4) + "Z\x07";
+    const std::string expected =
+        std::string("S\x00\x07\x01\x01\x01", 6) + std::string("\x00\x64\x00\x03", 4) +
+        std::string("A\x07 \x07 \x1f", 6) + std::string("\x07\xcf\x00\x01", 4) + "Z\x07";
     EXPECT_EQ(change, expected);
     EXPECT_EQ(sent, cells);
 
@@ -75,8 +81,10 @@ TEST(WebKeys, APageTypesTheSysopsKeysButNotTheShell) {
     EXPECT_EQ(KeyBytes("Up"), "\x1b[A");
     EXPECT_EQ(KeyBytes("F10"), "\x1b[21~");
     EXPECT_EQ(KeyBytes("AltX"), "\x1bx");
-    for (const char* refused : {"F5", "F1", "PageUp", "", "Up\n"}) EXPECT_FALSE(KeyBytes(refused)) << refused;
-    EXPECT_EQ(TypedText("hi \xC3\xB6\x1b[15~\x07\x7f\xE2\x82\xAC"), "hi \x94[15~") << "controls and what CP437 lacks go";
+    for (const char* refused : {"F5", "F1", "PageUp", "", "Up\n"})
+        EXPECT_FALSE(KeyBytes(refused)) << refused;
+    EXPECT_EQ(TypedText("hi \xC3\xB6\x1b[15~\x07\x7f\xE2\x82\xAC"), "hi \x94[15~")
+        << "controls and what CP437 lacks go";
     EXPECT_EQ(TypedText("\xC3"), "") << "half a character";
 }
 
@@ -99,7 +107,8 @@ TEST(WebOptions, LoopbackAloneUnlessTlsOrInsecureIsSaid) {
     EXPECT_TRUE(IsLoopback("127.8.9.10"));
     EXPECT_TRUE(IsLoopback("::1"));
     EXPECT_TRUE(IsLoopback("::ffff:127.0.0.1"));
-    for (const char* other : {"0.0.0.0", "::", "10.0.0.1", "128.0.0.1", "::ffff:10.0.0.1", "localhost"}) {
+    for (const char* other :
+         {"0.0.0.0", "::", "10.0.0.1", "128.0.0.1", "::ffff:10.0.0.1", "localhost"}) {
         EXPECT_FALSE(IsLoopback(other)) << other;
     }
     const auto read = [](std::vector<const char*> words) {
