@@ -13,6 +13,7 @@ import socket
 import struct
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -136,6 +137,69 @@ class BrowserView(unittest.TestCase):
 
     def note(self, node):
         return self.tile(node).find_element(By.CSS_SELECTOR, ".note").text
+
+    def fake_seat(self, node, answer):
+        """A seat at seats/node<node> that `answer` serves: a broken or hostile door."""
+        path = os.path.join(self.root, "seats", f"node{node}")
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(path)
+        listener.listen(4)
+        os.chmod(path, 0o600)  # as a door does once it listens
+
+        def serve():
+            try:
+                connection, _ = listener.accept()
+            except OSError:
+                return
+            self.fake_connections.append(connection)
+            connection.recv(4096)  # the view says who it is first
+            answer(connection)
+        thread = threading.Thread(target=serve, daemon=True)
+        thread.start()
+        return listener, path
+
+    def test_a_broken_door_reaches_the_page_only_as_text(self):
+        self.fake_connections = []
+        self.browser.get(self.web.url)
+        self.assertTrue(wait_until(lambda: "Live" in self.browser.find_element(By.ID, "state").text))
+        # A status full of markup and terminal controls, and a console with blinking cells.
+        cells = bytes([1, 1, 1]) + b"".join(bytes([ord(c), 0x8E]) for c in "BLINK") + b" \x07" * 1995
+        status = "9\t<img src=x onerror=alert(1)>\x1b[2J\a\t7\tchat\x00".encode()
+
+        def hostile(connection):
+            connection.sendall(seat_message(b"O", b"") + seat_message(b"L", status) + seat_message(b"C", cells))
+        listener, path = self.fake_seat(9, hostile)
+        # And one that sends what no door sends: the view lets it go without a tile.
+        dropped = threading.Event()
+
+        def broken(connection):
+            connection.sendall(seat_message(b"L", b"8\tX\t1\tt") + b"\xff" * 64)
+            connection.settimeout(STEP)
+            if connection.recv(4096) == b"":
+                dropped.set()
+        garbage, garbage_path = self.fake_seat(8, broken)
+        try:
+            self.assertTrue(wait_until(lambda: self.tile(9)), self.browser.page_source[:1000])
+            caller = self.tile(9).find_element(By.CSS_SELECTOR, ".caller").text
+            self.assertEqual(caller, "<img src=x onerror=alert(1)>\ufffd[2J\ufffd")
+            self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, ".tile img"), [])
+            self.assertIn("chat\ufffd", self.tile(9).find_element(By.CSS_SELECTOR, ".doing").text)
+            self.assertTrue(wait_until(lambda: (self.tile_cells(9) or [[None]])[0][0] == ("B", 0x8E)))
+            self.assertEqual(self.tile_row_text(9, 1)[:5], "BLINK")
+            animated = self.browser.execute_script(
+                "return [...document.querySelectorAll('.tile .screen .k')]"
+                ".filter(e => e.textContent === 'BLINK' && e.getAnimations().length).length")
+            self.assertEqual(animated, 1, "the blinking cells blink")
+            self.assertTrue(dropped.wait(STEP), "the view closed the broken seat's connection")
+            self.assertTrue(wait_until(lambda: self.tile(8) is None))
+        finally:
+            # The door goes away: its socket and its connections close.
+            for sock, name in ((listener, path), (garbage, garbage_path)):
+                sock.close()
+                os.unlink(name)
+            for connection in self.fake_connections:
+                connection.close()
+        self.assertTrue(wait_until(lambda: self.tile(9) is None), "its tile goes with it")
 
     def test_two_calls_seen_and_served_from_the_page(self):
         for door in self.nodes.values():
