@@ -64,7 +64,7 @@ void Hub::Found(const std::string& path) {
     node.state.path = path;
     node.link = std::make_shared<SeatConnection>(io_, fd);
     node.link->Start(
-        seat::kWatch, "a browser (zorvane web, process " + std::to_string(getpid()) + ")",
+        seat::kWatch, "zorvane web",
         [this, id](const seat::Message& message) { Heard(id, message); }, [this, id] { Gone(id); });
 }
 

@@ -81,9 +81,7 @@ class BrowserView(unittest.TestCase):
         cls.root = tempfile.mkdtemp(prefix="zorvane-web-test.")
         cls.web = WebView(WEB, cls.root)
         cls.nodes = {}
-        for node, name in ((1, "Bob Example"), (2, "Ann Lindqvist")):
-            cls.nodes[node] = DoorNode(DOOR, SAMPLES, DROP_FILE, os.path.join(cls.root, f"node{node}"),
-                                       node, os.path.join(cls.root, "seats", f"node{node}"), name)
+        cls.start_node(2, "Ann Lindqvist")  # node 1's call starts while the page is open
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for argument in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -94,6 +92,11 @@ class BrowserView(unittest.TestCase):
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium's sandbox will not run as root
         cls.browser = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+    @classmethod
+    def start_node(cls, node, name):
+        cls.nodes[node] = DoorNode(DOOR, SAMPLES, DROP_FILE, os.path.join(cls.root, f"node{node}"),
+                                   node, os.path.join(cls.root, "seats", f"node{node}"), name)
 
     @classmethod
     def tearDownClass(cls):
@@ -202,9 +205,12 @@ class BrowserView(unittest.TestCase):
         self.assertTrue(wait_until(lambda: self.tile(9) is None), "its tile goes with it")
 
     def test_two_calls_seen_and_served_from_the_page(self):
-        for door in self.nodes.values():
-            self.assertTrue(door.wait_for("Would you like instructions"), door.text())
+        self.assertTrue(self.nodes[2].wait_for("Would you like instructions"), self.nodes[2].text())
         self.browser.get(self.web.url)
+        self.assertTrue(wait_until(lambda: self.tile(2)), self.browser.page_source[:2000])
+        # A call that starts while the page is open gets its tile.
+        self.start_node(1, "Bob Example")
+        self.assertTrue(self.nodes[1].wait_for("Would you like instructions"), self.nodes[1].text())
 
         # Both tiles show their caller's screen, cell for cell and colour for colour, and the
         # status rows the SysOp sees.
