@@ -1,6 +1,5 @@
 #include "web/hub.h"
 
-#include <unistd.h>
 
 #include <boost/asio/post.hpp>
 
