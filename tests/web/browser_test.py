@@ -254,9 +254,14 @@ class BrowserView(unittest.TestCase):
         self.assertTrue(door.wait_for("Sysop CHAT active at"), door.text())
         door.types("hello sysop\r")
         self.assertTrue(wait_until(lambda: "hello sysop" in self.tile_row_text(2, 3)), self.tile_row_text(2, 3))
-        self.type_keys("hi there caller", Keys.ENTER)
-        self.assertTrue(door.wait_for(r"hi there caller"), door.text())
-        self.assertIn("hi there caller", door.row(4))
+        self.type_keys("hi there caller")
+        # What a phone's keyboard types arrives in the page's field as input, not as keys.
+        self.browser.execute_script(
+            "const field = document.querySelector('.tile.seated input.typing');"
+            "field.value = ', from a phone'; field.dispatchEvent(new Event('input'));")
+        self.type_keys(Keys.ENTER)
+        self.assertTrue(door.wait_for(r"hi there caller, from a phone"), door.text())
+        self.assertIn("hi there caller, from a phone", door.row(4))
         self.assertTrue(wait_until(lambda: not self.differs(2)), self.differs(2))
         if SCREENSHOT:
             self.browser.save_screenshot(SCREENSHOT)

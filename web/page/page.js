@@ -32,6 +32,12 @@ function tileOf(id) {
   // A button gives its key and lets the focus go, so what is typed next goes to the door too.
   element.querySelectorAll("button[data-key]").forEach((button) =>
     button.addEventListener("click", () => { send("key " + button.dataset.key); button.blur(); }));
+  // A phone's keyboard gives no key events worth the name: what it types arrives as input.
+  const typing = element.querySelector("input.typing");
+  typing.addEventListener("input", () => {
+    if (typing.value) send("text " + typing.value);
+    typing.value = "";
+  });
   element.querySelectorAll("button.leave").forEach((button) =>
     button.addEventListener("click", () => send("leave")));
   element.querySelector("button.take").addEventListener("click", () => {
