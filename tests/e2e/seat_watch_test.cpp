@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -62,6 +63,13 @@ class Watcher {
             if (message->type == seat::kBye) bye = message->payload;
         }
         return true;
+    }
+
+    /// Bytes the door has sent that are not read yet.
+    int Queued() const {
+        int queued = 0;
+        ioctl(fd_, FIONREAD, &queued);
+        return queued;
     }
 
     std::string cells, status, bye;
@@ -155,6 +163,40 @@ TEST(SeatWatch, AWatcherSeesTheConsoleAndWhoHoldsTheSeatWithoutHoldingIt) {
     while (watcher.Read(1000)) {
     }
     EXPECT_EQ(watcher.bye, "The call has ended.");
+}
+
+TEST(SeatWatch, AWatcherThatNeverReadsNeitherHoldsTheDoorNorMissesTheLastScreen) {
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    RemoteSession session(dir, CallerLine::kSocket, Headless());
+    ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", kFirstScreenLimit))
+        << session.CallerScreenText();
+    Watcher watcher(dir.PathOf("seats/node2"));
+    ASSERT_TRUE(watcher.Connected());
+
+    // Screen after screen while the watcher reads nothing: the caller is answered at once.
+    session.CallerTypes("n");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return session.CallerScreenText().find("Your Selection:") != std::string::npos; },
+        kStepLimit));
+    for (int i = 0; i < 20; ++i) {
+        const char* key = i % 2 == 0 ? "i" : "\r";
+        const auto typed = steady_clock::now();
+        const size_t before = session.CallerScreenText().size();
+        session.CallerTypes(key);
+        session.WaitUntil([&] { return session.CallerScreenText().size() != before; }, 500ms);
+        EXPECT_LT(steady_clock::now() - typed, 1s) << "a step waited for the watcher";
+        session.WaitUntil([] { return false; }, 50ms);
+    }
+    EXPECT_GT(watcher.Queued(), 16 * 1024) << "the watcher's connection is backed up";
+
+    // Reading at last, it has the console as it is now.
+    ASSERT_TRUE(Until(session, watcher,
+                      [&] { return CellsDiffer(watcher.cells, session.CallerScreen()).empty(); }))
+        << CellsDiffer(watcher.cells, session.CallerScreen()) << "\n"
+        << session.CallerScreenText();
+    session.CallerHangsUp();
+    EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
 }
 
 }  // namespace
