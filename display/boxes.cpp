@@ -44,7 +44,7 @@ const BoxStyle& StyleOf(i16 style) {
 
 // One piece of the box: no blink, beep, line end, centring, case change or colour codes.
 void Piece(Door& door, std::string_view text, i16 fg, i16 bg, i16 row, i16 col) {
-    ShowText(door, text, fg, bg, 0, 0, row, col, 0, 0, 0, 0);
+    ShowText(door, text, {.fg = fg, .bg = bg, .row = row, .col = col});
 }
 
 // A stretch of shadow: the cells already on the local console from (row, fromCol) to

@@ -2,8 +2,8 @@
 
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
-#include "platform/exit_status.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/os/exit_status.h"
 #include "session/events.h"
 #include "session/program_end.h"
 
@@ -30,7 +30,7 @@ constexpr ErrorMessage kMessages[] = {
 };
 
 constexpr int kBannerWaitMs = 2000;
-constexpr int kNotesRow = 22;  // below the banner's message, above the status rows
+constexpr int kNotesRow = 22;              // below the banner's message, above the status rows
 constexpr uint8_t kBannerAttribute = 207;  // blinking bright white on red
 
 void ShowBanner(Door& door, std::string_view message) {

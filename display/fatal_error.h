@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 #include "session/door.h"
 
 namespace zorvane {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/output_engine.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace zorvane {
 namespace {
@@ -89,8 +89,8 @@ std::string LineText(const ConsoleModel& model, const LineChars& chars, int row,
 void DrawLine(Door& door, i16 row, i16 col, i16 length, std::string_view direction, i16 joinStyle,
               i16 lineStyle, i16 /*spare1*/, i16 /*spare2*/, i16 fg, i16 bg) {
     DoorSession& s = door.session;
-    const i16 rememberedRow = s.cursorRow;
-    const i16 rememberedColumn = s.cursorColumn;
+    const i16 rememberedRow = s.screen.cursorRow;
+    const i16 rememberedColumn = s.screen.cursorColumn;
 
     int len = std::max<int>(length, 2);
     const int r = std::clamp<int>(row, 1, kLastLineRow);
@@ -104,23 +104,25 @@ void DrawLine(Door& door, i16 row, i16 col, i16 length, std::string_view directi
         if (c + len > kScreenColumns) len = kScreenColumns - c;
         const std::string text =
             LineText(model, CharsOf(true, joinStyle, doubleLine), r, c, len, true);
-        ShowText(door, text, fg, bg, 0, 0, static_cast<i16>(r), static_cast<i16>(c), 0, 0, 0, 0);
+        ShowText(door, text,
+                 {.fg = fg, .bg = bg, .row = static_cast<i16>(r), .col = static_cast<i16>(c)});
     } else if (upper == "V") {
         // A vertical line ends at row 22 at the latest.
         if (r + len > kLastDoorRow) len = kLastDoorRow - r;
         const std::string text =
             LineText(model, CharsOf(false, joinStyle, doubleLine), r, c, len, false);
         for (int i = 0; i < len; ++i) {
-            ShowText(door, text.substr(static_cast<size_t>(i), 1), fg, bg, 0, 0,
-                     static_cast<i16>(r + i), static_cast<i16>(c), 0, 0, 0, 0);
+            ShowText(
+                door, text.substr(static_cast<size_t>(i), 1),
+                {.fg = fg, .bg = bg, .row = static_cast<i16>(r + i), .col = static_cast<i16>(c)});
         }
     } else {
         NewLines(door, 1);
-        ShowText(door, "Invalid Direction! Must be H or V string variable.", 12, 0, 1, 0, 0, 0, 1,
-                 1, 0, 0);
+        ShowText(door, "Invalid Direction! Must be H or V string variable.",
+                 {.fg = 12, .blink = true, .newLine = true, .centre = true});
     }
 
-    ShowText(door, "", 15, 0, 0, 0, rememberedRow, rememberedColumn, 0, 0, 0, 0);
+    ShowText(door, "", {.fg = 15, .row = rememberedRow, .col = rememberedColumn});
 }
 
 }  // namespace zorvane

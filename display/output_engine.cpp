@@ -106,7 +106,7 @@ void ColourPass(const DoorSession& session, std::string& coded, std::string& vis
     size_t scanFrom = 0;
     std::string next;
     for (;;) {
-        if (session.rawEcho) return;
+        if (session.screen.rawEcho) return;
         bool replaced = false;
         for (size_t q = scanFrom; q < coded.size(); ++q) {
             if (!IsCode(coded[q])) continue;
@@ -129,10 +129,10 @@ std::string CursorPosition(i16 row, i16 col) {
 }
 
 bool AnsiCaller(const DoorSession& session) {
-    return session.ansiActive == -1;
+    return session.screen.ansiActive == -1;
 }
 bool Remote(const DoorSession& session) {
-    return session.localMode == 0;
+    return session.port.localMode == 0;
 }
 
 }  // namespace
@@ -145,11 +145,11 @@ std::pair<std::string, std::string> AnsiColour(const DoorSession& session, i16 f
                                                         "41m", "45m", "43m", "47m"};
     std::string_view fore = kForeground[15];
     std::string_view back = kBackground[0];
-    if (session.graphicsAllowed != 0) {
+    if (session.screen.graphicsAllowed != 0) {
         if (fg >= 0 && fg <= 15) fore = kForeground[fg];
         if (bg >= 0 && bg <= 7) back = kBackground[bg];
     }
-    return {session.escapeText + std::string(fore), std::string(back)};
+    return {session.screen.escapeText + std::string(fore), std::string(back)};
 }
 
 std::string ApplyBlink(std::string piece, i16 k) {
@@ -188,23 +188,23 @@ CodedText CodeText(const DoorSession& session, std::string_view text, i16 fg, i1
 void ShowText(Door& door, std::string_view text, i16 fg, i16 bg, i16 blink, i16 beep, i16 row,
               i16 col, i16 newLine, i16 centre, i16 caseMode, i16 colourCodes) {
     DoorSession& s = door.session;
-    if (row != 0) s.cursorRow = row;
-    if (col != 0) s.cursorColumn = col;
+    if (row != 0) s.screen.cursorRow = row;
+    if (col != 0) s.screen.cursorColumn = col;
 
     CodedText shown = CodeText(s, ApplyCaseMode(text, caseMode), fg, bg, blink, colourCodes);
 
-    s.cursorRow = std::clamp<i16>(s.cursorRow, 1, kLastDoorRow);
-    s.cursorColumn = std::clamp<i16>(s.cursorColumn, 1, kScreenColumns);
+    s.screen.cursorRow = std::clamp<i16>(s.screen.cursorRow, 1, kLastDoorRow);
+    s.screen.cursorColumn = std::clamp<i16>(s.screen.cursorColumn, 1, kScreenColumns);
     const auto visibleLength = static_cast<i16>(std::min<size_t>(shown.visible.size(), 32767));
     if (centre == 1 && visibleLength <= kScreenColumns) {
         const i16 k = static_cast<i16>(kScreenColumns - visibleLength);
-        s.cursorColumn = k > 1 ? static_cast<i16>(k / 2) : i16{1};
+        s.screen.cursorColumn = k > 1 ? static_cast<i16>(k / 2) : i16{1};
     }
 
     std::string output;
     if (AnsiCaller(s)) {
-        output = CursorPosition(s.cursorRow, s.cursorColumn);
-        output += s.graphicsAllowed == -1 ? shown.coded : shown.visible;
+        output = CursorPosition(s.screen.cursorRow, s.screen.cursorColumn);
+        output += s.screen.graphicsAllowed == -1 ? shown.coded : shown.visible;
         output += kReset;
     } else {
         output = shown.visible;
@@ -212,24 +212,24 @@ void ShowText(Door& door, std::string_view text, i16 fg, i16 bg, i16 blink, i16 
 
     // The console model always mirrors what the caller was sent; the local display switch
     // only decides whether the SysOp's terminal shows it.
-    door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
+    door.io.console.Model().SetCursor(s.screen.cursorRow, s.screen.cursorColumn);
     door.io.console.Write(output);
     if (Remote(s)) {
         if (beep) output += '\a';
         door.io.port.SendString(output);
     }
 
-    s.cursorColumn =
-        static_cast<i16>(std::min<int>(s.cursorColumn + visibleLength, kScreenColumns));
+    s.screen.cursorColumn =
+        static_cast<i16>(std::min<int>(s.screen.cursorColumn + visibleLength, kScreenColumns));
     if (newLine) NewLines(door, 1);
     door.io.console.Model().SetAttribute(0x0F);
-    s.rawEcho = 0;
+    s.screen.rawEcho = 0;
 }
 
 void ClearScreen(Door& door, i16 bg) {
     DoorSession& s = door.session;
-    s.cursorRow = 1;
-    s.cursorColumn = 1;
+    s.screen.cursorRow = 1;
+    s.screen.cursorColumn = 1;
     if (bg >= 32) {
         bg = 0;
     } else if (bg >= 8) {
@@ -244,22 +244,23 @@ void ClearScreen(Door& door, i16 bg) {
     } else {
         model.ClearWindow();
     }
-    if (s.displayOn == -1) UpdateStatusLine(door);
+    if (s.screen.displayOn == -1) UpdateStatusLine(door);
 }
 
 void NewLines(Door& door, i16 n) {
     if (n < 1) return;
     DoorSession& s = door.session;
     for (i16 i = 0; i < n; ++i) {
-        if (Remote(s)) door.io.port.SendString(s.lineEndText);
+        if (Remote(s)) door.io.port.SendString(s.screen.lineEndText);
         door.io.console.Write("\r\n");
-        ++s.cursorRow;
-        if (s.cursorRow > kLastDoorRow) {
-            if (s.lastKeys != "\r" && Remote(s)) door.io.port.SendString(s.lineEndText);
-            s.cursorRow = kLastDoorRow;
+        ++s.screen.cursorRow;
+        if (s.screen.cursorRow > kLastDoorRow) {
+            if (s.input.lastKeys != "\r" && Remote(s))
+                door.io.port.SendString(s.screen.lineEndText);
+            s.screen.cursorRow = kLastDoorRow;
         }
     }
-    s.cursorColumn = 1;
+    s.screen.cursorColumn = 1;
 }
 
 }  // namespace zorvane

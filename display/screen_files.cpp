@@ -8,8 +8,8 @@
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "session/caller_keys.h"
 #include "session/events.h"
 
@@ -28,7 +28,7 @@ void FileNotFound(Door& door, std::string_view name) {
                              " is missing from the current directory (or is not a file)";
     TellSysop(door, note);
     NewLines(door, 1);
-    ShowText(door, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    ShowText(door, "File not found!", {.fg = 12, .beep = true, .newLine = true, .centre = true});
     ShowNoteOnStatusRow(door, note);
     WaitSeconds(door, 2);
 }
@@ -76,8 +76,8 @@ void ShowMovingPicture(Door& door, const std::vector<std::string>& lines) {
     std::string joined;
     for (const std::string& line : lines) joined += line;
     door.io.console.Write(joined + "\r\n");
-    if (s.localMode == 0) door.io.port.SendString(joined + '\0');
-    s.cursorRow = static_cast<i16>(std::min<size_t>(lines.size(), 32767));
+    if (s.port.localMode == 0) door.io.port.SendString(joined + '\0');
+    s.screen.cursorRow = static_cast<i16>(std::min<size_t>(lines.size(), 32767));
 }
 
 // Plain text goes out line by line, with a chance to stop after every page.
@@ -87,13 +87,13 @@ void ShowPagedText(Door& door, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         ServeEvents(door);
         door.io.console.Write(line + "\r\n");
-        if (s.localMode == 0) door.io.port.SendString(line + '\0' + s.lineEndText);
-        ++s.cursorRow;
-        s.cursorColumn = 1;
+        if (s.port.localMode == 0) door.io.port.SendString(line + '\0' + s.screen.lineEndText);
+        ++s.screen.cursorRow;
+        s.screen.cursorColumn = 1;
         ++onPage;
         if (onPage > kPageLines) {
             Pause(door, door.handlers.pressEnterOrExit);
-            if (s.lastKeys == "E" || s.lastKeys == "e") return;
+            if (s.input.lastKeys == "E" || s.input.lastKeys == "e") return;
             onPage = 1;
             ClearScreen(door, 0);
         }
@@ -117,11 +117,11 @@ void ShowScreenFile(Door& door, std::string_view fileName, i16 afterMode, i16 no
     content.resize(std::min(content.size(), content.find(kEndOfFileMark)));
     for (size_t p = 0; p < content.size(); p += kBlockSize) {
         ServeEvents(door);
-        if (s.localMode == 0 && noAbort == 0 && CallerBreaksOff(door)) break;
+        if (s.port.localMode == 0 && noAbort == 0 && CallerBreaksOff(door)) break;
         if (TakeWholeLocalKey(door) && noAbort == 0) break;
         const std::string_view block = std::string_view(content).substr(p, kBlockSize);
         door.io.console.Write(block);
-        if (s.localMode == 0) door.io.port.SendString(block);
+        if (s.port.localMode == 0) door.io.port.SendString(block);
     }
     if (afterMode == 1) Pause(door, door.handlers.pressEnter);
 }
@@ -135,7 +135,7 @@ void ShowTextFile(Door& door, std::string_view fileName, i16 afterMode, i16 clea
     if (clearMode == 1) {
         ClearScreen(door, 0);
     } else {
-        ShowText(door, "", 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+        ShowText(door, "", {.fg = 15, .row = 1, .col = 1});
     }
     const std::vector<std::string> lines = SplitTextLines(ReadScreen(door, name));
     if (std::any_of(lines.begin(), lines.end(), MovesTheCursor)) {

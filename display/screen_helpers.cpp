@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "display/output_engine.h"
-#include "platform/files.h"
-#include "platform/font.h"
+#include "platform/console/font.h"
+#include "platform/files/files.h"
 #include "session/events.h"
 
 namespace zorvane {
@@ -23,12 +23,12 @@ void ClearToEndOfLine(Door& door, i16 row, i16 col, i16 bg) {
     // end would scroll the SysOp's copy of the screen away from the caller's.
     door.io.console.Model().SetCursor(row, col);
     door.io.console.Write(seq);
-    if (s.localMode == 0) {
-        ShowText(door, "", 0, 0, 0, 0, row, col, 0, 0, 0, 0);
+    if (s.port.localMode == 0) {
+        ShowText(door, "", {.fg = 0, .row = row, .col = col});
         door.io.port.SendString(seq);
     }
-    ShowText(door, "", 0, 0, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0, 0);
-    door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
+    ShowText(door, "", {.fg = 0, .row = s.screen.cursorRow, .col = s.screen.cursorColumn});
+    door.io.console.Model().SetCursor(s.screen.cursorRow, s.screen.cursorColumn);
 }
 
 void BigText(Door& door, std::string_view text, std::string_view fill, i16 row, i16 col,

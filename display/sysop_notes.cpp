@@ -4,10 +4,10 @@
 
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
-#include "platform/caller_descriptors.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/text_out.h"
+#include "platform/files/files.h"
+#include "platform/line/caller_descriptors.h"
+#include "platform/os/failure.h"
+#include "platform/os/text_out.h"
 
 namespace zorvane {
 
@@ -19,7 +19,7 @@ std::string DoorLogLine(const WallTime& when, int node, std::string_view message
 void TellSysop(Door& door, std::string_view message) {
     door.sysopNotes.emplace_back(message);
     const std::string line =
-        DoorLogLine(door.io.clock.Now(), door.session.nodeNumber, message) + "\n";
+        DoorLogLine(door.io.clock.Now(), door.session.bbs.nodeNumber, message) + "\n";
     try {
         AppendBlock(kDoorLogName, line);
     } catch (const RuntimeFailure& failure) {

@@ -21,7 +21,7 @@ constexpr i16 kChatFirstRow = 3;
 class ChatActive {
   public:
     explicit ChatActive(Door& door) : door_(door) {
-        door_.session.chatActive = 1;
+        door_.session.screen.chatActive = 1;
         door_.chat = Door::ChatClock{MinutesInDoorNow(door_)};
     }
     ~ChatActive() {
@@ -34,10 +34,10 @@ class ChatActive {
         DoorSession& s = door_.session;
         const long long minutes = ChatMinutesSoFar(door_);
         door_.chat.reset();
-        s.sysopTimeAdjust = static_cast<i16>(
-            std::clamp<long long>(s.sysopTimeAdjust - minutes, INT16_MIN, INT16_MAX));
+        s.writeBack.sysopTimeAdjust = static_cast<i16>(
+            std::clamp<long long>(s.writeBack.sysopTimeAdjust - minutes, INT16_MIN, INT16_MAX));
     }
-    void End() { door_.session.chatActive = 0; }
+    void End() { door_.session.screen.chatActive = 0; }
     ChatActive(const ChatActive&) = delete;
     ChatActive& operator=(const ChatActive&) = delete;
 
@@ -47,19 +47,19 @@ class ChatActive {
 
 void ShowChatTime(Door& door, const std::string& label) {
     DoorSession& s = door.session;
-    ShowText(door, label + TimeHhMm(door.io.clock.Now()), 15, 0, 0, 0, s.cursorRow, s.cursorColumn,
-             1, 0, 0, 0);
+    ShowText(door, label + TimeHhMm(door.io.clock.Now()),
+             {.fg = 15, .row = s.screen.cursorRow, .col = s.screen.cursorColumn, .newLine = true});
 }
 
 /// Chat lines until the SysOp presses ESC: each is one input call both sides type into, echoed
 /// in bright green; ENTER ends a line, long lines wrap.
 void ChatLines(Door& door) {
     DoorSession& s = door.session;
-    s.lastKeys.clear();  // the interrupted entry is kept aside and cannot end the chat
+    s.input.lastKeys.clear();  // the interrupted entry is kept aside and cannot end the chat
     for (;;) {
-        door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
-        if (s.lastKeys == s.escapeText) break;
-        GetInput(door, 0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+        door.io.console.Model().SetCursor(s.screen.cursorRow, s.screen.cursorColumn);
+        if (s.input.lastKeys == s.screen.escapeText) break;
+        GetInput(door, {.echoFg = 10, .returnAtMax = true, .promptFg = 11, .echo = true});
     }
 }
 
@@ -67,9 +67,9 @@ void ChatLines(Door& door) {
 
 void RunChat(Door& door) {
     DoorSession& s = door.session;
-    const i16 displayBefore = s.displayOn;
+    const i16 displayBefore = s.screen.displayOn;
     // Chat is always shown on the SysOp's screen, with the status line.
-    s.displayOn = -1;
+    s.screen.displayOn = -1;
     FollowDisplaySwitch(door);
 
     SavedScreen screen;
@@ -79,18 +79,18 @@ void RunChat(Door& door) {
     ClearScreen(door, 0);
     ShowChatTime(door, "Sysop CHAT active at ");
     ChatActive active(door);
-    s.cursorRow = kChatFirstRow;
-    s.cursorColumn = 1;
+    s.screen.cursorRow = kChatFirstRow;
+    s.screen.cursorColumn = 1;
     ChatLines(door);
 
-    s.lastKeys.clear();
+    s.input.lastKeys.clear();
     NewLines(door, 2);
     ShowChatTime(door, "Sysop CHAT ended at ");
     active.GiveMinutesBack();
     UpdateStatusLine(door);
 
     active.End();
-    s.displayOn = displayBefore;
+    s.screen.displayOn = displayBefore;
     FollowDisplaySwitch(door);
 
     PressEnter(door);

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "display/output_engine.h"
-#include "door/numeric_value.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 namespace {

@@ -12,7 +12,7 @@ namespace {
 constexpr i16 kPromptRow = 23;
 
 bool AnsiCaller(const Door& door) {
-    return door.session.ansiActive == -1;
+    return door.session.screen.ansiActive == -1;
 }
 
 struct TrackedPosition {
@@ -21,30 +21,30 @@ struct TrackedPosition {
 };
 
 TrackedPosition Remember(const Door& door) {
-    return {door.session.cursorRow, door.session.cursorColumn};
+    return {door.session.screen.cursorRow, door.session.screen.cursorColumn};
 }
 
 void Restore(Door& door, TrackedPosition position) {
-    door.session.cursorRow = position.row;
-    door.session.cursorColumn = position.column;
+    door.session.screen.cursorRow = position.row;
+    door.session.screen.cursorColumn = position.column;
 }
 
 }  // namespace
 
 void PressEnter(Door& door) {
     DoorSession& s = door.session;
-    if (s.cursorRow == kPromptRow) NewLines(door, 1);
+    if (s.screen.cursorRow == kPromptRow) NewLines(door, 1);
     const TrackedPosition before = Remember(door);
     if (AnsiCaller(door)) {
         ClearToEndOfLine(door, kPromptRow, 1, 0);
-        ShowText(door, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, kPromptRow, 1, 0, 1, 0, 1);
+        ShowText(door, " Press (%}ENTER}) to Continue ",
+                 {.fg = 12, .row = kPromptRow, .col = 1, .centre = true, .colourCodes = true});
     } else {
-        if (s.cursorRow < kPromptRow) NewLines(door, 1);
-        ShowText(door, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0,
-                 0, 0, 0);
+        if (s.screen.cursorRow < kPromptRow) NewLines(door, 1);
+        ShowText(door, std::string(27, ' ') + " Press (ENTER) to Continue ", {.fg = 15});
     }
-    s.noNewLineAfterInput = 1;
-    GetInput(door, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+    s.input.noNewLineAfterInput = 1;
+    GetInput(door, {.maxLength = 80, .echoFg = 0, .promptFg = 11});
     if (AnsiCaller(door)) {
         ClearToEndOfLine(door, kPromptRow, 1, 0);
         Restore(door, before);
@@ -53,24 +53,24 @@ void PressEnter(Door& door) {
 
 void PressEnterOrExit(Door& door) {
     DoorSession& s = door.session;
-    if (s.cursorRow == kPromptRow) NewLines(door, 1);
+    if (s.screen.cursorRow == kPromptRow) NewLines(door, 1);
     // Remembered before row 23 is wiped (which moves the tracked cursor there), so the cursor
     // goes back to where the door's text stood, as after PressEnter.
     const TrackedPosition before = Remember(door);
-    if (s.cursorRow != kPromptRow) {
+    if (s.screen.cursorRow != kPromptRow) {
         ClearToEndOfLine(door, kPromptRow, 1, 0);
         Restore(door, before);
     }
     if (AnsiCaller(door)) {
-        ShowText(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, kPromptRow,
-                 1, 0, 1, 0, 1);
+        ShowText(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ",
+                 {.fg = 12, .row = kPromptRow, .col = 1, .centre = true, .colourCodes = true});
     } else {
-        if (s.cursorRow < kPromptRow) NewLines(door, 1);
-        ShowText(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0,
-                 0, 0, 0, 1, 0, 0, 0);
+        if (s.screen.cursorRow < kPromptRow) NewLines(door, 1);
+        ShowText(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit",
+                 {.fg = 15, .newLine = true});
     }
-    s.noNewLineAfterInput = 1;
-    GetInput(door, 1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+    s.input.noNewLineAfterInput = 1;
+    GetInput(door, {.maxLength = 1, .echoFg = 10, .returnAtMax = true, .promptFg = 11});
     if (AnsiCaller(door)) {
         ClearToEndOfLine(door, kPromptRow, 1, 0);
         Restore(door, before);

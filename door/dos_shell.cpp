@@ -3,8 +3,8 @@
 #include "display/output_engine.h"
 #include "door/continue_prompts.h"
 #include "door/screen_copy.h"
-#include "platform/seat_server.h"
-#include "platform/sysop_shell.h"
+#include "platform/console/sysop_shell.h"
+#include "platform/seat/seat_server.h"
 
 namespace zorvane {
 namespace {
@@ -36,17 +36,17 @@ void RunDosShell(Door& door) {
     const InterruptedInput interrupted = RememberInput(door);
 
     NewLines(door, 1);
-    ShowText(door, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    ShowText(door, "Sysop has exited to DOS ...", {.fg = 12, .newLine = true});
     NewLines(door, 1);
 
     ShellOnConsole(door);
     // The caller waited for the SysOp: that time is not the caller's inactivity.
-    s.lastKeyTime = ClockSeconds(door.io.clock);
+    s.input.lastKeyTime = ClockSeconds(door.io.clock);
     door.lastKeyMs = door.io.clock.MonotonicMs();
 
     ClearScreen(door, 0);
     NewLines(door, 2);
-    ShowText(door, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+    ShowText(door, "I'm back. Thanks for waiting!", {.fg = 11, .newLine = true, .centre = true});
     PressEnter(door);
     ReplayScreen(door, screen);
     RestoreInput(door, interrupted);

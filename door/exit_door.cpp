@@ -9,10 +9,10 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "dropfiles/drop_file_write.h"
-#include "platform/exit_status.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
+#include "platform/text/text.h"
 #include "session/time_accounting.h"
 
 namespace zorvane {
@@ -27,23 +27,24 @@ std::string PlainIndent(size_t length) {
 
 void ShowGoodbye(Door& door) {
     DoorSession& s = door.session;
-    const bool ansi = s.ansiActive == -1;
+    const bool ansi = s.screen.ansiActive == -1;
     NewLines(door, 1);
-    const std::string thanks = "Thank you for using ^" + s.doorName + "^";
+    const std::string thanks = "Thank you for using ^" + s.bbs.doorName + "^";
     if (ansi) {
-        ShowText(door, thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+        ShowText(door, thanks, {.fg = 14, .newLine = true, .centre = true, .colourCodes = true});
     } else {
-        ShowText(door, PlainIndent(20 + s.doorName.size()) + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+        ShowText(door, PlainIndent(20 + s.bbs.doorName.size()) + thanks,
+                 {.fg = 14, .newLine = true, .colourCodes = true});
     }
     NewLines(door, 1);
-    const std::string bbs(TrimBlanks(s.bbsName));
+    const std::string bbs(TrimBlanks(s.bbs.bbsName));
     const std::string reloads = "Please wait while |" + bbs + "| reloads.";
     if (ansi) {
-        ShowText(door, reloads, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+        ShowText(door, reloads, {.fg = 11, .centre = true, .colourCodes = true});
     } else {
-        ShowText(door, PlainIndent(27 + bbs.size()) + reloads, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+        ShowText(door, PlainIndent(27 + bbs.size()) + reloads, {.fg = 11, .colourCodes = true});
     }
-    ShowText(door, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    ShowText(door, " ", {.fg = 15, .newLine = true});
 }
 
 void ShowWriteError(Door& door) {
@@ -60,15 +61,15 @@ void ShowWriteError(Door& door) {
 void LogOff(Door& door) {
     DoorSession& s = door.session;
     const bool returnsToMenu =
-        s.dropFileKind == dropkind::kCallInfo || s.dropFileKind == dropkind::kUserInfo;
+        s.bbs.dropFileKind == dropkind::kCallInfo || s.bbs.dropFileKind == dropkind::kUserInfo;
     SetExitCode(door, returnsToMenu ? 1 : 62);
     NewLines(door, 1);
-    const std::string minutes =
-        (s.minutesUsed < 0 ? "" : " ") + std::to_string(static_cast<int>(s.minutesUsed));
-    ShowText(door, "Minutes Used:" + minutes, 11, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    const std::string minutes = (s.writeBack.minutesUsed < 0 ? "" : " ") +
+                                std::to_string(static_cast<int>(s.writeBack.minutesUsed));
+    ShowText(door, "Minutes Used:" + minutes, {.fg = 11, .newLine = true});
     NewLines(door, 1);
-    ShowText(door, "Thanks for calling, " + s.firstName + "!", 10, 0, 0, 0, 0, 0, 1, 0, 0, 0);
-    if (s.localMode != 0) return;
+    ShowText(door, "Thanks for calling, " + s.account.firstName + "!", {.fg = 10, .newLine = true});
+    if (s.port.localMode != 0) return;
     CommPort& port = door.io.port;
     port.EnableCarrierEvent(false);
     WaitSeconds(door, 2);
@@ -76,7 +77,7 @@ void LogOff(Door& door) {
     WaitSeconds(door, 2);
     port.SetDtr(1);
     WaitSeconds(door, 2);
-    port.SendString("ATH1" + s.lineEndText);
+    port.SendString("ATH1" + s.screen.lineEndText);
     WaitSeconds(door, 2);
 }
 
@@ -103,18 +104,19 @@ void ExitDoor(Door& door, std::string_view mode) {
     } else {
         const std::string upperMode = ApplyCaseMode(mode, 1);
         if (upperMode == "Y") ShowGoodbye(door);
-        if (upperMode == "G") s.logoffOnExit = 1;
-        if (s.dropFileKind == dropkind::kUserInfo && s.logoffOnExit == 1) s.userInfoLine16 = "Y";
+        if (upperMode == "G") s.writeBack.logoffOnExit = 1;
+        if (s.bbs.dropFileKind == dropkind::kUserInfo && s.writeBack.logoffOnExit == 1)
+            s.lines.userInfo.line16 = "Y";
         // The minutes as of now, so a charge made since the last accounting is not lost.
         AccountTime(door);
         const bool written = WriteDropFile(door);
         if (!written) ShowWriteError(door);
-        if (s.logoffOnExit == 1) LogOff(door);
+        if (s.writeBack.logoffOnExit == 1) LogOff(door);
         LogPendingError(door);
         // A call whose minutes could not be written back is not a call that ended well.
         if (!written) SetExitCode(door, exitstatus::kDropFile);
     }
-    if (s.localMode == 0) door.io.port.PortClose();
+    if (s.port.localMode == 0) door.io.port.PortClose();
     EndProgram(door);
 }
 

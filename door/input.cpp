@@ -10,7 +10,7 @@
 #include "display/screen_helpers.h"
 #include "door/session_checks.h"
 #include "door/sysop_keys.h"
-#include "platform/memory_release.h"
+#include "platform/os/memory_release.h"
 #include "session/caller_keys.h"
 #include "session/events.h"
 #include "session/status_line.h"
@@ -56,11 +56,11 @@ struct Entry {
 /// sequence gives none, and a FOSSIL session's "*" cannot be typed into an answer).
 std::string ReadRemoteCharacter(Door& door) {
     DoorSession& s = door.session;
-    if (s.localMode != 0) return {};
+    if (s.port.localMode != 0) return {};
     const int key = TakeCallerKey(door);
     if (key <= 0) return {};
     const auto code = static_cast<uint8_t>(key);
-    if (s.useFossil == 1 && code == '*') return {};
+    if (s.port.useFossil == 1 && code == '*') return {};
     return std::string(1, static_cast<char>(code));
 }
 
@@ -116,30 +116,31 @@ int64_t NextDueMs(Door& door, const CallTimer& call) {
 }
 
 void NoteKeystroke(Door& door) {
-    door.session.lastKeyTime = ClockSeconds(door.io.clock);
+    door.session.input.lastKeyTime = ClockSeconds(door.io.clock);
     door.lastKeyMs = door.io.clock.MonotonicMs();
 }
 
 void BackspaceStep(Door& door, Entry& entry) {
     DoorSession& s = door.session;
-    if (!s.lastKeys.empty()) {
+    if (!s.input.lastKeys.empty()) {
         const CellPosition blanked = LocalBackspace(door);
-        s.cursorRow = blanked.row;
-        s.cursorColumn = blanked.column;
-        if (s.localMode == 0) {
-            door.io.port.SendString(s.backspaceText + s.spaceText + s.backspaceText);
+        s.screen.cursorRow = blanked.row;
+        s.screen.cursorColumn = blanked.column;
+        if (s.port.localMode == 0) {
+            door.io.port.SendString(s.screen.backspaceText + s.screen.spaceText +
+                                    s.screen.backspaceText);
         }
-        s.lastKeys.pop_back();
-        door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
+        s.input.lastKeys.pop_back();
+        door.io.console.Model().SetCursor(s.screen.cursorRow, s.screen.cursorColumn);
         door.io.console.Model().SetCursorVisible(true);
     }
-    if (s.lastKeys.empty() && entry.wrappedCount > 0) {
+    if (s.input.lastKeys.empty() && entry.wrappedCount > 0) {
         const int last = entry.wrappedCount - 1;
-        s.lastKeys = entry.wrapped[last];
-        const size_t length = s.lastKeys.size();
+        s.input.lastKeys = entry.wrapped[last];
+        const size_t length = s.input.lastKeys.size();
         const auto column = static_cast<i16>(last == 0 ? length + entry.startColumn : length + 1);
-        const auto row = static_cast<i16>(s.cursorRow - 1);
-        ShowText(door, "", 15, 0, 0, 0, row, column, 0, 0, 0, 0);
+        const auto row = static_cast<i16>(s.screen.cursorRow - 1);
+        ShowText(door, "", {.fg = 15, .row = row, .col = column});
         entry.wrapped[last].clear();
         --entry.wrappedCount;
         entry.RecountWrapped();
@@ -149,23 +150,29 @@ void BackspaceStep(Door& door, Entry& entry) {
 /// Moves the last word of a line that reached the screen edge to the next line.
 void WrapAtEdge(Door& door, Entry& entry, i16 echoFg, i16 echoBg) {
     DoorSession& s = door.session;
-    if (s.cursorColumn < kScreenColumns) return;
-    const size_t blank = s.lastKeys.rfind(' ');
+    if (s.screen.cursorColumn < kScreenColumns) return;
+    const size_t blank = s.input.lastKeys.rfind(' ');
     // With every slot in use (an entry of some 1,600 characters) the line no longer wraps.
     if (blank == std::string::npos || entry.wrappedCount == kWrappedSlots) return;
     const size_t head = blank + 1;
-    const std::string tail = s.lastKeys.substr(head);
-    entry.wrapped[entry.wrappedCount++] = s.lastKeys.substr(0, head);
+    const std::string tail = s.input.lastKeys.substr(head);
+    entry.wrapped[entry.wrappedCount++] = s.input.lastKeys.substr(0, head);
     entry.wrappedLength += head;
     const int column =
-        s.cursorColumn - static_cast<int>(s.lastKeys.size()) + static_cast<int>(head);
-    s.cursorColumn = static_cast<i16>(std::clamp(column, 1, static_cast<int>(kScreenColumns)));
-    s.rawEcho = 1;
-    ShowText(door, std::string(tail.size(), ' '), echoFg, echoBg, 0, 0, s.cursorRow, s.cursorColumn,
-             1, 0, 0, 0);
-    s.rawEcho = 1;
-    ShowText(door, tail, echoFg, echoBg, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0, 0);
-    s.lastKeys = tail;
+        s.screen.cursorColumn - static_cast<int>(s.input.lastKeys.size()) + static_cast<int>(head);
+    s.screen.cursorColumn =
+        static_cast<i16>(std::clamp(column, 1, static_cast<int>(kScreenColumns)));
+    s.screen.rawEcho = 1;
+    ShowText(door, std::string(tail.size(), ' '),
+             {.fg = echoFg,
+              .bg = echoBg,
+              .row = s.screen.cursorRow,
+              .col = s.screen.cursorColumn,
+              .newLine = true});
+    s.screen.rawEcho = 1;
+    ShowText(door, tail,
+             {.fg = echoFg, .bg = echoBg, .row = s.screen.cursorRow, .col = s.screen.cursorColumn});
+    s.input.lastKeys = tail;
 }
 
 enum class Step { kGoOn, kDone };
@@ -175,18 +182,19 @@ Step CharacterStep(Door& door, Entry& entry, char character, i16 maxLength, i16 
                    i16 echoFg, i16 echoBg, i16 echo) {
     DoorSession& s = door.session;
     NoteKeystroke(door);
-    s.rawEcho = 1;
+    s.screen.rawEcho = 1;
     const auto limit = static_cast<size_t>(maxLength);
-    if (maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit && returnAtMax == 0) {
-        ShowText(door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+    if (maxLength > 0 && s.input.lastKeys.size() + entry.wrappedLength >= limit &&
+        returnAtMax == 0) {
+        ShowText(door, "", {.fg = 15, .beep = true});
         return Step::kGoOn;
     }
-    if (echo == 1)
-        ShowText(door, std::string(1, character), echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
-    s.rawEcho = 0;
-    s.lastKeys += character;
+    if (echo == 1) ShowText(door, std::string(1, character), {.fg = echoFg, .bg = echoBg});
+    s.screen.rawEcho = 0;
+    s.input.lastKeys += character;
     WrapAtEdge(door, entry, echoFg, echoBg);
-    if (maxLength > 0 && s.lastKeys.size() + entry.wrappedLength >= limit && returnAtMax == 1) {
+    if (maxLength > 0 && s.input.lastKeys.size() + entry.wrappedLength >= limit &&
+        returnAtMax == 1) {
         return Step::kDone;
     }
     return Step::kGoOn;
@@ -206,15 +214,16 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
     DoorSession& s = door.session;
     Clock& clock = door.io.clock;
     door.io.console.Model().SetCursorVisible(true);
-    s.lastKeys.clear();
+    s.input.lastKeys.clear();
     NoteKeystroke(door);
     CallTimer call;
     call.startMs = clock.MonotonicMs();
     call.timeoutSeconds = timeoutSeconds;
     Entry entry;
-    entry.startColumn = s.cursorColumn;
+    entry.startColumn = s.screen.cursorColumn;
     bool localWentLast = false;
-    ShowText(door, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+    ShowText(door, prompt,
+             {.fg = promptFg, .bg = promptBg, .row = row, .col = col, .colourCodes = true});
     // The screen is out; what its output freed goes back before the caller is waited for.
     ReleaseFreeMemory();
 
@@ -227,7 +236,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
             call.beatSecond = now;
         }
 
-        if (s.localMode == 0 && door.io.port.CarrierLost() != 0) OnCarrierLost(door);
+        if (s.port.localMode == 0 && door.io.port.CarrierLost() != 0) OnCarrierLost(door);
         // One key a poll, the two sides taking turns while both have keys waiting: when both
         // type at once (in chat, say) one side's key waits for the next poll instead of being
         // dropped, and neither side's typing holds the other's back.
@@ -255,7 +264,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
             NoteKeystroke(door);
             const int64_t keyStartMs = clock.MonotonicMs();
             if (HandleSysopKey(door, local)) {
-                s.lastKeys = s.escapeText;
+                s.input.lastKeys = s.screen.escapeText;
                 return;
             }
             // Chat or the SysOp's shell ran inside this call: their minutes are not the
@@ -268,7 +277,7 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         const int64_t elapsedSeconds = (clock.MonotonicMs() - call.startMs) / 1000;
         if (timeoutSeconds != 0 &&
             elapsedSeconds > std::abs(static_cast<int64_t>(timeoutSeconds))) {
-            s.lastKeys = "-1";
+            s.input.lastKeys = "-1";
             return;
         }
 
@@ -276,21 +285,22 @@ void GetInput(Door& door, i16 maxLength, i32 timeoutSeconds, i16 echoFg, i16 ech
         // and so is a hang-up the line has just reported. The sleep lasts until a key, a
         // hang-up or a signal, or until the next moment a check could change anything: every
         // check runs again then, and between such moments none of them would do a thing.
-        if (door.localKeys.empty() && (s.localMode != 0 || !CallerInputWaiting(door)) &&
+        if (door.localKeys.empty() && (s.port.localMode != 0 || !CallerInputWaiting(door)) &&
             !door.io.port.CarrierLossPending()) {
             const int64_t sleepMs = NextDueMs(door, call) - clock.MonotonicMs();
             if (sleepMs > 0) {
-                WaitForInput(door, static_cast<int>(std::min<int64_t>(sleepMs, std::numeric_limits<int>::max())));
+                WaitForInput(door, static_cast<int>(std::min<int64_t>(
+                                       sleepMs, std::numeric_limits<int>::max())));
             }
         }
     }
 
-    if (s.noNewLineAfterInput == 1) {
-        s.noNewLineAfterInput = 0;
+    if (s.input.noNewLineAfterInput == 1) {
+        s.input.noNewLineAfterInput = 0;
     } else {
         NewLines(door, 1);
     }
-    if (entry.wrappedCount > 0) s.lastKeys = entry.Joined(s.lastKeys);
+    if (entry.wrappedCount > 0) s.input.lastKeys = entry.Joined(s.input.lastKeys);
 }
 
 }  // namespace zorvane

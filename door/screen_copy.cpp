@@ -24,7 +24,7 @@ CellColours ColoursOf(uint16_t cell) {
 }
 
 void Show(Door& door, const std::string& text, const CellColours& c, i16 newLine) {
-    ShowText(door, text, c.fg, c.bg, c.blink, 0, 0, 0, newLine, 0, 0, 0);
+    ShowText(door, text, {.fg = c.fg, .bg = c.bg, .blink = c.blink != 0, .newLine = newLine != 0});
 }
 
 }  // namespace
@@ -66,18 +66,19 @@ void ReplayScreen(Door& door, const SavedScreen& buffer) {
 
 InterruptedInput RememberInput(Door& door) {
     DoorSession& s = door.session;
-    const InterruptedInput input{s.cursorRow, s.cursorColumn, s.lastKeys, s.noNewLineAfterInput};
-    s.noNewLineAfterInput = 0;
+    const InterruptedInput input{s.screen.cursorRow, s.screen.cursorColumn, s.input.lastKeys,
+                                 s.input.noNewLineAfterInput};
+    s.input.noNewLineAfterInput = 0;
     return input;
 }
 
 void RestoreInput(Door& door, const InterruptedInput& input) {
     DoorSession& s = door.session;
-    s.cursorRow = input.row;
-    s.cursorColumn = input.column;
-    ShowText(door, "", 15, 0, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0, 0);
-    s.lastKeys = input.keys;
-    s.noNewLineAfterInput = input.noNewLineAfterInput;
+    s.screen.cursorRow = input.row;
+    s.screen.cursorColumn = input.column;
+    ShowText(door, "", {.fg = 15, .row = s.screen.cursorRow, .col = s.screen.cursorColumn});
+    s.input.lastKeys = input.keys;
+    s.input.noNewLineAfterInput = input.noNewLineAfterInput;
 }
 
 }  // namespace zorvane

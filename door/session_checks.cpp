@@ -39,7 +39,7 @@ bool InRefreshWindow(int64_t idleSeconds) {
 
 /// A session whose port is refreshed: remote, or given a remote rate.
 bool RefreshesPort(const DoorSession& s) {
-    return s.localMode == 0 || s.connectSpeed != "LOCAL";
+    return s.port.localMode == 0 || s.port.connectSpeed != "LOCAL";
 }
 
 i16 EffectiveInactivityLimit(i16 limit) {
@@ -56,7 +56,7 @@ void RefreshIdlePort(Door& door) {
     // A device that did not open again has no carrier to offer either.
     if (!port.IsOpen() || port.CarrierLost() != 0) OnCarrierLost(door);
     port.EnableCarrierEvent(true);
-    door.session.localMode = 0;
+    door.session.port.localMode = 0;
 }
 
 }  // namespace
@@ -64,33 +64,35 @@ void RefreshIdlePort(Door& door) {
 void CheckInactivity(Door& door) {
     DoorSession& s = door.session;
     Clock& clock = door.io.clock;
-    if (s.lastKeyTime < 1) s.lastKeyTime = ClockSeconds(clock);
+    if (s.input.lastKeyTime < 1) s.input.lastKeyTime = ClockSeconds(clock);
     // Idle time runs on the clock that never jumps: midnight or a clock set back an hour
     // neither ends the call nor hides a caller who has gone.
     const int64_t idleSeconds = (clock.MonotonicMs() - door.lastKeyMs) / 1000;
-    s.inactivityLimit = EffectiveInactivityLimit(s.inactivityLimit);
+    s.input.inactivityLimit = EffectiveInactivityLimit(s.input.inactivityLimit);
 
-    if (idleSeconds > s.inactivityLimit) {
+    if (idleSeconds > s.input.inactivityLimit) {
         NewLines(door, 2);
-        ShowText(door, TimeoutText(s.inactivityLimit), 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        ShowText(door, TimeoutText(s.input.inactivityLimit),
+                 {.fg = 12, .beep = true, .newLine = true, .centre = true});
         WaitSeconds(door, 3);
         ExitDoor(door, "Y");
     }
-    if (s.minutesLeft < 2) {
+    if (s.writeBack.minutesLeft < 2) {
         NewLines(door, 1);
-        ShowText(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        ShowText(door, "Sorry, but your time has expired!",
+                 {.fg = 12, .beep = true, .newLine = true, .centre = true});
         ExitDoor(door, "Y");
     }
-    door.io.console.Model().SetCursor(s.cursorRow, s.cursorColumn);
+    door.io.console.Model().SetCursor(s.screen.cursorRow, s.screen.cursorColumn);
     if (RefreshesPort(s) && InRefreshWindow(idleSeconds)) RefreshIdlePort(door);
 }
 
 int64_t NextCheckDueMs(Door& door) {
     const DoorSession& s = door.session;
     const int64_t now = door.io.clock.MonotonicMs();
-    if (s.minutesLeft < 2) return now;
+    if (s.writeBack.minutesLeft < 2) return now;
     // Idle time counts whole seconds since the last key: the limit of 300 acts at 301.
-    const int64_t limitSeconds = EffectiveInactivityLimit(s.inactivityLimit);
+    const int64_t limitSeconds = EffectiveInactivityLimit(s.input.inactivityLimit);
     int64_t due = door.lastKeyMs + (limitSeconds + 1) * 1000;
     if (RefreshesPort(s)) {
         const int64_t idleSeconds = (now - door.lastKeyMs) / 1000;
@@ -107,14 +109,14 @@ int64_t NextCheckDueMs(Door& door) {
 void OnCarrierLost(Door& door) {
     DoorSession& s = door.session;
     door.io.port.EnableCarrierEvent(false);
-    if (s.displayOn == -1) {
+    if (s.screen.displayOn == -1) {
         ClearScreen(door, 0);
         ConsoleModel& model = door.io.console.Model();
         model.SetCursor(10, 20);
         model.SetAttribute(MakeAttribute(12, 0));
         model.Write("Carrier lost ...");
         model.SetAttribute(MakeAttribute(11, 0));
-        model.Write(" Loading " + s.bbsName + "\r\n");
+        model.Write(" Loading " + s.bbs.bbsName + "\r\n");
         // A line that never opened keeps its reason in front of the SysOp.
         const std::string& reason = door.io.port.OpenError();
         if (!reason.empty()) model.Write("\r\nCannot open the caller's line: " + reason + "\r\n");

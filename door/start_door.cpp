@@ -11,9 +11,9 @@
 #include "door/exit_door.h"
 #include "door/terminal_detect.h"
 #include "dropfiles/drop_file_dispatch.h"
-#include "platform/exit_status.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/os/exit_status.h"
+#include "platform/text/text.h"
 #include "session/status_line.h"
 
 namespace zorvane {
@@ -22,38 +22,38 @@ namespace {
 void SetStartingValues(Door& door) {
     DoorSession& s = door.session;
     const WallTime now = door.io.clock.Now();
-    s.sysopTimeAdjust = 0;
-    s.lineEndText = "\r\n";
-    s.escapeText = "\x1b";
-    s.spaceText = " ";
-    s.backspaceText = "\b";
-    s.doorStartMinute = static_cast<i16>(now.hour * 60 + now.minute);
+    s.writeBack.sysopTimeAdjust = 0;
+    s.screen.lineEndText = "\r\n";
+    s.screen.escapeText = "\x1b";
+    s.screen.spaceText = " ";
+    s.screen.backspaceText = "\b";
+    s.time.doorStartMinute = static_cast<i16>(now.hour * 60 + now.minute);
     door.startMs = door.io.clock.MonotonicMs();
     door.startSecond = now.second;
-    s.lastKeyTime = ClockSeconds(door.io.clock);
-    s.cursorRow = 1;
-    s.cursorColumn = 1;
+    s.input.lastKeyTime = ClockSeconds(door.io.clock);
+    s.screen.cursorRow = 1;
+    s.screen.cursorColumn = 1;
 }
 
 void SetLocalSession(Door& door) {
     DoorSession& s = door.session;
     const WallTime now = door.io.clock.Now();
-    s.userName = "SysOp";
-    s.firstName = "SysOp";
-    s.minutesAtEntry = 999;
-    s.timesOn = 1;
-    s.bbsName = "Local";
-    s.comPort = 1;
-    s.localMode = 1;
-    s.nodeNumber = 1;
-    s.displayOn = -1;
-    s.logonTime = TimeHhMm(now);
-    s.logonMinute = static_cast<i16>(now.hour * 60 + now.minute);
-    s.lastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
-    s.connectSpeed = "LOCAL";
-    s.portSpeed = "LOCAL";
-    s.ansiActive = -1;
-    s.graphicsAllowed = -1;
+    s.account.userName = "SysOp";
+    s.account.firstName = "SysOp";
+    s.account.minutesAtEntry = 999;
+    s.account.timesOn = 1;
+    s.bbs.bbsName = "Local";
+    s.port.comPort = 1;
+    s.port.localMode = 1;
+    s.bbs.nodeNumber = 1;
+    s.screen.displayOn = -1;
+    s.account.logonTime = TimeHhMm(now);
+    s.account.logonMinute = static_cast<i16>(now.hour * 60 + now.minute);
+    s.account.lastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
+    s.port.connectSpeed = "LOCAL";
+    s.port.portSpeed = "LOCAL";
+    s.screen.ansiActive = -1;
+    s.screen.graphicsAllowed = -1;
 }
 
 // The BBS directories and node a drop-file path may name through the environment, replaced in
@@ -97,27 +97,27 @@ void ReadDoorConfiguration(Door& door, const std::string& path) {
     DoorSession& s = door.session;
     // As configured: every message names the path as the SysOp wrote it, and files are found
     // without regard to case anyway.
-    s.dropFilePath = ExpandPlaceholders(std::string(TrimBlanks(config.lines[0])));
-    s.bbsName = TrimBlanks(config.lines[1]);
-    s.sysopFirstName = TrimBlanks(config.lines[2]);
-    s.sysopLastName = TrimBlanks(config.lines[3]);
-    s.sysopName = s.sysopFirstName + " " + s.sysopLastName;
+    s.bbs.dropFilePath = ExpandPlaceholders(std::string(TrimBlanks(config.lines[0])));
+    s.bbs.bbsName = TrimBlanks(config.lines[1]);
+    s.bbs.sysopFirstName = TrimBlanks(config.lines[2]);
+    s.bbs.sysopLastName = TrimBlanks(config.lines[3]);
+    s.bbs.sysopName = s.bbs.sysopFirstName + " " + s.bbs.sysopLastName;
     config.next = 4;
     door.config = std::move(config);
 }
 
 void SettleSession(Door& door) {
     DoorSession& s = door.session;
-    if (s.firstName.empty()) {
-        const size_t blank = s.userName.find(' ');
-        if (blank != std::string::npos) s.firstName = s.userName.substr(0, blank);
+    if (s.account.firstName.empty()) {
+        const size_t blank = s.account.userName.find(' ');
+        if (blank != std::string::npos) s.account.firstName = s.account.userName.substr(0, blank);
     }
     // The connect speed decides, whatever a drop-file reader set before.
-    s.localMode = s.connectSpeed == "LOCAL" ? 1 : 0;
+    s.port.localMode = s.port.connectSpeed == "LOCAL" ? 1 : 0;
     UpdateStatusLine(door);
-    s.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
-    s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
-    if (s.localMode != 1) OpenCallerPort(door);
+    s.screen.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
+    s.screen.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
+    if (s.port.localMode != 1) OpenCallerPort(door);
 }
 
 void CheckSystemVersion(Door& door, SystemVersion version) {
@@ -136,8 +136,8 @@ void StartDoor(Door& door) {
         CheckSystemVersion(door, DosVersion());
         SetStartingValues(door);
         const CommandLineRequest request = ReadCommandLine(door.commandLine);
-        if (request.irqNumber) s.irqNumber = *request.irqNumber;
-        if (request.fossil) s.useFossil = 1;
+        if (request.irqNumber) s.port.irqNumber = *request.irqNumber;
+        if (request.fossil) s.port.useFossil = 1;
         door.io.port.SetUtf8Line(request.utf8);
 
         if (request.local) {

@@ -7,7 +7,7 @@
 #include "door/exit_door.h"
 #include "door/help_legend.h"
 #include "door/input.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "session/status_line.h"
 
 namespace zorvane {
@@ -20,32 +20,33 @@ constexpr i16 ExtendedKey(uint8_t scanCode) {
 /// Minutes the SysOp takes (positive) or gives (negative); no bounds, as 16-bit arithmetic.
 void AdjustTime(Door& door, int minutes) {
     DoorSession& s = door.session;
-    s.sysopTimeAdjust = static_cast<i16>(static_cast<uint16_t>(s.sysopTimeAdjust + minutes));
+    s.writeBack.sysopTimeAdjust =
+        static_cast<i16>(static_cast<uint16_t>(s.writeBack.sysopTimeAdjust + minutes));
     UpdateStatusLine(door);
 }
 
 /// The caller's security level one up or down; no bounds, as 32-bit arithmetic.
 void AdjustLevel(Door& door, int step) {
     DoorSession& s = door.session;
-    s.securityLevel =
-        static_cast<i32>(static_cast<uint32_t>(s.securityLevel) + static_cast<uint32_t>(step));
+    s.account.securityLevel = static_cast<i32>(static_cast<uint32_t>(s.account.securityLevel) +
+                                               static_cast<uint32_t>(step));
     UpdateStatusLine(door);
 }
 
 /// Flips one of the flags the BBS gets back and shows the legend with the new setting.
 void ToggleFlag(Door& door, i16& flag) {
     flag = flag == -1 ? 0 : -1;
-    door.session.helpLineShown = 0;
+    door.session.screen.helpLineShown = 0;
     ToggleSysopHelp(door);
 }
 
 /// Sets or clears the SysOp-next mark of a PCBoard session; other sessions keep theirs.
 void ToggleSysopNext(Door& door, const char* mark) {
     DoorSession& s = door.session;
-    if (s.dropFileKind == dropkind::kPcboardSys || s.dropFileKind == dropkind::kUsersSys) {
-        s.sysopNextFlag = s.sysopNextFlag == mark ? " " : mark;
+    if (s.bbs.dropFileKind == dropkind::kPcboardSys || s.bbs.dropFileKind == dropkind::kUsersSys) {
+        s.writeBack.sysopNextFlag = s.writeBack.sysopNextFlag == mark ? " " : mark;
     }
-    if (s.displayOn == -1) UpdateStatusLine(door);
+    if (s.screen.displayOn == -1) UpdateStatusLine(door);
 }
 
 /// Switches the SysOp's display off (a blank screen) or on again (the caller's screen as the
@@ -53,9 +54,9 @@ void ToggleSysopNext(Door& door, const char* mark) {
 /// left alone, so it never goes stale for the chat, the shell or the boxes and lines.
 void SwitchLocalDisplay(Door& door) {
     DoorSession& s = door.session;
-    s.displayOn = s.displayOn == 0 ? i16{-1} : i16{0};
+    s.screen.displayOn = s.screen.displayOn == 0 ? i16{-1} : i16{0};
     FollowDisplaySwitch(door);
-    if (s.displayOn == -1) UpdateStatusLine(door);
+    if (s.screen.displayOn == -1) UpdateStatusLine(door);
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ bool HandleSysopKey(Door& door, std::string_view key) {
     switch (KeyCodeOf(key)) {
         case 27:
             // ESC ends the chat line, and with it the chat; elsewhere it is an ordinary key.
-            return s.chatActive == 1;
+            return s.screen.chatActive == 1;
         case ExtendedKey(scan::Up):
             AdjustTime(door, -5);
             break;
@@ -82,16 +83,16 @@ bool HandleSysopKey(Door& door, std::string_view key) {
             ToggleSysopHelp(door);
             break;
         case ExtendedKey(scan::F3):
-            ToggleFlag(door, s.printerOn);
+            ToggleFlag(door, s.writeBack.printerOn);
             break;
         case ExtendedKey(scan::F4):
-            ToggleFlag(door, s.pageBell);
+            ToggleFlag(door, s.writeBack.pageBell);
             break;
         case ExtendedKey(scan::F5):
             RunDosShell(door);
             break;
         case ExtendedKey(scan::F7):
-            ToggleFlag(door, s.callerAlarm);
+            ToggleFlag(door, s.writeBack.callerAlarm);
             break;
         case ExtendedKey(scan::F8):
             // Only before the main module binds F8 to its recall, which then takes the key.
@@ -100,7 +101,7 @@ bool HandleSysopKey(Door& door, std::string_view key) {
             SwitchLocalDisplay(door);
             break;
         case ExtendedKey(scan::F10):
-            if (s.chatActive == 0) RunChat(door);
+            if (s.screen.chatActive == 0) RunChat(door);
             break;
         case ExtendedKey(scan::AltX):
             ToggleSysopNext(door, "X");

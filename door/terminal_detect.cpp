@@ -8,7 +8,7 @@
 #include "display/sysop_notes.h"
 #include "door/exit_door.h"
 #include "door/session_checks.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -70,12 +70,12 @@ size_t AwaitCursorReport(Door& door, std::string& reply, int64_t untilMs) {
 
 /// A RIP terminal's answer names RIP in some case.
 void NoteRipAnswer(DoorSession& s, std::string_view answer) {
-    if (ApplyCaseMode(answer, 1).find("RIP") != std::string::npos) s.ripActive = 1;
+    if (ApplyCaseMode(answer, 1).find("RIP") != std::string::npos) s.screen.ripActive = 1;
 }
 
 /// The caller's terminal is ANSI; what else it sent is not the caller's typing.
 void TakeAnsiAnswer(Door& door) {
-    door.session.ansiActive = -1;
+    door.session.screen.ansiActive = -1;
     door.io.port.PurgeInput();
 }
 
@@ -105,20 +105,22 @@ void ReportNoCarrier(Door& door) {
 void OpenCallerLine(Door& door, bool goneCallerIsCarrierLoss) {
     DoorSession& s = door.session;
     CommPort& port = door.io.port;
-    if (s.useFossil == 1) {
-        port.PortOpen(s.comPort, s.fossilStatus, 0, 0, 0, kBothFlowControls, 1);
-        if (s.fossilStatus != kFossilSignature) {
+    if (s.port.useFossil == 1) {
+        port.PortOpen(s.port.comPort, s.port.fossilStatus, 0, 0, 0, kBothFlowControls, 1);
+        if (s.port.fossilStatus != kFossilSignature) {
             // The stream is there but the caller has hung up on it: not a driver fault.
             if (goneCallerIsCarrierLoss && port.IsOpen()) OnCarrierLost(door);
             ReportUnopenedLine(door);
             ClearScreen(door, 0);
-            ShowText(door, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+            ShowText(
+                door, "Fossil driver not initialized!",
+                {.fg = 12, .blink = true, .row = 10, .col = 1, .newLine = true, .centre = true});
             WaitSeconds(door, 5);
             ExitDoor(door, "Y");
         }
     } else {
-        i16 irq = s.irqNumber;
-        port.PortOpen(s.comPort, irq, 0, 0, 0, kBothFlowControls, 0);
+        i16 irq = s.port.irqNumber;
+        port.PortOpen(s.port.comPort, irq, 0, 0, 0, kBothFlowControls, 0);
         ReportUnopenedLine(door);
         if (!goneCallerIsCarrierLoss) ReportNoCarrier(door);
     }
@@ -131,14 +133,14 @@ void OpenCallerPort(Door& door) {
 
 void DetectTerminal(Door& door) {
     DoorSession& s = door.session;
-    if (s.localMode == 1) {
-        s.ansiActive = -1;
+    if (s.port.localMode == 1) {
+        s.screen.ansiActive = -1;
         return;
     }
     CommPort& port = door.io.port;
     Clock& clock = door.io.clock;
-    const std::string ripQuery = s.escapeText + "[!";
-    const std::string cursorRequest = s.escapeText + "[6n";
+    const std::string ripQuery = s.screen.escapeText + "[!";
+    const std::string cursorRequest = s.screen.escapeText + "[6n";
     door.io.console.Present();
     port.PurgeInput();
     std::string reply;
@@ -148,7 +150,7 @@ void DetectTerminal(Door& door) {
     // order it is asked, so a whole cursor report means any RIP answer is in as well, and the
     // waiting ends there; a terminal that answers nothing still gets the full waits.
     int64_t windowEnd = clock.MonotonicMs();
-    if (s.ripProbeWanted != 0) {
+    if (s.screen.ripProbeWanted != 0) {
         port.SendString(ripQuery);
         port.SendString(cursorRequest);
         windowEnd += WaitUnitsToMs(kRipWaitUnits);
@@ -162,7 +164,7 @@ void DetectTerminal(Door& door) {
     }
     for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
         if (port.CarrierLost() != 0) return;  // the hang-up is served by the caller's next step
-        if (attempt > 0 || s.ripProbeWanted == 0) {
+        if (attempt > 0 || s.screen.ripProbeWanted == 0) {
             port.PurgeInput();
             reply.clear();
             ansiFrom = 0;
@@ -173,7 +175,7 @@ void DetectTerminal(Door& door) {
         const size_t report = AwaitCursorReport(door, reply, windowEnd);
         if (report != std::string::npos) {
             // A RIP answer that came after the first second is still the terminal's answer.
-            if (attempt == 0 && s.ripProbeWanted != 0) {
+            if (attempt == 0 && s.screen.ripProbeWanted != 0) {
                 NoteRipAnswer(s, std::string_view(reply).substr(0, report));
             }
             TakeAnsiAnswer(door);

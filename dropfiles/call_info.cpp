@@ -9,8 +9,8 @@
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/drop_port.h"
 #include "dropfiles/text_drop_files.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -57,102 +57,102 @@ std::string CodeOfRate(const std::string& rate) {
 }
 
 void ApplyLines(DoorSession& s, const DropLines& line) {
-    s.userName = line[1];
-    s.connectSpeed = RateOfCode(line[2]);
-    if (line[2] == "5") s.localMode = 1;
-    s.city = line[3];
-    s.securityLevel = DropNumber32(line[4]);
-    s.minutesAtEntry = DropNumber16(line[5]);
-    s.graphicsText = line[6];
-    s.graphicsAllowed = s.graphicsText == "COLOR" ? -1 : 0;
-    s.password = line[7];
-    s.userRecord = DropNumber16(line[8]);
-    s.minutesUsed = DropNumber16(line[9]);
-    s.callInfoLine10 = line[10];
-    s.callInfoLine11 = line[11];
-    s.logonTime = std::string(TrimBlanks(std::string_view(line[11]).substr(0, 5)));
-    s.logonMinute = LogonMinuteOf(s.logonTime);
-    s.conferencesRegistered = line[12];
-    s.filesDownloadedToday = DropNumber32(line[13]);
-    s.maxDailyDownloadK = DropNumber32(line[14]);
-    s.dailyDownloadK = DropNumber32(line[15]);
-    s.callInfoLine16 = DropNumber32(line[16]);
-    s.homePhone = line[17];
-    s.callInfoLine18 = line[18];
-    s.lastCallDate = line[18].substr(0, 8);
-    for (char& ch : s.lastCallDate) {
+    s.account.userName = line[1];
+    s.port.connectSpeed = RateOfCode(line[2]);
+    if (line[2] == "5") s.port.localMode = 1;
+    s.account.city = line[3];
+    s.account.securityLevel = DropNumber32(line[4]);
+    s.account.minutesAtEntry = DropNumber16(line[5]);
+    s.account.graphicsText = line[6];
+    s.screen.graphicsAllowed = s.account.graphicsText == "COLOR" ? -1 : 0;
+    s.account.password = line[7];
+    s.account.userRecord = DropNumber16(line[8]);
+    s.writeBack.minutesUsed = DropNumber16(line[9]);
+    s.lines.callInfo.line10 = line[10];
+    s.lines.callInfo.line11 = line[11];
+    s.account.logonTime = std::string(TrimBlanks(std::string_view(line[11]).substr(0, 5)));
+    s.account.logonMinute = LogonMinuteOf(s.account.logonTime);
+    s.account.conferencesRegistered = line[12];
+    s.account.filesDownloadedToday = DropNumber32(line[13]);
+    s.account.maxDailyDownloadK = DropNumber32(line[14]);
+    s.account.dailyDownloadK = DropNumber32(line[15]);
+    s.lines.callInfo.line16 = DropNumber32(line[16]);
+    s.account.homePhone = line[17];
+    s.lines.callInfo.line18 = line[18];
+    s.account.lastCallDate = line[18].substr(0, 8);
+    for (char& ch : s.account.lastCallDate) {
         if (ch == '/') ch = '-';
     }
-    s.expertMode = line[19];
-    s.defaultProtocol = line[20];
-    s.lastFileScanDate = line[21];
-    s.timesOn = DropNumber16(line[22]);
-    s.pageLength = DropNumber16(line[23]);
-    s.callInfoLine24 = line[24];
-    s.totalUploads = DropNumber32(line[25]);
-    s.totalDownloads = DropNumber32(line[26]);
-    s.callInfoLine27 = line[27];
-    s.callInfoLine28 = line[28];
-    if (UpperAscii(TrimBlanks(s.callInfoLine28)) == "LOCAL") {
-        s.connectSpeed = "LOCAL";
-        s.localMode = 1;
+    s.account.expertMode = line[19];
+    s.account.defaultProtocol = line[20];
+    s.account.lastFileScanDate = line[21];
+    s.account.timesOn = DropNumber16(line[22]);
+    s.account.pageLength = DropNumber16(line[23]);
+    s.lines.callInfo.line24 = line[24];
+    s.account.totalUploads = DropNumber32(line[25]);
+    s.account.totalDownloads = DropNumber32(line[26]);
+    s.lines.callInfo.line27 = line[27];
+    s.lines.callInfo.line28 = line[28];
+    if (UpperAscii(TrimBlanks(s.lines.callInfo.line28)) == "LOCAL") {
+        s.port.connectSpeed = "LOCAL";
+        s.port.localMode = 1;
     }
-    s.comPortName = line[29];
+    s.port.comPortName = line[29];
     ApplyPortRule(s);
-    s.birthDate = line[30];
-    s.nodeNumber = 1;
-    if (!line[31].empty()) s.portSpeed = line[31];
-    if (!line[32].empty()) s.callInfoLine32 = line[32];
+    s.account.birthDate = line[30];
+    s.bbs.nodeNumber = 1;
+    if (!line[31].empty()) s.port.portSpeed = line[31];
+    if (!line[32].empty()) s.lines.callInfo.line32 = line[32];
     if (!line[33].empty()) {
-        s.callInfoLine33 = line[33];
-        if (s.callInfoLine33.find("MNP") != std::string::npos) s.errorCorrected = -1;
+        s.lines.callInfo.line33 = line[33];
+        if (s.lines.callInfo.line33.find("MNP") != std::string::npos) s.port.errorCorrected = -1;
     }
-    if (!line[34].empty()) s.callInfoLine34 = line[34];
+    if (!line[34].empty()) s.lines.callInfo.line34 = line[34];
     if (!line[35].empty()) {
         const i16 node = DropNumber16(line[35]);
-        s.nodeNumber = node < 1 ? 1 : node;
+        s.bbs.nodeNumber = node < 1 ? 1 : node;
     }
-    if (!line[36].empty()) s.callInfoLine36 = line[36];
+    if (!line[36].empty()) s.lines.callInfo.line36 = line[36];
 }
 
 std::vector<std::string> CallInfoLines(const DoorSession& s) {
     return {
-        s.userName,
-        CodeOfRate(s.connectSpeed),
-        s.city,
-        DecimalText(s.securityLevel),
-        DecimalText(s.minutesLeft),
-        s.graphicsText,
-        s.password,
-        DecimalText(s.userRecord),
-        DecimalText(s.minutesUsed),
-        s.callInfoLine10,
-        s.callInfoLine11,
-        s.conferencesRegistered,
-        DecimalText(s.filesDownloadedToday),
-        DecimalText(s.maxDailyDownloadK),
-        DecimalText(s.dailyDownloadK),
-        DecimalText(s.callInfoLine16),
-        s.homePhone,
-        s.callInfoLine18,
-        s.expertMode,
-        s.defaultProtocol,
-        s.lastFileScanDate,
-        DecimalText(s.timesOn),
-        DecimalText(s.pageLength),
-        s.callInfoLine24,
-        DecimalText(s.totalUploads),
-        DecimalText(s.totalDownloads),
-        s.callInfoLine27,
-        s.callInfoLine28,
-        s.comPortName,
-        s.birthDate,
-        s.portSpeed,
-        s.callInfoLine32,
-        s.callInfoLine33,
-        s.callInfoLine34,
-        DecimalText(s.nodeNumber),
-        s.callInfoLine36,
+        s.account.userName,
+        CodeOfRate(s.port.connectSpeed),
+        s.account.city,
+        DecimalText(s.account.securityLevel),
+        DecimalText(s.writeBack.minutesLeft),
+        s.account.graphicsText,
+        s.account.password,
+        DecimalText(s.account.userRecord),
+        DecimalText(s.writeBack.minutesUsed),
+        s.lines.callInfo.line10,
+        s.lines.callInfo.line11,
+        s.account.conferencesRegistered,
+        DecimalText(s.account.filesDownloadedToday),
+        DecimalText(s.account.maxDailyDownloadK),
+        DecimalText(s.account.dailyDownloadK),
+        DecimalText(s.lines.callInfo.line16),
+        s.account.homePhone,
+        s.lines.callInfo.line18,
+        s.account.expertMode,
+        s.account.defaultProtocol,
+        s.account.lastFileScanDate,
+        DecimalText(s.account.timesOn),
+        DecimalText(s.account.pageLength),
+        s.lines.callInfo.line24,
+        DecimalText(s.account.totalUploads),
+        DecimalText(s.account.totalDownloads),
+        s.lines.callInfo.line27,
+        s.lines.callInfo.line28,
+        s.port.comPortName,
+        s.account.birthDate,
+        s.port.portSpeed,
+        s.lines.callInfo.line32,
+        s.lines.callInfo.line33,
+        s.lines.callInfo.line34,
+        DecimalText(s.bbs.nodeNumber),
+        s.lines.callInfo.line36,
     };
 }
 
@@ -164,22 +164,22 @@ std::string CallInfoText(const DoorSession& session) {
 
 void ReadCallInfo(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kCallInfo;
-    CheckDropFileExists(door, s.dropFilePath, droploc::kCallInfo);
+    s.bbs.dropFileKind = dropkind::kCallInfo;
+    CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kCallInfo);
     AtLocation(droploc::kCallInfo, [&] {
-        const DropLines lines = ReadDropLines(s.dropFilePath, kCallInfoLines);
-        RequireAccountLines(s.dropFilePath, lines, kAccountLines);
+        const DropLines lines = ReadDropLines(s.bbs.dropFilePath, kCallInfoLines);
+        RequireAccountLines(s.bbs.dropFilePath, lines, kAccountLines);
         ApplyLines(s, lines);
     });
     // A file without a logon time: the caller's time is counted from the door's start, not
     // from midnight, so the minutes used written back stay true.
-    if (s.logonTime.empty()) LogonNow(door);
-    s.displayOn = -1;
+    if (s.account.logonTime.empty()) LogonNow(door);
+    s.screen.displayOn = -1;
 }
 
 void WriteCallInfo(Door& door) {
     AtLocation(droploc::kWriteCallInfo,
-               [&] { ReplaceFile(door.session.dropFilePath, CallInfoText(door.session)); });
+               [&] { ReplaceFile(door.session.bbs.dropFilePath, CallInfoText(door.session)); });
 }
 
 }  // namespace zorvane

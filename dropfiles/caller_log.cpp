@@ -1,7 +1,7 @@
 #include "dropfiles/caller_log.h"
 
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -12,20 +12,20 @@ constexpr size_t kTextWidth = 62;
 }  // namespace
 
 std::string CallerLogPath(const DoorSession& s) {
-    if (s.nodeNumber > 0) return s.callerLogPath + std::to_string(s.nodeNumber);
-    return s.callerLogPath;
+    if (s.bbs.nodeNumber > 0) return s.bbs.callerLogPath + std::to_string(s.bbs.nodeNumber);
+    return s.bbs.callerLogPath;
 }
 
 std::vector<std::string> CallerLogTexts(const DoorSession& s, const WallTime& now) {
-    const std::string minutes =
-        (s.minutesUsed < 0 ? "" : " ") + std::to_string(static_cast<int>(s.minutesUsed));
+    const std::string minutes = (s.writeBack.minutesUsed < 0 ? "" : " ") +
+                                std::to_string(static_cast<int>(s.writeBack.minutesUsed));
     const std::string date = DateMmDdYy(now);
     const std::string time = TimeHhMm(now);
     return {
-        "      Logged off from (" + s.doorName + ")",
+        "      Logged off from (" + s.bbs.doorName + ")",
         "      Minutes Used:" + minutes,
-        date + " (" + time + ") (" + std::to_string(s.nodeNumber) + ") " +
-            std::string(TrimBlanks(s.userName)) + " Off Normally",
+        date + " (" + time + ") (" + std::to_string(s.bbs.nodeNumber) + ") " +
+            std::string(TrimBlanks(s.account.userName)) + " Off Normally",
         std::string(kTextWidth, '*'),
     };
 }

@@ -12,9 +12,9 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/caller_descriptors.h"
-#include "platform/files.h"
-#include "platform/sysop_terminal.h"
+#include "platform/console/sysop_terminal.h"
+#include "platform/files/files.h"
+#include "platform/line/caller_descriptors.h"
 
 namespace zorvane {
 namespace {
@@ -133,57 +133,57 @@ void ApplyLines(Door& door, const DropLines& line) {
     }
     const long long handle = NumberOnLine(line, kCommHandleLine, "comm handle");
     if (handle > std::numeric_limits<int>::max()) {
-        RaiseFailure(kIllegalFunctionCall, 0,
-                     "DOOR32.SYS line 2: comm handle " + line[kCommHandleLine] +
-                         " names no descriptor");
+        RaiseFailure(
+            kIllegalFunctionCall, 0,
+            "DOOR32.SYS line 2: comm handle " + line[kCommHandleLine] + " names no descriptor");
     }
     RequireLine(line, kRealNameLine, "the caller's name");
     RequireLine(line, kMinutesLine, "minutes left");
 
-    s.systemName = line[kBbsNameLine];
-    s.userRecord = OnLine(kUserRecordLine, "user record",
-                          [&] { return DropNumber16(line[kUserRecordLine]); });
-    s.userName = line[kRealNameLine];
-    s.aliasName = line[kAliasLine];
-    s.securityLevel = OnLine(kSecurityLine, "security level",
-                             [&] { return DropNumber32(line[kSecurityLine]); });
-    s.minutesAtEntry = HeldTo16Bits(NumberOnLine(line, kMinutesLine, "minutes left"));
+    s.bbs.systemName = line[kBbsNameLine];
+    s.account.userRecord =
+        OnLine(kUserRecordLine, "user record", [&] { return DropNumber16(line[kUserRecordLine]); });
+    s.account.userName = line[kRealNameLine];
+    s.account.aliasName = line[kAliasLine];
+    s.account.securityLevel =
+        OnLine(kSecurityLine, "security level", [&] { return DropNumber32(line[kSecurityLine]); });
+    s.account.minutesAtEntry = HeldTo16Bits(NumberOnLine(line, kMinutesLine, "minutes left"));
     const i16 emulation =
         OnLine(kEmulationLine, "emulation", [&] { return DropNumber16(line[kEmulationLine]); });
-    s.graphicsAllowed = emulation >= 1 ? -1 : 0;
-    s.nodeNumber = OnLine(kNodeLine, "node", [&] { return DropNumber16(line[kNodeLine]); });
-    if (s.nodeNumber < 1) s.nodeNumber = 1;
+    s.screen.graphicsAllowed = emulation >= 1 ? -1 : 0;
+    s.bbs.nodeNumber = OnLine(kNodeLine, "node", [&] { return DropNumber16(line[kNodeLine]); });
+    if (s.bbs.nodeNumber < 1) s.bbs.nodeNumber = 1;
 
     if (commType == kCommLocal) {
-        s.comPort = 0;
-        s.localMode = 1;
-        s.connectSpeed = "LOCAL";
-        s.portSpeed = "LOCAL";
+        s.port.comPort = 0;
+        s.port.localMode = 1;
+        s.port.connectSpeed = "LOCAL";
+        s.port.portSpeed = "LOCAL";
         return;
     }
     // Serial or telnet, the caller comes as a byte stream, the way /FD takes it.
-    s.comPort = 1;
-    s.useFossil = 1;
-    s.connectSpeed = line[kBaudLine];
-    s.portSpeed = line[kBaudLine];
+    s.port.comPort = 1;
+    s.port.useFossil = 1;
+    s.port.connectSpeed = line[kBaudLine];
+    s.port.portSpeed = line[kBaudLine];
     door.io.port.UseInheritedDescriptor(handle > kHighestStandardHandle ? static_cast<int>(handle)
-                                                                         : STDIN_FILENO);
+                                                                        : STDIN_FILENO);
 }
 
 }  // namespace
 
 void ReadDoor32Sys(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kDoor32Sys;
-    CheckDropFileExists(door, s.dropFilePath, droploc::kDoor32Sys);
+    s.bbs.dropFileKind = dropkind::kDoor32Sys;
+    CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kDoor32Sys);
     AtLocation(droploc::kDoor32Sys, [&] {
-        const DropLines lines = ReadDropLines(s.dropFilePath, kDoor32Lines);
+        const DropLines lines = ReadDropLines(s.bbs.dropFilePath, kDoor32Lines);
         LeaveTheCallersTerminal(door, lines);
         ApplyLines(door, lines);
     });
-    s.displayOn = -1;
-    s.timesOn = 1;
-    s.lastCallDate = "01-01-80";
+    s.screen.displayOn = -1;
+    s.account.timesOn = 1;
+    s.account.lastCallDate = "01-01-80";
     LogonNow(door);
 }
 

@@ -8,8 +8,8 @@
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/drop_port.h"
 #include "dropfiles/text_drop_files.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -34,125 +34,126 @@ std::string DashedDate(const std::string& line) {
 }
 
 void ApplyLines(DoorSession& s, const DropLines& line) {
-    s.comPortName = line[1];
-    s.doorSysBaudLine = line[2];
-    s.connectSpeed = line[2];
-    s.dataBits = DropNumber16(line[3]);
-    s.nodeNumber = DropNumber16(line[4]);
-    s.portSpeed = line[5];
-    s.displayOn = DropYesNo(line[6]);
-    s.printerOn = DropYesNo(line[7]);
-    s.pageBell = DropYesNo(line[8]);
-    s.callerAlarm = DropYesNo(line[9]);
-    s.userName = line[10];
-    s.city = line[11];
-    s.homePhone = line[12];
-    s.dataPhone = line[13];
-    s.password = line[14];
-    s.securityLevel = DropNumber32(line[15]);
-    s.timesOn = DropNumber16(line[16]);
-    s.lastCallDate = DashedDate(line[17]);
-    s.secondsLeftText = line[18];
-    s.minutesAtEntry = DropNumber16(line[19]);
-    s.graphicsText = UpperAscii(line[20]);
-    s.graphicsAllowed = (s.graphicsText == "GR" || s.graphicsText == "RIP") ? -1 : 0;
-    s.pageLength = DropNumber16(line[21]);
-    s.expertMode = line[22];
-    s.conferencesRegistered = line[23];
-    s.currentConference = line[24];
-    s.expirationDate = line[25];
-    s.userRecord = DropNumber16(line[26]);
-    s.defaultProtocol = line[27];
-    s.totalUploads = DropNumber32(line[28]);
-    s.totalDownloads = DropNumber32(line[29]);
-    s.dailyDownloadK = DropNumber32(line[30]);
-    s.maxDailyDownloadK = DropNumber32(line[31]);
-    s.birthDate = line[32];
-    s.mainDirectory = line[33];
-    s.genDirectory = line[34];
-    s.doorSysSysopName = line[35];
-    s.aliasName = line[36];
-    s.eventTime = line[37];
-    s.errorCorrected = line[38] == "Y" ? 1 : 0;
-    s.ansiInNgMode = line[39];
-    s.recordLockingText = line[40];
-    s.defaultColor = DropNumber16(line[41]);
-    s.timeCredits = DropNumber16(line[42]);
-    s.lastFileScanDate = line[43];
-    s.logonTime = line[44];
-    s.logonMinute = LogonMinuteOf(s.logonTime);
-    s.lastCallTime = line[45];
-    s.maxDailyFiles = DropNumber32(line[46]);
-    s.filesDownloadedToday = DropNumber32(line[47]);
-    s.totalUploadK = DropNumber32(line[48]);
-    s.totalDownloadK = DropNumber32(line[49]);
-    s.userComment = line[50];
-    s.doorsOpened = DropNumber16(line[51]);
-    s.messagesLeft = DropNumber32(line[52]);
+    s.port.comPortName = line[1];
+    s.lines.doorSys.baudLine = line[2];
+    s.port.connectSpeed = line[2];
+    s.port.dataBits = DropNumber16(line[3]);
+    s.bbs.nodeNumber = DropNumber16(line[4]);
+    s.port.portSpeed = line[5];
+    s.screen.displayOn = DropYesNo(line[6]);
+    s.writeBack.printerOn = DropYesNo(line[7]);
+    s.writeBack.pageBell = DropYesNo(line[8]);
+    s.writeBack.callerAlarm = DropYesNo(line[9]);
+    s.account.userName = line[10];
+    s.account.city = line[11];
+    s.account.homePhone = line[12];
+    s.account.dataPhone = line[13];
+    s.account.password = line[14];
+    s.account.securityLevel = DropNumber32(line[15]);
+    s.account.timesOn = DropNumber16(line[16]);
+    s.account.lastCallDate = DashedDate(line[17]);
+    s.account.secondsLeftText = line[18];
+    s.account.minutesAtEntry = DropNumber16(line[19]);
+    s.account.graphicsText = UpperAscii(line[20]);
+    s.screen.graphicsAllowed =
+        (s.account.graphicsText == "GR" || s.account.graphicsText == "RIP") ? -1 : 0;
+    s.account.pageLength = DropNumber16(line[21]);
+    s.account.expertMode = line[22];
+    s.account.conferencesRegistered = line[23];
+    s.account.currentConference = line[24];
+    s.account.expirationDate = line[25];
+    s.account.userRecord = DropNumber16(line[26]);
+    s.account.defaultProtocol = line[27];
+    s.account.totalUploads = DropNumber32(line[28]);
+    s.account.totalDownloads = DropNumber32(line[29]);
+    s.account.dailyDownloadK = DropNumber32(line[30]);
+    s.account.maxDailyDownloadK = DropNumber32(line[31]);
+    s.account.birthDate = line[32];
+    s.bbs.mainDirectory = line[33];
+    s.bbs.genDirectory = line[34];
+    s.lines.doorSys.sysopName = line[35];
+    s.account.aliasName = line[36];
+    s.account.eventTime = line[37];
+    s.port.errorCorrected = line[38] == "Y" ? 1 : 0;
+    s.account.ansiInNgMode = line[39];
+    s.account.recordLockingText = line[40];
+    s.account.defaultColor = DropNumber16(line[41]);
+    s.account.timeCredits = DropNumber16(line[42]);
+    s.account.lastFileScanDate = line[43];
+    s.account.logonTime = line[44];
+    s.account.logonMinute = LogonMinuteOf(s.account.logonTime);
+    s.account.lastCallTime = line[45];
+    s.account.maxDailyFiles = DropNumber32(line[46]);
+    s.account.filesDownloadedToday = DropNumber32(line[47]);
+    s.account.totalUploadK = DropNumber32(line[48]);
+    s.account.totalDownloadK = DropNumber32(line[49]);
+    s.account.userComment = line[50];
+    s.account.doorsOpened = DropNumber16(line[51]);
+    s.account.messagesLeft = DropNumber32(line[52]);
 }
 
 std::vector<std::string> DoorSysLines(const DoorSession& s) {
     std::vector<std::string> lines = {
-        s.comPortName,
-        s.doorSysBaudLine,
-        DecimalText(s.dataBits),
-        DecimalText(s.nodeNumber),
-        s.portSpeed,
-        YesNoText(s.displayOn),
-        YesNoText(s.printerOn),
-        YesNoText(s.pageBell),
-        YesNoText(s.callerAlarm),
-        s.userName,
-        s.city,
-        s.homePhone,
-        s.dataPhone,
-        s.password,
-        DecimalText(s.securityLevel),
-        DecimalText(s.timesOn),
-        s.lastCallDate,
-        s.secondsLeftText,
-        DecimalText(s.minutesLeft),
-        s.graphicsText,
-        DecimalText(s.pageLength),
-        s.expertMode,
-        s.conferencesRegistered,
-        std::string(SkipBlanks(s.currentConference)),
-        s.expirationDate,
-        DecimalText(s.userRecord),
-        s.defaultProtocol,
-        DecimalText(s.totalUploads),
-        DecimalText(s.totalDownloads),
-        DecimalText(s.dailyDownloadK),
-        DecimalText(s.maxDailyDownloadK),
-        s.birthDate,
+        s.port.comPortName,
+        s.lines.doorSys.baudLine,
+        DecimalText(s.port.dataBits),
+        DecimalText(s.bbs.nodeNumber),
+        s.port.portSpeed,
+        YesNoText(s.screen.displayOn),
+        YesNoText(s.writeBack.printerOn),
+        YesNoText(s.writeBack.pageBell),
+        YesNoText(s.writeBack.callerAlarm),
+        s.account.userName,
+        s.account.city,
+        s.account.homePhone,
+        s.account.dataPhone,
+        s.account.password,
+        DecimalText(s.account.securityLevel),
+        DecimalText(s.account.timesOn),
+        s.account.lastCallDate,
+        s.account.secondsLeftText,
+        DecimalText(s.writeBack.minutesLeft),
+        s.account.graphicsText,
+        DecimalText(s.account.pageLength),
+        s.account.expertMode,
+        s.account.conferencesRegistered,
+        std::string(SkipBlanks(s.account.currentConference)),
+        s.account.expirationDate,
+        DecimalText(s.account.userRecord),
+        s.account.defaultProtocol,
+        DecimalText(s.account.totalUploads),
+        DecimalText(s.account.totalDownloads),
+        DecimalText(s.account.dailyDownloadK),
+        DecimalText(s.account.maxDailyDownloadK),
+        s.account.birthDate,
     };
     // A BBS that wrote the short forms gets them back: 32 lines without the directories, 33
     // with the main directory alone. A file that held more lines keeps them all, even when
     // its directory lines were empty.
-    const int linesRead = s.doorSysLinesRead;
-    if (s.mainDirectory.empty() && linesRead < 33) return lines;
-    lines.push_back(s.mainDirectory);
-    if (s.genDirectory.empty() && linesRead < 34) return lines;
+    const int linesRead = s.lines.doorSys.linesRead;
+    if (s.bbs.mainDirectory.empty() && linesRead < 33) return lines;
+    lines.push_back(s.bbs.mainDirectory);
+    if (s.bbs.genDirectory.empty() && linesRead < 34) return lines;
     const std::vector<std::string> rest = {
-        s.genDirectory,
-        s.doorSysSysopName,
-        s.aliasName,
-        s.eventTime,
-        s.errorCorrected == 1 ? "Y" : "N",
-        s.ansiInNgMode,
-        s.recordLockingText,
-        DecimalText(s.defaultColor),
-        DecimalText(s.timeCredits),
-        s.lastFileScanDate,
-        s.logonTime,
-        s.lastCallTime,
-        DecimalText(s.maxDailyFiles),
-        DecimalText(s.filesDownloadedToday),
-        DecimalText(s.totalUploadK),
-        DecimalText(s.totalDownloadK),
-        s.userComment,
-        DecimalText(s.doorsOpened),
-        DecimalText(s.messagesLeft),
+        s.bbs.genDirectory,
+        s.lines.doorSys.sysopName,
+        s.account.aliasName,
+        s.account.eventTime,
+        s.port.errorCorrected == 1 ? "Y" : "N",
+        s.account.ansiInNgMode,
+        s.account.recordLockingText,
+        DecimalText(s.account.defaultColor),
+        DecimalText(s.account.timeCredits),
+        s.account.lastFileScanDate,
+        s.account.logonTime,
+        s.account.lastCallTime,
+        DecimalText(s.account.maxDailyFiles),
+        DecimalText(s.account.filesDownloadedToday),
+        DecimalText(s.account.totalUploadK),
+        DecimalText(s.account.totalDownloadK),
+        s.account.userComment,
+        DecimalText(s.account.doorsOpened),
+        DecimalText(s.account.messagesLeft),
     };
     lines.insert(lines.end(), rest.begin(), rest.end());
     return lines;
@@ -166,22 +167,22 @@ std::string DoorSysText(const DoorSession& session) {
 
 void ReadDoorSys(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kDoorSys;
-    CheckDropFileExists(door, s.dropFilePath, droploc::kDoorSys);
+    s.bbs.dropFileKind = dropkind::kDoorSys;
+    CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kDoorSys);
     AtLocation(droploc::kDoorSys, [&] {
-        const DropLines lines = ReadDropLines(s.dropFilePath, kDoorSysLines);
-        RequireAccountLines(s.dropFilePath, lines, kAccountLines);
+        const DropLines lines = ReadDropLines(s.bbs.dropFilePath, kDoorSysLines);
+        RequireAccountLines(s.bbs.dropFilePath, lines, kAccountLines);
         ApplyLines(s, lines);
-        s.doorSysLinesRead = static_cast<i16>(lines.Count());
-        if (UpperAscii(s.comPortName) == "LOCAL") s.comPortName = "COM0:";
+        s.lines.doorSys.linesRead = static_cast<i16>(lines.Count());
+        if (UpperAscii(s.port.comPortName) == "LOCAL") s.port.comPortName = "COM0:";
         ApplyPortRule(s);
     });
-    if (s.logonTime.empty()) LogonNow(door);
+    if (s.account.logonTime.empty()) LogonNow(door);
 }
 
 void WriteDoorSys(Door& door) {
     AtLocation(droploc::kWriteDoorSys,
-               [&] { ReplaceFile(door.session.dropFilePath, DoorSysText(door.session)); });
+               [&] { ReplaceFile(door.session.bbs.dropFilePath, DoorSysText(door.session)); });
 }
 
 }  // namespace zorvane

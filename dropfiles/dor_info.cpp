@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "door/numeric_value.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 namespace {
@@ -27,16 +27,16 @@ constexpr AccountLine kAccountLines[] = {
 
 // "COM2" gives port 2; any port outside 1 to 15 (COM0 among them) means no caller on a line.
 void ApplyPortRule(DoorSession& s) {
-    if (s.comPortName.size() < 3) {
-        RaiseFailure(5, 0, "DORINFO port text \"" + s.comPortName + "\" names no port");
+    if (s.port.comPortName.size() < 3) {
+        RaiseFailure(5, 0, "DORINFO port text \"" + s.port.comPortName + "\" names no port");
     }
-    s.comPort = NumericValue(std::string_view(s.comPortName).substr(3));
-    if (s.comPort >= 1 && s.comPort <= 15) {
-        s.localMode = 0;
+    s.port.comPort = NumericValue(std::string_view(s.port.comPortName).substr(3));
+    if (s.port.comPort >= 1 && s.port.comPort <= 15) {
+        s.port.localMode = 0;
     } else {
-        s.localMode = 1;
-        s.comPort = 0;
-        s.connectSpeed = "LOCAL";
+        s.port.localMode = 1;
+        s.port.comPort = 0;
+        s.port.connectSpeed = "LOCAL";
     }
 }
 
@@ -58,59 +58,59 @@ std::string SignBlankNumber(long long value) {
 
 void ReadDorInfo(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kDorInfo;
+    s.bbs.dropFileKind = dropkind::kDorInfo;
     AtLocation(droploc::kDorInfo, [&] {
-        CheckDropFileExists(door, s.dropFilePath, droploc::kDorInfo);
-        const DropLines line = ReadDropLines(s.dropFilePath, kDorInfoLines);
-        RequireAccountLines(s.dropFilePath, line, kAccountLines);
-        s.systemName = line[1];
-        s.dorinfoSysopFirst = line[2];
-        s.dorinfoSysopLast = line[3];
-        s.comPortName = line[4];
-        s.dorinfoBaudLine = line[5];
+        CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kDorInfo);
+        const DropLines line = ReadDropLines(s.bbs.dropFilePath, kDorInfoLines);
+        RequireAccountLines(s.bbs.dropFilePath, line, kAccountLines);
+        s.bbs.systemName = line[1];
+        s.lines.dorInfo.sysopFirst = line[2];
+        s.lines.dorInfo.sysopLast = line[3];
+        s.port.comPortName = line[4];
+        s.lines.dorInfo.baudLine = line[5];
         // "2400 BAUD,N,8,1": the rate is the text before the first blank; a line that is only
         // the rate is the rate.
-        const size_t blank = s.dorinfoBaudLine.find(' ');
-        s.connectSpeed = s.dorinfoBaudLine.substr(0, blank);
-        s.recordLockingText = line[6];
-        s.firstName = line[7];
-        s.lastName = line[8];
-        s.userName = s.firstName + " " + s.lastName;
-        s.city = line[9];
-        s.graphicsText = line[10];
-        s.graphicsAllowed = SkipBlanks(s.graphicsText) == "0" ? 0 : -1;
-        s.securityLevel = DropNumber32(line[11]);
-        s.minutesAtEntry = DropNumber16(line[12]);
-        s.dorinfoLine13 = line[13];
+        const size_t blank = s.lines.dorInfo.baudLine.find(' ');
+        s.port.connectSpeed = s.lines.dorInfo.baudLine.substr(0, blank);
+        s.account.recordLockingText = line[6];
+        s.account.firstName = line[7];
+        s.account.lastName = line[8];
+        s.account.userName = s.account.firstName + " " + s.account.lastName;
+        s.account.city = line[9];
+        s.account.graphicsText = line[10];
+        s.screen.graphicsAllowed = SkipBlanks(s.account.graphicsText) == "0" ? 0 : -1;
+        s.account.securityLevel = DropNumber32(line[11]);
+        s.account.minutesAtEntry = DropNumber16(line[12]);
+        s.lines.dorInfo.line13 = line[13];
         ApplyPortRule(s);
-        s.nodeNumber = NodeOfPath(s.dropFilePath);
+        s.bbs.nodeNumber = NodeOfPath(s.bbs.dropFilePath);
     });
-    s.displayOn = -1;
-    s.portSpeed = s.connectSpeed;
+    s.screen.displayOn = -1;
+    s.port.portSpeed = s.port.connectSpeed;
     LogonNow(door);
-    s.timesOn = 1;
-    s.lastCallDate = "01-01-80";
+    s.account.timesOn = 1;
+    s.account.lastCallDate = "01-01-80";
 }
 
 void WriteDorInfo(Door& door) {
     const DoorSession& s = door.session;
     AtLocation(droploc::kWriteDorInfo, [&] {
         std::vector<std::string> lines = {
-            std::string(s.systemName.substr(0, s.systemName.find_last_not_of(' ') + 1)),
-            s.dorinfoSysopFirst,
-            s.dorinfoSysopLast,
-            s.localMode == 1 ? std::string("COM0") : s.comPortName,
-            s.dorinfoBaudLine,
-            s.recordLockingText,
-            s.firstName,
-            s.lastName,
-            s.city,
-            s.graphicsText,
-            SignBlankNumber(s.securityLevel),
-            SignBlankNumber(s.minutesLeft),
+            std::string(s.bbs.systemName.substr(0, s.bbs.systemName.find_last_not_of(' ') + 1)),
+            s.lines.dorInfo.sysopFirst,
+            s.lines.dorInfo.sysopLast,
+            s.port.localMode == 1 ? std::string("COM0") : s.port.comPortName,
+            s.lines.dorInfo.baudLine,
+            s.account.recordLockingText,
+            s.account.firstName,
+            s.account.lastName,
+            s.account.city,
+            s.account.graphicsText,
+            SignBlankNumber(s.account.securityLevel),
+            SignBlankNumber(s.writeBack.minutesLeft),
         };
-        if (!s.dorinfoLine13.empty()) lines.push_back(s.dorinfoLine13);
-        ReplaceFile(s.dropFilePath, JoinTextLines(lines));
+        if (!s.lines.dorInfo.line13.empty()) lines.push_back(s.lines.dorInfo.line13);
+        ReplaceFile(s.bbs.dropFilePath, JoinTextLines(lines));
     });
 }
 

@@ -3,9 +3,9 @@
 #include "display/output_engine.h"
 #include "display/screen_helpers.h"
 #include "display/sysop_notes.h"
-#include "door/numeric_value.h"
 #include "dropfiles/drop_file_formats.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
+#include "session/numeric_value.h"
 #include "session/program_end.h"
 
 namespace zorvane {
@@ -27,11 +27,11 @@ bool NamesDorInfo(std::string_view path) {
 
 void ReadUserInfoBesideDoorSys(Door& door) {
     DoorSession& s = door.session;
-    const std::string userInfoPath = s.dropFilePath;
-    s.dropFilePath =
+    const std::string userInfoPath = s.bbs.dropFilePath;
+    s.bbs.dropFilePath =
         userInfoPath.substr(0, userInfoPath.size() - kUserInfoName.size()) + "DOOR.SYS";
     ReadDoorSys(door);
-    s.dropFilePath = userInfoPath;
+    s.bbs.dropFilePath = userInfoPath;
     ReadUserInfo(door);
 }
 
@@ -39,14 +39,14 @@ void ReadUserInfoBesideDoorSys(Door& door) {
 void ReadGtUserWithConfiguredPort(Door& door) {
     DoorSession& s = door.session;
     if (door.config && !door.config->AtEnd()) {
-        s.comPortName = door.config->lines[door.config->next++];
-        s.comPort = NumericValue(s.comPortName);
+        s.port.comPortName = door.config->lines[door.config->next++];
+        s.port.comPort = NumericValue(s.port.comPortName);
     }
     if (door.config && !door.config->AtEnd()) {
-        s.nodeNumber = NumericValue(door.config->lines[door.config->next++]);
+        s.bbs.nodeNumber = NumericValue(door.config->lines[door.config->next++]);
     }
-    if (s.comPort < 1) s.comPort = 1;
-    if (s.nodeNumber < 1) s.nodeNumber = 1;
+    if (s.port.comPort < 1) s.port.comPort = 1;
+    if (s.bbs.nodeNumber < 1) s.bbs.nodeNumber = 1;
     ReadGtUser(door);
 }
 
@@ -58,7 +58,7 @@ void ReadGtUserWithConfiguredPort(Door& door) {
     console.Write("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n");
     console.Write("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
     TellSysop(door, "the configuration's first line names no drop file I can read: " +
-                        door.session.dropFilePath);
+                        door.session.bbs.dropFilePath);
     SetExitCode(door, exitstatus::kConfiguration);
     WaitSeconds(door, 3);
     EndProgram(door);
@@ -83,7 +83,7 @@ i16 DropFileKindOf(std::string_view dropFilePath) {
 }
 
 void ReadDropFile(Door& door) {
-    switch (DropFileKindOf(door.session.dropFilePath)) {
+    switch (DropFileKindOf(door.session.bbs.dropFilePath)) {
         case dropkind::kPcboardSys:
             ReadPcboardSys(door);
             break;

@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "display/fatal_error.h"
-#include "door/numeric_value.h"
-#include "platform/exit_status.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/os/exit_status.h"
+#include "platform/text/text.h"
 #include "session/events.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 namespace {
@@ -127,8 +127,8 @@ i16 LogonMinuteOf(std::string_view logonTime) {
 }
 
 void LogonNow(Door& door) {
-    door.session.logonTime = TimeHhMm(door.io.clock.Now());
-    door.session.logonMinute = LogonMinuteOf(door.session.logonTime);
+    door.session.account.logonTime = TimeHhMm(door.io.clock.Now());
+    door.session.account.logonMinute = LogonMinuteOf(door.session.account.logonTime);
 }
 
 }  // namespace zorvane

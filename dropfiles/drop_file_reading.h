@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 #include "session/door.h"
 
 namespace zorvane {

@@ -2,13 +2,13 @@
 
 #include "display/fatal_error.h"
 #include "dropfiles/drop_file_formats.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 
 bool WriteDropFile(Door& door) {
     try {
-        switch (door.session.dropFileKind) {
+        switch (door.session.bbs.dropFileKind) {
             case dropkind::kPcboardSys:
                 WritePcboardSys(door);
                 return true;

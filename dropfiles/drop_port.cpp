@@ -1,7 +1,7 @@
 #include "dropfiles/drop_port.h"
 
-#include "door/numeric_value.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 
@@ -14,14 +14,14 @@ std::string UpperAscii(std::string_view text) {
 }
 
 void ApplyPortRule(DoorSession& s) {
-    if (s.comPortName.size() < 3) {
-        RaiseFailure(5, 0, "port line \"" + s.comPortName + "\" names no COM port");
+    if (s.port.comPortName.size() < 3) {
+        RaiseFailure(5, 0, "port line \"" + s.port.comPortName + "\" names no COM port");
     }
-    s.comPort = NumericValue(std::string_view(s.comPortName).substr(3));
-    if (s.comPort < 1 || s.comPort > 15) {
-        s.comPort = 0;
-        s.localMode = 1;
-        s.connectSpeed = "LOCAL";
+    s.port.comPort = NumericValue(std::string_view(s.port.comPortName).substr(3));
+    if (s.port.comPort < 1 || s.port.comPort > 15) {
+        s.port.comPort = 0;
+        s.port.localMode = 1;
+        s.port.connectSpeed = "LOCAL";
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -45,14 +45,14 @@ std::string FieldBetween(std::string_view line, size_t from, size_t to) {
 void ApplyRates(DoorSession& s, std::string_view rates) {
     const size_t comma = rates.find(',');
     if (comma != std::string_view::npos) {
-        s.portSpeed = std::string(SkipBlanks(rates.substr(0, comma)));
-        s.connectSpeed = std::string(TrimBlanks(rates.substr(comma + 1)));
+        s.port.portSpeed = std::string(SkipBlanks(rates.substr(0, comma)));
+        s.port.connectSpeed = std::string(TrimBlanks(rates.substr(comma + 1)));
     } else {
-        s.connectSpeed = std::string(rates);
+        s.port.connectSpeed = std::string(rates);
     }
     if (rates.find("LOCAL") != std::string_view::npos) {
-        s.connectSpeed = "LOCAL";
-        s.localMode = 1;
+        s.port.connectSpeed = "LOCAL";
+        s.port.localMode = 1;
     }
 }
 
@@ -73,38 +73,39 @@ i32 GtUserLevelOf(char code) {
 
 void ApplyGtUserLine(DoorSession& s, std::string_view line, int nowMinute) {
     const std::array<size_t, 8> b = BlankPositions(line);
-    s.securityLevel = GtUserLevelOf(line[0]);
-    s.firstName = FieldBetween(line, b[0], b[1]);
-    s.lastName = FieldBetween(line, b[1], b[2]);
-    if (s.lastName == ";") s.lastName = " ";
+    s.account.securityLevel = GtUserLevelOf(line[0]);
+    s.account.firstName = FieldBetween(line, b[0], b[1]);
+    s.account.lastName = FieldBetween(line, b[1], b[2]);
+    if (s.account.lastName == ";") s.account.lastName = " ";
     ApplyRates(s, FieldBetween(line, b[2], b[3]));
-    if (FieldBetween(line, b[3], b[4]) == "ANSI") s.graphicsAllowed = -1;
-    s.lastCallDate = FieldBetween(line, b[4], b[5]);
+    if (FieldBetween(line, b[3], b[4]) == "ANSI") s.screen.graphicsAllowed = -1;
+    s.account.lastCallDate = FieldBetween(line, b[4], b[5]);
     const i16 limitA = DropNumber16(FieldBetween(line, b[5], b[6]));
     const i16 limitB = DropNumber16(FieldBetween(line, b[6], b[7]));
-    s.logonTime = std::string(line.substr(line.size() - kLogonTimeLength));
-    s.logonMinute = LogonMinuteOf(s.logonTime);
+    s.account.logonTime = std::string(line.substr(line.size() - kLogonTimeLength));
+    s.account.logonMinute = LogonMinuteOf(s.account.logonTime);
 
     // A caller who logged on before midnight has used the minutes up to it as well; a logon
     // time a little ahead of the door's clock (the BBS's clock runs fast) has used none.
-    int used = ((nowMinute - s.logonMinute) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+    int used =
+        ((nowMinute - s.account.logonMinute) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
     if (used > kMinutesPerDay / 2) used = 0;
-    s.minutesAtEntry = HeldToI16(static_cast<long long>(std::min(limitA, limitB)) - used);
-    s.userName = s.firstName + " " + s.lastName;
+    s.account.minutesAtEntry = HeldToI16(static_cast<long long>(std::min(limitA, limitB)) - used);
+    s.account.userName = s.account.firstName + " " + s.account.lastName;
 }
 
 void ReadGtUser(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kGtUser;
+    s.bbs.dropFileKind = dropkind::kGtUser;
     AtLocation(droploc::kGtUser, [&] {
-        CheckDropFileExists(door, s.dropFilePath, droploc::kGtUser);
-        const DropLines line = ReadDropLines(s.dropFilePath, 1);
-        RequireAccountLines(s.dropFilePath, line, kAccountLines);
+        CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kGtUser);
+        const DropLines line = ReadDropLines(s.bbs.dropFilePath, 1);
+        RequireAccountLines(s.bbs.dropFilePath, line, kAccountLines);
         const WallTime now = door.io.clock.Now();
         ApplyGtUserLine(s, line[1], now.hour * 60 + now.minute);
     });
-    s.displayOn = -1;
-    s.timesOn = 1;  // the file has no count of calls
+    s.screen.displayOn = -1;
+    s.account.timesOn = 1;  // the file has no count of calls
 }
 
 }  // namespace zorvane

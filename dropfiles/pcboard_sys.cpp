@@ -10,25 +10,26 @@
 #include "dropfiles/pcboard_dat.h"
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "session/program_end.h"
 
 namespace zorvane {
 
 void ReadPcboardSys(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kPcboardSys;
-    CheckDropFileExists(door, s.dropFilePath, droploc::kPcboardSys);
+    s.bbs.dropFileKind = dropkind::kPcboardSys;
+    CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kPcboardSys);
     AtLocation(droploc::kPcboardSys, [&] {
-        LoadPcboardSys(s, s.dropFilePath);
+        LoadPcboardSys(s, s.bbs.dropFilePath);
         FillFromPcboardSys(s, true);
     });
-    if (s.connectSpeed.empty()) {
+    if (s.port.connectSpeed.empty()) {
         // The BBS leaves the rate blank when there is no caller to serve.
-        TellSysop(door, ShownPath(s.dropFilePath) + " names no connect rate; nothing to do");
+        TellSysop(door, ShownPath(s.bbs.dropFilePath) + " names no connect rate; nothing to do");
         EndProgram(door);
     }
-    AtLocation(droploc::kPcboardSys, [&] { RequirePcboardSysAccount(s, s.dropFilePath, true); });
+    AtLocation(droploc::kPcboardSys,
+               [&] { RequirePcboardSysAccount(s, s.bbs.dropFilePath, true); });
     AtLocation(droploc::kPcboardDat, [&] { ReadPcboardDat(s); });
     AtLocation(droploc::kUsersFile, [&] {
         ReadUsersFileRecord(s, true);
@@ -44,8 +45,8 @@ void WritePcboardSys(Door& door) {
         const UsersFileRecord user = UsersFileRecordForWriting(s);
         const PcboardSysRecord node = PcboardSysForWriting(s, true);
         WriteUsersFileRecord(s, user);
-        WriteAt(s.dropFilePath, 0, ImageBytes(node));
-        if (s.logoffOnExit == 1) AppendCallerLog(door);
+        WriteAt(s.bbs.dropFilePath, 0, ImageBytes(node));
+        if (s.writeBack.logoffOnExit == 1) AppendCallerLog(door);
     });
 }
 

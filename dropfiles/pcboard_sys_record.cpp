@@ -3,7 +3,7 @@
 #include "display/output_engine.h"
 #include "dropfiles/binary_fields.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -65,55 +65,55 @@ std::string FirstCharacter(const std::string& text) {
 }
 
 void PutFlags(PcboardSysRecord& image, const DoorSession& s) {
-    PutFlag(image, kDisplay, s.displayOn);
-    PutFlag(image, kPrinter, s.printerOn);
-    PutFlag(image, kPageBell, s.pageBell);
-    PutFlag(image, kCallerAlarm, s.callerAlarm);
-    PutText(image, kSysopNext, 1, FirstCharacter(s.sysopNextFlag));
+    PutFlag(image, kDisplay, s.screen.displayOn);
+    PutFlag(image, kPrinter, s.writeBack.printerOn);
+    PutFlag(image, kPageBell, s.writeBack.pageBell);
+    PutFlag(image, kCallerAlarm, s.writeBack.callerAlarm);
+    PutText(image, kSysopNext, 1, FirstCharacter(s.writeBack.sysopNextFlag));
 }
 
 }  // namespace
 
 void LoadPcboardSys(DoorSession& s, const std::string& path) {
-    LoadImage(path, 0, s.pcboardSysImage);
+    LoadImage(path, 0, s.lines.pcboard.sysImage);
 }
 
 void FillFromPcboardSys(DoorSession& s, bool wholeRecord) {
-    const PcboardSysRecord& image = s.pcboardSysImage;
-    s.displayOn = FlagAt(image, kDisplay);
-    s.printerOn = FlagAt(image, kPrinter);
-    s.pageBell = FlagAt(image, kPageBell);
-    s.callerAlarm = FlagAt(image, kCallerAlarm);
-    s.sysopNextFlag = FieldTrimmed(image, kSysopNext, 1);
-    s.errorCorrected = FieldText(image, kErrorCorrected, 2) == "-1" ? 1 : 0;
+    const PcboardSysRecord& image = s.lines.pcboard.sysImage;
+    s.screen.displayOn = FlagAt(image, kDisplay);
+    s.writeBack.printerOn = FlagAt(image, kPrinter);
+    s.writeBack.pageBell = FlagAt(image, kPageBell);
+    s.writeBack.callerAlarm = FlagAt(image, kCallerAlarm);
+    s.writeBack.sysopNextFlag = FieldTrimmed(image, kSysopNext, 1);
+    s.port.errorCorrected = FieldText(image, kErrorCorrected, 2) == "-1" ? 1 : 0;
     const bool graphics = FieldText(image, kGraphics, 1) == "Y";
-    s.graphicsText.assign(1, graphics ? 'Y' : 'N');
-    s.graphicsAllowed = graphics ? -1 : 0;
-    s.nodeChatStatus = FieldText(image, kNodeChat, 1);
-    s.portSpeed = FieldTrimmed(image, kPortRate, kRateWidth);
-    s.connectSpeed = ApplyCaseMode(FieldTrimmed(image, kConnectRate, kRateWidth), 1);
-    s.userRecord = FieldI16(image, kUserRecord);
-    s.firstName = FieldTrimmed(image, kFirstName, kFirstNameWidth);
-    s.logonMinute = FieldI16(image, kLogonMinute);
-    s.logonTime = FieldText(image, kLogonTime, kLogonTimeWidth);
-    s.timeAllowed = FieldI16(image, kTimeAllowed);
-    s.currentConference = FieldText(image, kConference, 1);
-    s.minutesAtEntry = FieldI16(image, kMinutesLeft);
-    s.nodeNumber = FieldByte(image, kNode);
+    s.account.graphicsText.assign(1, graphics ? 'Y' : 'N');
+    s.screen.graphicsAllowed = graphics ? -1 : 0;
+    s.account.nodeChatStatus = FieldText(image, kNodeChat, 1);
+    s.port.portSpeed = FieldTrimmed(image, kPortRate, kRateWidth);
+    s.port.connectSpeed = ApplyCaseMode(FieldTrimmed(image, kConnectRate, kRateWidth), 1);
+    s.account.userRecord = FieldI16(image, kUserRecord);
+    s.account.firstName = FieldTrimmed(image, kFirstName, kFirstNameWidth);
+    s.account.logonMinute = FieldI16(image, kLogonMinute);
+    s.account.logonTime = FieldText(image, kLogonTime, kLogonTimeWidth);
+    s.account.timeAllowed = FieldI16(image, kTimeAllowed);
+    s.account.currentConference = FieldText(image, kConference, 1);
+    s.account.minutesAtEntry = FieldI16(image, kMinutesLeft);
+    s.bbs.nodeNumber = FieldByte(image, kNode);
     const uint8_t port = FieldByte(image, kPortDigit);
-    s.comPort = port >= '0' && port <= '9' ? static_cast<i16>(port - '0') : 0;
+    s.port.comPort = port >= '0' && port <= '9' ? static_cast<i16>(port - '0') : 0;
     if (wholeRecord) {
-        s.password = FieldTrimmed(image, kPassword, kPasswordWidth);
-        s.minutesUsed = FieldI16(image, kMinutesUsed);
-        s.languageExtension = FieldText(image, kLanguage, kLanguageWidth);
-        s.userName = FieldTrimmed(image, kFullName, kFullNameWidth);
+        s.account.password = FieldTrimmed(image, kPassword, kPasswordWidth);
+        s.writeBack.minutesUsed = FieldI16(image, kMinutesUsed);
+        s.account.languageExtension = FieldText(image, kLanguage, kLanguageWidth);
+        s.account.userName = FieldTrimmed(image, kFullName, kFullNameWidth);
     }
 }
 
 void RequirePcboardSysAccount(const DoorSession& s, const std::string& path, bool wholeRecord) {
     for (const AccountField& field : kAccountFields) {
         if (field.wholeRecordOnly && !wholeRecord) continue;
-        if (!HoldsText(FieldText(s.pcboardSysImage, field.offset, field.width))) {
+        if (!HoldsText(FieldText(s.lines.pcboard.sysImage, field.offset, field.width))) {
             RaiseNoAccount(path, std::string(field.carries) + " is empty");
         }
     }
@@ -121,19 +121,19 @@ void RequirePcboardSysAccount(const DoorSession& s, const std::string& path, boo
 
 PcboardSysRecord PcboardSysForWriting(const DoorSession& s, bool wholeRecord) {
     PcboardSysRecord image;
-    if (s.logoffOnExit == 1) {
+    if (s.writeBack.logoffOnExit == 1) {
         image.fill(' ');
         PutFlags(image, s);
         return image;
     }
-    image = s.pcboardSysImage;
+    image = s.lines.pcboard.sysImage;
     PutFlags(image, s);
-    PutText(image, kGraphics, 1, FirstCharacter(s.graphicsText));
-    PutText(image, kNodeChat, 1, FirstCharacter(s.nodeChatStatus));
-    PutI16(image, kMinutesUsed, s.minutesUsed);
-    PutI16(image, kMinutesLeft, s.minutesLeft);
+    PutText(image, kGraphics, 1, FirstCharacter(s.account.graphicsText));
+    PutText(image, kNodeChat, 1, FirstCharacter(s.account.nodeChatStatus));
+    PutI16(image, kMinutesUsed, s.writeBack.minutesUsed);
+    PutI16(image, kMinutesLeft, s.writeBack.minutesLeft);
     if (wholeRecord) {
-        PutText(image, kLanguage, kLanguageWidth, TrimBlanks(s.languageExtension));
+        PutText(image, kLanguage, kLanguageWidth, TrimBlanks(s.account.languageExtension));
     }
     return image;
 }

@@ -3,9 +3,9 @@
 #include "dropfiles/binary_fields.h"
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/drop_port.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/os/failure.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -36,7 +36,7 @@ constexpr size_t kMinutesToday = 183;
 constexpr size_t kExpiry = 185;
 
 int64_t RecordOffset(const DoorSession& s) {
-    return (static_cast<int64_t>(s.userRecord) - 1) * kRecordLength;
+    return (static_cast<int64_t>(s.account.userRecord) - 1) * kRecordLength;
 }
 
 /// Characters `first` (1-based) to `first + count - 1` of `text`, as far as it has them.
@@ -62,75 +62,79 @@ std::string YymmddOfLastCallDate(std::string_view mmddyy) {
 }
 
 void ReadUsersFileRecord(DoorSession& s, bool wholeRecord) {
-    if (s.userRecord < 1) {
-        RaiseFailure(63, 0,
-                     s.usersFilePath + ": bad record number " + std::to_string(s.userRecord));
+    if (s.account.userRecord < 1) {
+        RaiseFailure(
+            63, 0,
+            s.bbs.usersFilePath + ": bad record number " + std::to_string(s.account.userRecord));
     }
     try {
-        LoadImage(s.usersFilePath, RecordOffset(s), s.usersRecordImage);
+        LoadImage(s.bbs.usersFilePath, RecordOffset(s), s.lines.pcboard.usersRecordImage);
     } catch (RuntimeFailure& failure) {
         // A record the file does not hold whole is no record of this caller's.
         if (failure.number == 62) failure.number = 63;
         throw;
     }
-    const UsersFileRecord& image = s.usersRecordImage;
-    s.lastCallDate = LastCallDateOfYymmdd(FieldText(image, kLastDateOn, kDateWidth));
-    s.lastFileScanDate = FieldText(image, kLastFileScan, kDateWidth);
-    s.expirationDate = FieldText(image, kExpiry, kDateWidth);
+    const UsersFileRecord& image = s.lines.pcboard.usersRecordImage;
+    s.account.lastCallDate = LastCallDateOfYymmdd(FieldText(image, kLastDateOn, kDateWidth));
+    s.account.lastFileScanDate = FieldText(image, kLastFileScan, kDateWidth);
+    s.account.expirationDate = FieldText(image, kExpiry, kDateWidth);
     if (!wholeRecord) return;
-    s.city = FieldTrimmed(image, kCity, kCityWidth);
-    s.dataPhone = FieldTrimmed(image, kDataPhone, kPhoneWidth);
-    s.homePhone = FieldTrimmed(image, kHomePhone, kPhoneWidth);
-    s.expertMode = FieldText(image, kExpertMode, 1);
-    s.defaultProtocol = FieldText(image, kProtocol, 1);
-    s.securityLevel = FieldByte(image, kSecurityLevel);
-    s.timesOn = FieldI16(image, kTimesOn);
-    s.pageLength = FieldByte(image, kPageLength);
-    s.totalUploads = FieldI16(image, kUploads);
-    s.totalDownloads = FieldI16(image, kDownloads);
-    s.userComment = FieldText(image, kComment, kCommentWidth);
-    s.elapsedTimeOn = FieldI16(image, kMinutesToday);
+    s.account.city = FieldTrimmed(image, kCity, kCityWidth);
+    s.account.dataPhone = FieldTrimmed(image, kDataPhone, kPhoneWidth);
+    s.account.homePhone = FieldTrimmed(image, kHomePhone, kPhoneWidth);
+    s.account.expertMode = FieldText(image, kExpertMode, 1);
+    s.account.defaultProtocol = FieldText(image, kProtocol, 1);
+    s.account.securityLevel = FieldByte(image, kSecurityLevel);
+    s.account.timesOn = FieldI16(image, kTimesOn);
+    s.account.pageLength = FieldByte(image, kPageLength);
+    s.account.totalUploads = FieldI16(image, kUploads);
+    s.account.totalDownloads = FieldI16(image, kDownloads);
+    s.account.userComment = FieldText(image, kComment, kCommentWidth);
+    s.account.elapsedTimeOn = FieldI16(image, kMinutesToday);
 }
 
 bool IsCallersRecord(const DoorSession& s) {
-    const std::string name = FieldCleaned(s.usersRecordImage, kName, kNameWidth);
-    const std::string caller(TrimBlanks(std::string_view(s.userName).substr(0, kNameWidth)));
+    const std::string name = FieldCleaned(s.lines.pcboard.usersRecordImage, kName, kNameWidth);
+    const std::string caller(
+        TrimBlanks(std::string_view(s.account.userName).substr(0, kNameWidth)));
     return HoldsText(name) && UpperAscii(name) == UpperAscii(caller);
 }
 
 void RequireCallersRecord(const DoorSession& s) {
     if (IsCallersRecord(s)) return;
     RaiseFailure(63, 0,
-                 ShownPath(s.usersFilePath) + ": record " + std::to_string(s.userRecord) +
-                     " is not the account of " + s.userName);
+                 ShownPath(s.bbs.usersFilePath) + ": record " +
+                     std::to_string(s.account.userRecord) + " is not the account of " +
+                     s.account.userName);
 }
 
 UsersFileRecord UsersFileRecordForWriting(const DoorSession& s) {
-    UsersFileRecord image = s.usersRecordImage;
-    PutText(image, kCity, kCityWidth, s.city);
-    PutText(image, kDataPhone, kPhoneWidth, s.dataPhone);
-    PutText(image, kHomePhone, kPhoneWidth, s.homePhone);
-    PutText(image, kLastDateOn, kDateWidth, YymmddOfLastCallDate(s.lastCallDate));
-    PutText(image, kExpertMode, 1, s.expertMode);
-    PutText(image, kProtocol, 1, s.defaultProtocol);
-    PutText(image, kLastFileScan, kDateWidth, s.lastFileScanDate);
-    PutByte(image, kSecurityLevel, s.securityLevel);
-    PutI16(image, kTimesOn, s.timesOn);
-    PutByte(image, kPageLength, s.pageLength);
-    PutI16(image, kUploads, s.totalUploads);
-    PutI16(image, kDownloads, s.totalDownloads);
-    PutText(image, kComment, kCommentWidth, s.userComment);
-    PutText(image, kExpiry, kDateWidth, s.expirationDate);
+    UsersFileRecord image = s.lines.pcboard.usersRecordImage;
+    PutText(image, kCity, kCityWidth, s.account.city);
+    PutText(image, kDataPhone, kPhoneWidth, s.account.dataPhone);
+    PutText(image, kHomePhone, kPhoneWidth, s.account.homePhone);
+    PutText(image, kLastDateOn, kDateWidth, YymmddOfLastCallDate(s.account.lastCallDate));
+    PutText(image, kExpertMode, 1, s.account.expertMode);
+    PutText(image, kProtocol, 1, s.account.defaultProtocol);
+    PutText(image, kLastFileScan, kDateWidth, s.account.lastFileScanDate);
+    PutByte(image, kSecurityLevel, s.account.securityLevel);
+    PutI16(image, kTimesOn, s.account.timesOn);
+    PutByte(image, kPageLength, s.account.pageLength);
+    PutI16(image, kUploads, s.account.totalUploads);
+    PutI16(image, kDownloads, s.account.totalDownloads);
+    PutText(image, kComment, kCommentWidth, s.account.userComment);
+    PutText(image, kExpiry, kDateWidth, s.account.expirationDate);
     return image;
 }
 
 void WriteUsersFileRecord(const DoorSession& s, const UsersFileRecord& record) {
-    if (s.userRecord < 1) {
-        RaiseFailure(63, 0,
-                     s.usersFilePath + ": bad record number " + std::to_string(s.userRecord));
+    if (s.account.userRecord < 1) {
+        RaiseFailure(
+            63, 0,
+            s.bbs.usersFilePath + ": bad record number " + std::to_string(s.account.userRecord));
     }
     RequireCallersRecord(s);
-    WriteAt(s.usersFilePath, RecordOffset(s), ImageBytes(record));
+    WriteAt(s.bbs.usersFilePath, RecordOffset(s), ImageBytes(record));
 }
 
 }  // namespace zorvane

@@ -6,7 +6,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace zorvane {
 namespace {
@@ -43,8 +43,8 @@ i32 Line16Kept(std::string_view line) {
 // of line 16: what the games took (a prize gives minutes back) is taken off those minutes,
 // because the BBS's clock cannot see it. A session without games writes the number it read.
 std::string Line16Text(const DoorSession& s) {
-    return DecimalText(static_cast<long long>(s.sfDoorsLine16 / kSecondsPerMinute) -
-                       static_cast<long long>(s.gameMinutes));
+    return DecimalText(static_cast<long long>(s.lines.sfDoors.line16 / kSecondsPerMinute) -
+                       static_cast<long long>(s.writeBack.gameMinutes));
 }
 
 // Date of today as MM-DD-YY.
@@ -56,56 +56,56 @@ std::string TodayMmDdYy(Door& door) {
 
 void ReadSfDoors(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kSfDoors;
-    s.displayOn = -1;
-    s.lastCallDate = TodayMmDdYy(door);
+    s.bbs.dropFileKind = dropkind::kSfDoors;
+    s.screen.displayOn = -1;
+    s.account.lastCallDate = TodayMmDdYy(door);
     LogonNow(door);
-    s.timesOn = 1;
+    s.account.timesOn = 1;
     AtLocation(droploc::kSfDoors, [&] {
-        CheckDropFileExists(door, s.dropFilePath, droploc::kSfDoors);
-        const DropLines line = ReadDropLines(s.dropFilePath, kSfDoorsLines);
-        RequireAccountLines(s.dropFilePath, line, kAccountLines);
-        s.userRecord = DropNumber16(line[1]);
-        s.userName = line[2];
-        s.password = line[3];
-        s.firstName = line[4];
-        s.connectSpeed = DropNumber32(line[5]) != 0 ? line[5] : std::string("LOCAL");
-        s.comPort = DropNumber16(line[6]);
-        s.minutesAtEntry = DropNumber16(line[7]);
-        s.sfDoorsLine8 = DropNumber32(line[8]);
-        s.sfDoorsLine9 = line[9];
-        s.sfDoorsLine10 = line[10];
-        if (UpperCased(s.sfDoorsLine10) == "TRUE") {
-            s.ansiActive = -1;
-            s.graphicsAllowed = -1;
+        CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kSfDoors);
+        const DropLines line = ReadDropLines(s.bbs.dropFilePath, kSfDoorsLines);
+        RequireAccountLines(s.bbs.dropFilePath, line, kAccountLines);
+        s.account.userRecord = DropNumber16(line[1]);
+        s.account.userName = line[2];
+        s.account.password = line[3];
+        s.account.firstName = line[4];
+        s.port.connectSpeed = DropNumber32(line[5]) != 0 ? line[5] : std::string("LOCAL");
+        s.port.comPort = DropNumber16(line[6]);
+        s.account.minutesAtEntry = DropNumber16(line[7]);
+        s.lines.sfDoors.line8 = DropNumber32(line[8]);
+        s.lines.sfDoors.line9 = line[9];
+        s.lines.sfDoors.line10 = line[10];
+        if (UpperCased(s.lines.sfDoors.line10) == "TRUE") {
+            s.screen.ansiActive = -1;
+            s.screen.graphicsAllowed = -1;
         }
-        s.securityLevel = DropNumber32(line[11]);
-        s.totalUploads = DropNumber32(line[12]);
-        s.totalDownloads = DropNumber32(line[13]);
-        s.timeAllowed = DropNumber16(line[14]);
+        s.account.securityLevel = DropNumber32(line[11]);
+        s.account.totalUploads = DropNumber32(line[12]);
+        s.account.totalDownloads = DropNumber32(line[13]);
+        s.account.timeAllowed = DropNumber16(line[14]);
         // The logon time as the BBS gives it, H:M without leading zeros; the minute the time
         // accounting starts from stays the door's start.
-        s.logonSecond = DropNumber32(line[15]);
-        s.logonTime =
-            DecimalText(s.logonSecond / 3600) + ":" + DecimalText((s.logonSecond % 3600) / 60);
-        s.sfDoorsLine16 = Line16Kept(line[16]);
-        s.sfDoorsLine17 = line[17];
-        s.sfDoorsLine18 = line[18];
-        s.sfDoorsLine19 = line[19];
-        s.sfDoorsLine20 = line[20];
-        if (UpperCased(line[21]) == "TRUE") s.errorCorrected = 1;
-        s.sfDoorsLine22 = line[22];
-        s.sfDoorsLine23 = line[23];
-        s.nodeNumber = DropNumber16(line[24]);
-        s.sfDoorsLine25 = DropNumber32(line[25]);
-        s.filesDownloadedToday = DropNumber32(line[26]);
-        s.maxDailyDownloadK = DropNumber32(line[27]);
-        s.dailyDownloadK = DropNumber32(line[28]);
-        s.totalUploadK = DropNumber32(line[29]);
-        s.totalDownloadK = DropNumber32(line[30]);
-        s.homePhone = line[31];
-        s.city = line[32];
-        if (!line[33].empty()) s.dorinfoLine13 = line[33];
+        s.account.logonSecond = DropNumber32(line[15]);
+        s.account.logonTime = DecimalText(s.account.logonSecond / 3600) + ":" +
+                              DecimalText((s.account.logonSecond % 3600) / 60);
+        s.lines.sfDoors.line16 = Line16Kept(line[16]);
+        s.lines.sfDoors.line17 = line[17];
+        s.lines.sfDoors.line18 = line[18];
+        s.lines.sfDoors.line19 = line[19];
+        s.lines.sfDoors.line20 = line[20];
+        if (UpperCased(line[21]) == "TRUE") s.port.errorCorrected = 1;
+        s.lines.sfDoors.line22 = line[22];
+        s.lines.sfDoors.line23 = line[23];
+        s.bbs.nodeNumber = DropNumber16(line[24]);
+        s.lines.sfDoors.line25 = DropNumber32(line[25]);
+        s.account.filesDownloadedToday = DropNumber32(line[26]);
+        s.account.maxDailyDownloadK = DropNumber32(line[27]);
+        s.account.dailyDownloadK = DropNumber32(line[28]);
+        s.account.totalUploadK = DropNumber32(line[29]);
+        s.account.totalDownloadK = DropNumber32(line[30]);
+        s.account.homePhone = line[31];
+        s.account.city = line[32];
+        if (!line[33].empty()) s.lines.dorInfo.line13 = line[33];
     });
 }
 
@@ -113,41 +113,41 @@ void WriteSfDoors(Door& door) {
     const DoorSession& s = door.session;
     AtLocation(droploc::kWriteSfDoors, [&] {
         std::vector<std::string> lines = {
-            DecimalText(s.userRecord),
-            s.userName,
-            s.password,
-            s.firstName,
-            s.connectSpeed == "LOCAL" ? std::string("0") : s.connectSpeed,
-            DecimalText(s.comPort),
-            DecimalText(s.minutesLeft),
-            DecimalText(s.sfDoorsLine8),
-            s.sfDoorsLine9,
-            s.sfDoorsLine10,
-            DecimalText(s.securityLevel),
-            DecimalText(s.totalUploads),
-            DecimalText(s.totalDownloads),
-            DecimalText(s.timeAllowed),
-            DecimalText(s.logonSecond),
+            DecimalText(s.account.userRecord),
+            s.account.userName,
+            s.account.password,
+            s.account.firstName,
+            s.port.connectSpeed == "LOCAL" ? std::string("0") : s.port.connectSpeed,
+            DecimalText(s.port.comPort),
+            DecimalText(s.writeBack.minutesLeft),
+            DecimalText(s.lines.sfDoors.line8),
+            s.lines.sfDoors.line9,
+            s.lines.sfDoors.line10,
+            DecimalText(s.account.securityLevel),
+            DecimalText(s.account.totalUploads),
+            DecimalText(s.account.totalDownloads),
+            DecimalText(s.account.timeAllowed),
+            DecimalText(s.account.logonSecond),
             Line16Text(s),
-            s.sfDoorsLine17,
-            s.sfDoorsLine18,
-            s.sfDoorsLine19,
-            s.sfDoorsLine20,
-            s.errorCorrected == 1 ? std::string("TRUE") : std::string("FALSE"),
-            s.sfDoorsLine22,
-            s.sfDoorsLine23,
-            DecimalText(s.nodeNumber),
-            DecimalText(s.sfDoorsLine25),
-            DecimalText(s.filesDownloadedToday),
-            DecimalText(s.maxDailyDownloadK),
-            DecimalText(s.dailyDownloadK),
-            DecimalText(s.totalUploadK),
-            DecimalText(s.totalDownloadK),
-            s.homePhone,
-            s.city,
+            s.lines.sfDoors.line17,
+            s.lines.sfDoors.line18,
+            s.lines.sfDoors.line19,
+            s.lines.sfDoors.line20,
+            s.port.errorCorrected == 1 ? std::string("TRUE") : std::string("FALSE"),
+            s.lines.sfDoors.line22,
+            s.lines.sfDoors.line23,
+            DecimalText(s.bbs.nodeNumber),
+            DecimalText(s.lines.sfDoors.line25),
+            DecimalText(s.account.filesDownloadedToday),
+            DecimalText(s.account.maxDailyDownloadK),
+            DecimalText(s.account.dailyDownloadK),
+            DecimalText(s.account.totalUploadK),
+            DecimalText(s.account.totalDownloadK),
+            s.account.homePhone,
+            s.account.city,
         };
-        if (!s.dorinfoLine13.empty()) lines.push_back(s.dorinfoLine13);
-        ReplaceFile(s.dropFilePath, JoinTextLines(lines));
+        if (!s.lines.dorInfo.line13.empty()) lines.push_back(s.lines.dorInfo.line13);
+        ReplaceFile(s.bbs.dropFilePath, JoinTextLines(lines));
     });
 }
 

@@ -6,8 +6,8 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -35,67 +35,67 @@ i16 TrimmedYes(std::string_view line) {
 
 void ReadTriBbs(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kTriBbs;
+    s.bbs.dropFileKind = dropkind::kTriBbs;
     AtLocation(droploc::kTriBbs, [&] {
-        CheckDropFileExists(door, s.dropFilePath, droploc::kTriBbs);
-        const DropLines line = ReadDropLines(s.dropFilePath, kTriBbsLines, /*trimmed=*/false);
-        RequireAccountLines(s.dropFilePath, line, kAccountLines);
-        s.userRecord = DropNumber16(line[1]);
-        s.userName = line[2];
-        const size_t blank = s.userName.find(' ');
-        if (blank != std::string::npos) s.firstName = s.userName.substr(0, blank);
-        s.password = line[3];
-        s.securityLevel = DropNumber32(line[4]);
-        s.expertMode = std::string(TrimBlanks(line[5]));
-        s.ansiActive = TrimmedYes(line[6]);
-        s.minutesAtEntry = DropNumber16(line[7]);
-        s.homePhone = line[8];
-        s.city = line[9];
-        s.birthDate = line[10];
-        s.nodeNumber = DropNumber16(line[11]);
-        s.comPort = DropNumber16(line[12]);
-        s.connectSpeed = IsLocalRate(line[13]) ? std::string("LOCAL") : line[13];
-        s.portSpeed = IsLocalRate(line[14]) ? s.connectSpeed : line[14];
-        s.tribbsLine15 = line[15];
-        s.errorCorrected = TrimmedYes(line[16]);
-        s.systemName = line[17];
-        s.sysopName = std::string(TrimBlanks(line[18]));
-        const size_t sysopBlank = s.sysopName.find(' ');
+        CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kTriBbs);
+        const DropLines line = ReadDropLines(s.bbs.dropFilePath, kTriBbsLines, /*trimmed=*/false);
+        RequireAccountLines(s.bbs.dropFilePath, line, kAccountLines);
+        s.account.userRecord = DropNumber16(line[1]);
+        s.account.userName = line[2];
+        const size_t blank = s.account.userName.find(' ');
+        if (blank != std::string::npos) s.account.firstName = s.account.userName.substr(0, blank);
+        s.account.password = line[3];
+        s.account.securityLevel = DropNumber32(line[4]);
+        s.account.expertMode = std::string(TrimBlanks(line[5]));
+        s.screen.ansiActive = TrimmedYes(line[6]);
+        s.account.minutesAtEntry = DropNumber16(line[7]);
+        s.account.homePhone = line[8];
+        s.account.city = line[9];
+        s.account.birthDate = line[10];
+        s.bbs.nodeNumber = DropNumber16(line[11]);
+        s.port.comPort = DropNumber16(line[12]);
+        s.port.connectSpeed = IsLocalRate(line[13]) ? std::string("LOCAL") : line[13];
+        s.port.portSpeed = IsLocalRate(line[14]) ? s.port.connectSpeed : line[14];
+        s.lines.triBbs.line15 = line[15];
+        s.port.errorCorrected = TrimmedYes(line[16]);
+        s.bbs.systemName = line[17];
+        s.bbs.sysopName = std::string(TrimBlanks(line[18]));
+        const size_t sysopBlank = s.bbs.sysopName.find(' ');
         if (sysopBlank != std::string::npos) {
-            s.sysopFirstName = s.sysopName.substr(0, sysopBlank);
-            s.sysopLastName = s.sysopName.substr(sysopBlank + 1);
+            s.bbs.sysopFirstName = s.bbs.sysopName.substr(0, sysopBlank);
+            s.bbs.sysopLastName = s.bbs.sysopName.substr(sysopBlank + 1);
         }
     });
-    s.displayOn = -1;
+    s.screen.displayOn = -1;
     LogonNow(door);
-    s.timesOn = 1;
-    s.lastCallDate = "01-01-80";
+    s.account.timesOn = 1;
+    s.account.lastCallDate = "01-01-80";
 }
 
 void WriteTriBbs(Door& door) {
     const DoorSession& s = door.session;
     AtLocation(droploc::kWriteTriBbs, [&] {
         const std::vector<std::string> lines = {
-            DecimalText(s.userRecord),
-            s.userName,
-            s.password,
-            DecimalText(s.securityLevel),
-            s.expertMode,
-            YesNoText(s.ansiActive),
-            DecimalText(s.minutesLeft),
-            s.homePhone,
-            s.city,
-            s.birthDate,
-            DecimalText(s.nodeNumber),
-            DecimalText(s.comPort),
-            s.connectSpeed == "LOCAL" ? std::string("0") : s.connectSpeed,
-            s.portSpeed == "LOCAL" ? std::string("0") : s.portSpeed,
-            s.tribbsLine15,
-            YesNoText(s.errorCorrected),
-            s.systemName,
-            s.sysopName,
+            DecimalText(s.account.userRecord),
+            s.account.userName,
+            s.account.password,
+            DecimalText(s.account.securityLevel),
+            s.account.expertMode,
+            YesNoText(s.screen.ansiActive),
+            DecimalText(s.writeBack.minutesLeft),
+            s.account.homePhone,
+            s.account.city,
+            s.account.birthDate,
+            DecimalText(s.bbs.nodeNumber),
+            DecimalText(s.port.comPort),
+            s.port.connectSpeed == "LOCAL" ? std::string("0") : s.port.connectSpeed,
+            s.port.portSpeed == "LOCAL" ? std::string("0") : s.port.portSpeed,
+            s.lines.triBbs.line15,
+            YesNoText(s.port.errorCorrected),
+            s.bbs.systemName,
+            s.bbs.sysopName,
         };
-        ReplaceFile(s.dropFilePath, JoinTextLines(lines));
+        ReplaceFile(s.bbs.dropFilePath, JoinTextLines(lines));
     });
 }
 

@@ -7,8 +7,8 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/text_drop_files.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -22,55 +22,55 @@ constexpr AccountLine kAccountLines[] = {
 };
 
 void ApplyLines(DoorSession& s, const DropLines& line) {
-    s.userName = line[1];
-    s.connectSpeed = line[2];
-    s.callInfoLine27 = line[3];
-    s.ansiInNgMode = line[4];
-    s.errorCorrected = line[5] == "Y" ? 1 : 0;
-    s.callInfoLine11 = line[6];
+    s.account.userName = line[1];
+    s.port.connectSpeed = line[2];
+    s.lines.callInfo.line27 = line[3];
+    s.account.ansiInNgMode = line[4];
+    s.port.errorCorrected = line[5] == "Y" ? 1 : 0;
+    s.lines.callInfo.line11 = line[6];
     // The logon time opens line 6. Without one, the DOOR.SYS's logon time stays, so the
     // minutes used are never counted from midnight.
     const std::string logonTime(TrimBlanks(std::string_view(line[6]).substr(0, 5)));
     if (!logonTime.empty()) {
-        s.logonTime = logonTime;
-        s.logonMinute = LogonMinuteOf(s.logonTime);
+        s.account.logonTime = logonTime;
+        s.account.logonMinute = LogonMinuteOf(s.account.logonTime);
     }
-    s.callInfoLine10 = line[7];
-    s.minutesAtEntry = DropNumber16(line[8]);
-    s.userInfoLine9 = line[9];
-    s.lastConference = DropNumber16(line[10]);
-    s.userInfoLine11 = DropNumber16(line[11]);
-    s.userInfoLine12 = line[12];
-    s.userInfoLine13 = DropNumber16(line[13]);
-    s.callInfoLine36 = line[14];
-    s.aliasName = line[15];
-    s.userInfoLine16 = line[16];
-    s.userInfoLine17 = DropNumber32(line[17]);
-    s.userInfoLine18 = DropNumber32(line[18]);
-    s.lastFileScanDate = line[19];
+    s.lines.callInfo.line10 = line[7];
+    s.account.minutesAtEntry = DropNumber16(line[8]);
+    s.lines.userInfo.line9 = line[9];
+    s.account.lastConference = DropNumber16(line[10]);
+    s.lines.userInfo.line11 = DropNumber16(line[11]);
+    s.lines.userInfo.line12 = line[12];
+    s.lines.userInfo.line13 = DropNumber16(line[13]);
+    s.lines.callInfo.line36 = line[14];
+    s.account.aliasName = line[15];
+    s.lines.userInfo.line16 = line[16];
+    s.lines.userInfo.line17 = DropNumber32(line[17]);
+    s.lines.userInfo.line18 = DropNumber32(line[18]);
+    s.account.lastFileScanDate = line[19];
 }
 
 std::vector<std::string> UserInfoLines(const DoorSession& s) {
     return {
-        s.userName,
-        s.connectSpeed,
-        s.callInfoLine27,
-        s.ansiInNgMode,
-        s.errorCorrected == 1 ? "Y" : "N",
-        s.callInfoLine11,
-        s.callInfoLine10,
-        DecimalText(s.minutesLeft),
-        s.userInfoLine9,
-        DecimalText(s.lastConference),
-        DecimalText(s.userInfoLine11),
-        s.userInfoLine12,
-        DecimalText(s.userInfoLine13),
-        s.callInfoLine36,
-        s.aliasName,
-        s.userInfoLine16,
-        DecimalText(s.userInfoLine17),
-        DecimalText(s.userInfoLine18),
-        std::string(TrimBlanks(s.lastFileScanDate)),
+        s.account.userName,
+        s.port.connectSpeed,
+        s.lines.callInfo.line27,
+        s.account.ansiInNgMode,
+        s.port.errorCorrected == 1 ? "Y" : "N",
+        s.lines.callInfo.line11,
+        s.lines.callInfo.line10,
+        DecimalText(s.writeBack.minutesLeft),
+        s.lines.userInfo.line9,
+        DecimalText(s.account.lastConference),
+        DecimalText(s.lines.userInfo.line11),
+        s.lines.userInfo.line12,
+        DecimalText(s.lines.userInfo.line13),
+        s.lines.callInfo.line36,
+        s.account.aliasName,
+        s.lines.userInfo.line16,
+        DecimalText(s.lines.userInfo.line17),
+        DecimalText(s.lines.userInfo.line18),
+        std::string(TrimBlanks(s.account.lastFileScanDate)),
     };
 }
 
@@ -82,18 +82,18 @@ std::string UserInfoText(const DoorSession& session) {
 
 void ReadUserInfo(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kUserInfo;
-    CheckDropFileExists(door, s.dropFilePath, droploc::kUserInfo);
+    s.bbs.dropFileKind = dropkind::kUserInfo;
+    CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kUserInfo);
     AtLocation(droploc::kUserInfo, [&] {
-        const DropLines lines = ReadDropLines(s.dropFilePath, kUserInfoLines);
-        RequireAccountLines(s.dropFilePath, lines, kAccountLines);
+        const DropLines lines = ReadDropLines(s.bbs.dropFilePath, kUserInfoLines);
+        RequireAccountLines(s.bbs.dropFilePath, lines, kAccountLines);
         ApplyLines(s, lines);
     });
 }
 
 void WriteUserInfo(Door& door) {
     AtLocation(droploc::kWriteUserInfo,
-               [&] { ReplaceFile(door.session.dropFilePath, UserInfoText(door.session)); });
+               [&] { ReplaceFile(door.session.bbs.dropFilePath, UserInfoText(door.session)); });
 }
 
 }  // namespace zorvane

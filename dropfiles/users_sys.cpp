@@ -13,8 +13,8 @@
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
 #include "dropfiles/users_sys_record.h"
-#include "platform/exit_status.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/os/exit_status.h"
 #include "session/program_end.h"
 
 namespace zorvane {
@@ -65,15 +65,15 @@ bool HoldsNodeRecord(const std::string& path) {
 
 void ReadUsersSys(Door& door) {
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kUsersSys;
-    CheckDropFileExists(door, s.dropFilePath, kReadUsersSys);
-    const std::string pcboardSys = PcboardSysBeside(s.dropFilePath);
+    s.bbs.dropFileKind = dropkind::kUsersSys;
+    CheckDropFileExists(door, s.bbs.dropFilePath, kReadUsersSys);
+    const std::string pcboardSys = PcboardSysBeside(s.bbs.dropFilePath);
     AtLocation(kReadPcboardSys, [&] {
         if (!HoldsNodeRecord(pcboardSys)) NoNodeRecord(door, pcboardSys);
         LoadPcboardSys(s, pcboardSys);
         FillFromPcboardSys(s, false);
     });
-    if (s.connectSpeed.empty()) {
+    if (s.port.connectSpeed.empty()) {
         TellSysop(door, ShownPath(pcboardSys) + " names no connect rate; nothing to do");
         EndProgram(door);
     }
@@ -81,18 +81,19 @@ void ReadUsersSys(Door& door) {
     AtLocation(droploc::kPcboardDat, [&] { ReadPcboardDat(s); });
     AtLocation(kReadUsersFile, [&] { ReadUsersFileRecord(s, false); });
     AtLocation(kReadUsersSys, [&] {
-        LoadImage(s.dropFilePath, 0, s.usersSysImage);
-        s.usersSysVersion = FieldI16(s.usersSysImage, 0);
+        LoadImage(s.bbs.dropFilePath, 0, s.lines.usersSys.image);
+        s.bbs.usersSysVersion = FieldI16(s.lines.usersSys.image, 0);
     });
-    if (s.usersSysVersion >= kUsersSysAliasVersion) {
+    if (s.bbs.usersSysVersion >= kUsersSysAliasVersion) {
         AtLocation(kReadUsersSysWithAlias,
-                   [&] { LoadImage(s.dropFilePath, 0, s.usersSysImage15); });
+                   [&] { LoadImage(s.bbs.dropFilePath, 0, s.lines.usersSys.image15); });
     }
-    AtLocation(s.usersSysVersion >= kUsersSysAliasVersion ? kReadUsersSysWithAlias : kReadUsersSys,
-               [&] {
-                   RequireUsersSysAccount(s, s.dropFilePath);
-                   FillFromUsersSys(s);
-               });
+    AtLocation(
+        s.bbs.usersSysVersion >= kUsersSysAliasVersion ? kReadUsersSysWithAlias : kReadUsersSys,
+        [&] {
+            RequireUsersSysAccount(s, s.bbs.dropFilePath);
+            FillFromUsersSys(s);
+        });
     // The users file's record is the caller's only when it bears the name USERS.SYS gives.
     AtLocation(kReadUsersFile, [&] { RequireCallersRecord(s); });
 }
@@ -100,7 +101,7 @@ void ReadUsersSys(Door& door) {
 void WriteUsersSys(Door& door) {
     const DoorSession& s = door.session;
     const i16 usersSysLocation =
-        s.usersSysVersion >= kUsersSysAliasVersion ? kWriteUsersSysWithAlias : kWriteUsersSys;
+        s.bbs.usersSysVersion >= kUsersSysAliasVersion ? kWriteUsersSysWithAlias : kWriteUsersSys;
     // Every record is made before any is written, so a value that does not fit leaves every
     // file as the BBS wrote it.
     UsersFileRecord user;
@@ -112,11 +113,11 @@ void WriteUsersSys(Door& door) {
 
     AtLocation(kWriteUsersFile, [&] { WriteUsersFileRecord(s, user); });
     AtLocation(kWritePcboardSys,
-               [&] { WriteAt(PcboardSysBeside(s.dropFilePath), 0, ImageBytes(node)); });
-    AtLocation(usersSysLocation, [&] { WriteAt(s.dropFilePath, 0, account); });
+               [&] { WriteAt(PcboardSysBeside(s.bbs.dropFilePath), 0, ImageBytes(node)); });
+    AtLocation(usersSysLocation, [&] { WriteAt(s.bbs.dropFilePath, 0, account); });
     // The caller log last: a log the door cannot reach (a DOS path from PCBOARD.DAT, a folder
     // gone) must not cost the caller the account's minutes and dates.
-    if (s.logoffOnExit == 1 && s.localMode == 0) {
+    if (s.writeBack.logoffOnExit == 1 && s.port.localMode == 0) {
         AtLocation(kWritePcboardSys, [&] { AppendCallerLog(door); });
     }
 }

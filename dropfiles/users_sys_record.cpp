@@ -60,7 +60,7 @@ constexpr AccountField kAccountFields[] = {
 };
 
 bool HasAlias(const DoorSession& s) {
-    return s.usersSysVersion >= kUsersSysAliasVersion;
+    return s.bbs.usersSysVersion >= kUsersSysAliasVersion;
 }
 
 /// The alias as the image holds it: empty when its mark says there is none.
@@ -72,37 +72,37 @@ std::string AliasOf(ConstBytes image) {
 }  // namespace
 
 std::span<const uint8_t> UsersSysImageOf(const DoorSession& s) {
-    if (HasAlias(s)) return s.usersSysImage15;
-    return s.usersSysImage;
+    if (HasAlias(s)) return s.lines.usersSys.image15;
+    return s.lines.usersSys.image;
 }
 
 void FillFromUsersSys(DoorSession& s) {
     const ConstBytes image = UsersSysImageOf(s);
-    s.usersSysVersion = FieldI16(image, kVersion);
-    s.userName = FieldCleaned(image, kName, kNameWidth);
-    s.city = FieldCleaned(image, kCity, kCityWidth);
-    s.password = FieldCleaned(image, kPassword, kPasswordWidth);
-    s.dataPhone = FieldTrimmed(image, kDataPhone, kPhoneWidth);
-    s.homePhone = FieldTrimmed(image, kHomePhone, kPhoneWidth);
-    s.expertMode.assign(1, FieldByte(image, kExpertMode) == 1 ? 'Y' : 'N');
-    s.defaultProtocol = FieldText(image, kProtocol, 1);
-    s.securityLevel = FieldI16(image, kSecurityLevel);
-    s.timesOn = FieldI16(image, kTimesOn);
-    s.pageLength = FieldByte(image, kPageLength);
-    s.totalUploads = FieldI16(image, kUploads);
-    s.totalDownloads = FieldI16(image, kDownloads);
-    for (size_t i = 0; i < s.dailyDownloadBytes.size(); ++i) {
-        s.dailyDownloadBytes[i] = FieldByte(image, kDailyDownloadBytes + i);
+    s.bbs.usersSysVersion = FieldI16(image, kVersion);
+    s.account.userName = FieldCleaned(image, kName, kNameWidth);
+    s.account.city = FieldCleaned(image, kCity, kCityWidth);
+    s.account.password = FieldCleaned(image, kPassword, kPasswordWidth);
+    s.account.dataPhone = FieldTrimmed(image, kDataPhone, kPhoneWidth);
+    s.account.homePhone = FieldTrimmed(image, kHomePhone, kPhoneWidth);
+    s.account.expertMode.assign(1, FieldByte(image, kExpertMode) == 1 ? 'Y' : 'N');
+    s.account.defaultProtocol = FieldText(image, kProtocol, 1);
+    s.account.securityLevel = FieldI16(image, kSecurityLevel);
+    s.account.timesOn = FieldI16(image, kTimesOn);
+    s.account.pageLength = FieldByte(image, kPageLength);
+    s.account.totalUploads = FieldI16(image, kUploads);
+    s.account.totalDownloads = FieldI16(image, kDownloads);
+    for (size_t i = 0; i < s.lines.usersSys.dailyDownloadBytes.size(); ++i) {
+        s.lines.usersSys.dailyDownloadBytes[i] = FieldByte(image, kDailyDownloadBytes + i);
     }
-    s.userComment = FieldCleaned(image, kComment, kCommentWidth);
-    s.elapsedTimeOn = FieldI16(image, kMinutesToday);
-    s.lastConference = FieldI16(image, kLastConference);
-    s.totalDownloadBytes = FieldI32(image, kTotalDownloadBytes);
-    s.totalUploadBytes = FieldI32(image, kTotalUploadBytes);
-    s.deleteFlag = FieldByte(image, kDeleteFlag);
-    s.messagesRead = FieldI32(image, kMessagesRead);
-    s.messagesLeft = FieldI32(image, kMessagesLeft);
-    if (HasAlias(s)) s.aliasName = AliasOf(image);
+    s.account.userComment = FieldCleaned(image, kComment, kCommentWidth);
+    s.account.elapsedTimeOn = FieldI16(image, kMinutesToday);
+    s.account.lastConference = FieldI16(image, kLastConference);
+    s.account.totalDownloadBytes = FieldI32(image, kTotalDownloadBytes);
+    s.account.totalUploadBytes = FieldI32(image, kTotalUploadBytes);
+    s.account.deleteFlag = FieldByte(image, kDeleteFlag);
+    s.account.messagesRead = FieldI32(image, kMessagesRead);
+    s.account.messagesLeft = FieldI32(image, kMessagesLeft);
+    if (HasAlias(s)) s.account.aliasName = AliasOf(image);
 }
 
 void RequireUsersSysAccount(const DoorSession& s, const std::string& path) {
@@ -114,8 +114,8 @@ void RequireUsersSysAccount(const DoorSession& s, const std::string& path) {
 }
 
 i16 MinutesOnTodayForWriting(const DoorSession& s) {
-    int minutes = s.sysopTimeAdjust + s.elapsedTimeOn + s.gameMinutes;
-    if (s.logoffOnExit == 1) minutes += s.minutesUsed;
+    int minutes = s.writeBack.sysopTimeAdjust + s.account.elapsedTimeOn + s.writeBack.gameMinutes;
+    if (s.writeBack.logoffOnExit == 1) minutes += s.writeBack.minutesUsed;
     return static_cast<i16>(static_cast<uint16_t>(static_cast<unsigned>(minutes) & 0xFFFFu));
 }
 
@@ -124,24 +124,25 @@ std::string UsersSysForWriting(const DoorSession& s, const WallTime& now) {
     std::vector<uint8_t> bytes(read.begin(), read.end());
     const MutableBytes image(bytes);
     image[kUpdatedMark] = 1;
-    if (s.logoffOnExit == 1) PutI16(image, kLastDateOn, JulianDate(now.year, now.month, now.day));
+    if (s.writeBack.logoffOnExit == 1)
+        PutI16(image, kLastDateOn, JulianDate(now.year, now.month, now.day));
     PutText(image, kLastTimeOn, kLastTimeOnWidth, TimeHhMm(now));
-    PutText(image, kProtocol, 1, s.defaultProtocol);
-    PutI16(image, kSecurityLevel, s.securityLevel);
-    PutByte(image, kPageLength, s.pageLength);
-    PutI16(image, kUploads, s.totalUploads);
-    PutI16(image, kDownloads, s.totalDownloads);
-    std::copy(s.dailyDownloadBytes.begin(), s.dailyDownloadBytes.end(),
-              image.begin() + kDailyDownloadBytes);
+    PutText(image, kProtocol, 1, s.account.defaultProtocol);
+    PutI16(image, kSecurityLevel, s.account.securityLevel);
+    PutByte(image, kPageLength, s.account.pageLength);
+    PutI16(image, kUploads, s.account.totalUploads);
+    PutI16(image, kDownloads, s.account.totalDownloads);
+    std::copy(s.lines.usersSys.dailyDownloadBytes.begin(),
+              s.lines.usersSys.dailyDownloadBytes.end(), image.begin() + kDailyDownloadBytes);
     PutI16(image, kMinutesToday, MinutesOnTodayForWriting(s));
-    PutI16(image, kExpiry, JulianDateOfYymmdd(s.expirationDate));
-    PutI16(image, kLastConference, s.lastConference);
-    PutI32(image, kTotalDownloadBytes, s.totalDownloadBytes);
-    PutI32(image, kTotalUploadBytes, s.totalUploadBytes);
-    PutByte(image, kDeleteFlag, s.deleteFlag);
-    PutI32(image, kMessagesRead, s.messagesRead);
-    PutI32(image, kMessagesLeft, s.messagesLeft);
-    if (HasAlias(s)) PutText(image, kAlias, kAliasWidth, s.aliasName);
+    PutI16(image, kExpiry, JulianDateOfYymmdd(s.account.expirationDate));
+    PutI16(image, kLastConference, s.account.lastConference);
+    PutI32(image, kTotalDownloadBytes, s.account.totalDownloadBytes);
+    PutI32(image, kTotalUploadBytes, s.account.totalUploadBytes);
+    PutByte(image, kDeleteFlag, s.account.deleteFlag);
+    PutI32(image, kMessagesRead, s.account.messagesRead);
+    PutI32(image, kMessagesLeft, s.account.messagesLeft);
+    if (HasAlias(s)) PutText(image, kAlias, kAliasWidth, s.account.aliasName);
     return std::string(ImageBytes(image));
 }
 

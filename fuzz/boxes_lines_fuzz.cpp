@@ -47,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DoorSession& s = door.session;
     Bytes in(data, size);
 
-    s.displayOn = -1;
-    s.localMode = static_cast<int16_t>(in.Next() & 1);
-    s.ansiActive = (in.Next() & 1) ? -1 : 0;
-    s.graphicsAllowed = (in.Next() & 1) ? -1 : 0;
-    s.cursorRow = in.In(1, 23);
-    s.cursorColumn = in.In(1, 80);
+    s.screen.displayOn = -1;
+    s.port.localMode = static_cast<int16_t>(in.Next() & 1);
+    s.screen.ansiActive = (in.Next() & 1) ? -1 : 0;
+    s.screen.graphicsAllowed = (in.Next() & 1) ? -1 : 0;
+    s.screen.cursorRow = in.In(1, 23);
+    s.screen.cursorColumn = in.In(1, 80);
     fuzzDoor->line->ClearSent();
 
     // Screen contents for the junctions and shadows to read: frame characters mostly.
@@ -81,8 +81,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int16_t shadowBg = in.In(-1, 8);
             const std::string title = in.Text(80);
             const int16_t titleFg = in.In(0, 15), titleBg = in.In(0, 7);
-            DrawBox(door, top, left, bottom, right, style, frameFg, frameBg, fillFg, fillBg,
-                    fillChar, shadowBg, title, titleFg, titleBg);
+            DrawBox(door, {.top = top,
+                           .left = left,
+                           .bottom = bottom,
+                           .right = right,
+                           .style = style,
+                           .frameFg = frameFg,
+                           .frameBg = frameBg,
+                           .fillFg = fillFg,
+                           .fillBg = fillBg,
+                           .fillChar = fillChar,
+                           .shadowBg = shadowBg,
+                           .title = title,
+                           .titleFg = titleFg,
+                           .titleBg = titleBg});
         } else {
             static const char* const kDirections[] = {"H", "h", "V", "v", "X", ""};
             const int16_t row = in.In(-3, 30);
@@ -91,13 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const char* direction = kDirections[in.Next() % 6];
             const int16_t joinStyle = in.In(-1, 3);
             const int16_t lineStyle = in.In(0, 3);
-            const int16_t rowBefore = s.cursorRow;
-            const int16_t columnBefore = s.cursorColumn;
-            DrawLine(door, row, col, length, direction, joinStyle, lineStyle, 0, 0, 7, 0);
-            Check(s.cursorRow == rowBefore && s.cursorColumn == columnBefore);
+            const int16_t rowBefore = s.screen.cursorRow;
+            const int16_t columnBefore = s.screen.cursorColumn;
+            DrawLine(door, {.row = row,
+                            .col = col,
+                            .length = length,
+                            .direction = direction,
+                            .joinStyle = joinStyle,
+                            .lineStyle = lineStyle,
+                            .fg = 7});
+            Check(s.screen.cursorRow == rowBefore && s.screen.cursorColumn == columnBefore);
         }
-        Check(s.cursorRow >= 1 && s.cursorRow <= 23);
-        Check(s.cursorColumn >= 1 && s.cursorColumn <= 80);
+        Check(s.screen.cursorRow >= 1 && s.screen.cursorRow <= 23);
+        Check(s.screen.cursorColumn >= 1 && s.screen.cursorColumn <= 80);
     }
 
     for (int r = 24; r <= ConsoleModel::kRows; ++r) {

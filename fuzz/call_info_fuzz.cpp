@@ -10,7 +10,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/text_drop_files.h"
 #include "fuzz/fuzz_door.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -20,15 +20,16 @@ bool ReadAndRebuild(const std::string& bytes, std::string& rebuilt) {
     fuzz::WriteScratchFile("CALLINFO.BBS", bytes);
     fuzz::FuzzDoor fuzzDoor;
     DoorSession& s = fuzzDoor.door.session;
-    s.dropFilePath = "CALLINFO.BBS";
+    s.bbs.dropFilePath = "CALLINFO.BBS";
     bool read = false;
     fuzzDoor.Run([&] {
         ReadCallInfo(fuzzDoor.door);
         read = true;
     });
     if (!read) return false;
-    if (s.comPort < 0 || s.comPort > 15 || s.nodeNumber < 1) std::abort();
-    if (s.comPort == 0 && (s.connectSpeed != "LOCAL" || s.localMode != 1)) std::abort();
+    if (s.port.comPort < 0 || s.port.comPort > 15 || s.bbs.nodeNumber < 1) std::abort();
+    if (s.port.comPort == 0 && (s.port.connectSpeed != "LOCAL" || s.port.localMode != 1))
+        std::abort();
     rebuilt = CallInfoText(s);
     return true;
 }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/console_model.h"
-#include "platform/sysop_terminal.h"
+#include "platform/console/console_model.h"
+#include "platform/console/sysop_terminal.h"
 
 namespace {
 

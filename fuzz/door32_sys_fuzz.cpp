@@ -10,7 +10,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
 #include "fuzz/fuzz_door.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorvane;
@@ -19,21 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteScratchFile("DOOR32.SYS", bytes);
     fuzz::FuzzDoor fuzzDoor;
     DoorSession& s = fuzzDoor.door.session;
-    s.dropFilePath = "DOOR32.SYS";
+    s.bbs.dropFilePath = "DOOR32.SYS";
     bool read = false;
     fuzzDoor.Run([&] {
         ReadDoor32Sys(fuzzDoor.door);
         read = true;
     });
     if (!read) return 0;
-    if (s.dropFileKind != dropkind::kDoor32Sys) std::abort();
-    if (s.userName.empty() || s.logonTime.empty() || s.nodeNumber < 1) std::abort();
-    if (s.comPort == 0) {
-        if (s.localMode != 1 || s.connectSpeed != "LOCAL") std::abort();
+    if (s.bbs.dropFileKind != dropkind::kDoor32Sys) std::abort();
+    if (s.account.userName.empty() || s.account.logonTime.empty() || s.bbs.nodeNumber < 1)
+        std::abort();
+    if (s.port.comPort == 0) {
+        if (s.port.localMode != 1 || s.port.connectSpeed != "LOCAL") std::abort();
     } else {
-        if (s.comPort != 1 || s.useFossil != 1) std::abort();
+        if (s.port.comPort != 1 || s.port.useFossil != 1) std::abort();
         int16_t answer = 0;
-        fuzzDoor.port.PortOpen(s.comPort, answer, 0, 0, 0, 3, 1);
+        fuzzDoor.port.PortOpen(s.port.comPort, answer, 0, 0, 0, 3, 1);
         const int fd = fuzzDoor.line->LastRequest().inheritedDescriptor;
         if (fd != 0 && fd <= 2) std::abort();  // standard I/O, or a descriptor above 2
     }

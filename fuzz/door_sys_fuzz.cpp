@@ -12,7 +12,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/text_drop_files.h"
 #include "fuzz/fuzz_door.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -24,16 +24,17 @@ bool ReadAndRebuild(const std::string& bytes, std::string& rebuilt) {
     fuzz::WriteScratchFile("DOOR.SYS", bytes);
     fuzz::FuzzDoor fuzzDoor;
     DoorSession& s = fuzzDoor.door.session;
-    s.dropFilePath = "DOOR.SYS";
+    s.bbs.dropFilePath = "DOOR.SYS";
     bool read = false;
     fuzzDoor.Run([&] {
         ReadDoorSys(fuzzDoor.door);
         read = true;
     });
     if (!read) return false;
-    if (s.comPort < 0 || s.comPort > 15) std::abort();
-    if (s.comPort == 0 && (s.connectSpeed != "LOCAL" || s.localMode != 1)) std::abort();
-    if (s.logonTime.empty()) std::abort();
+    if (s.port.comPort < 0 || s.port.comPort > 15) std::abort();
+    if (s.port.comPort == 0 && (s.port.connectSpeed != "LOCAL" || s.port.localMode != 1))
+        std::abort();
+    if (s.account.logonTime.empty()) std::abort();
     rebuilt = DoorSysText(s);
     return true;
 }

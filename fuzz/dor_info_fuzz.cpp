@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            std::string_view(reinterpret_cast<const char*>(data), size));
     fuzz::FuzzDoor f;
     DoorSession& s = f.door.session;
-    s.dropFilePath = "DORINFO1.DEF";
+    s.bbs.dropFilePath = "DORINFO1.DEF";
     bool read = false;
     f.Run([&] {
         try {
@@ -28,19 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     });
     if (!read) return 0;
-    if (s.dropFileKind != dropkind::kDorInfo || s.nodeNumber != 1) std::abort();
-    if (s.localMode == 1 ? (s.comPort != 0 || s.connectSpeed != "LOCAL")
-                         : (s.comPort < 1 || s.comPort > 15)) {
+    if (s.bbs.dropFileKind != dropkind::kDorInfo || s.bbs.nodeNumber != 1) std::abort();
+    if (s.port.localMode == 1 ? (s.port.comPort != 0 || s.port.connectSpeed != "LOCAL")
+                              : (s.port.comPort < 1 || s.port.comPort > 15)) {
         std::abort();
     }
     // What goes back reads back as the same caller.
     const DoorSession first = s;
-    s.minutesLeft = s.minutesAtEntry;
+    s.writeBack.minutesLeft = s.account.minutesAtEntry;
     WriteDorInfo(f.door);
     ReadDorInfo(f.door);
-    if (s.userName != first.userName || s.securityLevel != first.securityLevel ||
-        s.minutesAtEntry != first.minutesAtEntry || s.localMode != first.localMode ||
-        s.comPort != first.comPort || s.city != first.city) {
+    if (s.account.userName != first.account.userName ||
+        s.account.securityLevel != first.account.securityLevel ||
+        s.account.minutesAtEntry != first.account.minutesAtEntry ||
+        s.port.localMode != first.port.localMode || s.port.comPort != first.port.comPort ||
+        s.account.city != first.account.city) {
         std::abort();
     }
     return 0;

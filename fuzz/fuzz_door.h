@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "main/session_handlers.h"
-#include "platform/clock.h"
-#include "platform/comm_port.h"
-#include "platform/failure.h"
-#include "platform/keyboard.h"
-#include "platform/local_console.h"
-#include "platform/memory_line.h"
-#include "platform/random.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/local_console.h"
+#include "platform/line/comm_port.h"
+#include "platform/line/memory_line.h"
+#include "platform/os/clock.h"
+#include "platform/os/failure.h"
+#include "platform/os/random.h"
 #include "session/door.h"
 #include "support/memory_files.h"
 
@@ -50,10 +50,10 @@ struct FuzzDoor {
     FuzzDoor() : door(Platform{clock, port, console, keyboard, random}) {
         ScratchFiles();  // whatever the door opens (its error log too) is held in memory
         InstallSessionHandlers(door);
-        door.session.lineEndText = "\r\n";
-        door.session.escapeText = "\x1b";
-        door.session.spaceText = " ";
-        door.session.backspaceText = "\b";
+        door.session.screen.lineEndText = "\r\n";
+        door.session.screen.escapeText = "\x1b";
+        door.session.screen.spaceText = " ";
+        door.session.screen.backspaceText = "\b";
     }
 
     /// Runs `step`; a run-time failure or the end of the program is an accepted outcome.

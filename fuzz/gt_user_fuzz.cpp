@@ -12,8 +12,8 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/gt_user.h"
 #include "fuzz_door.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -29,12 +29,13 @@ void CheckLine(std::string_view line) {
     size_t blanks = 0;
     for (char c : line) blanks += c == ' ' ? 1 : 0;
     if (blanks < 8) std::abort();
-    if (s.securityLevel < 1 || s.securityLevel > 63) std::abort();
-    if (line.find(s.firstName) == std::string_view::npos) std::abort();
-    if (s.lastName != " " && line.find(s.lastName) == std::string_view::npos) std::abort();
-    if (line.find(s.lastCallDate) == std::string_view::npos) std::abort();
-    if (line.substr(line.size() - 5) != s.logonTime) std::abort();
-    if (s.localMode == 1 && s.connectSpeed != "LOCAL") std::abort();
+    if (s.account.securityLevel < 1 || s.account.securityLevel > 63) std::abort();
+    if (line.find(s.account.firstName) == std::string_view::npos) std::abort();
+    if (s.account.lastName != " " && line.find(s.account.lastName) == std::string_view::npos)
+        std::abort();
+    if (line.find(s.account.lastCallDate) == std::string_view::npos) std::abort();
+    if (line.substr(line.size() - 5) != s.account.logonTime) std::abort();
+    if (s.port.localMode == 1 && s.port.connectSpeed != "LOCAL") std::abort();
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::WriteScratchFile("GTUSER.BBS", bytes);
     fuzz::FuzzDoor f;
-    f.door.session.dropFilePath = "GTUSER.BBS";
+    f.door.session.bbs.dropFilePath = "GTUSER.BBS";
     f.Run([&] {
         try {
             ReadGtUser(f.door);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 
 namespace {
 

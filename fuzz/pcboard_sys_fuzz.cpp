@@ -28,23 +28,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::FuzzDoor fuzzDoor;
     DoorSession& s = fuzzDoor.door.session;
-    s.dropFilePath = "PCBOARD.SYS";
-    s.doorName = "Zorvane ";
+    s.bbs.dropFilePath = "PCBOARD.SYS";
+    s.bbs.doorName = "Zorvane ";
     bool read = false;
     fuzzDoor.Run([&] {
         ReadPcboardSys(fuzzDoor.door);
         read = true;
     });
     if (!read) return 0;
-    if (node.size() < s.pcboardSysImage.size() ||
-        std::memcmp(s.pcboardSysImage.data(), node.data(), s.pcboardSysImage.size()) != 0) {
+    if (node.size() < s.lines.pcboard.sysImage.size() ||
+        std::memcmp(s.lines.pcboard.sysImage.data(), node.data(),
+                    s.lines.pcboard.sysImage.size()) != 0) {
         std::abort();  // a session read from anything but the node record's bytes
     }
-    if (s.comPort < 0 || s.comPort > 9 || s.nodeNumber < 0 || s.nodeNumber > 255) std::abort();
+    if (s.port.comPort < 0 || s.port.comPort > 9 || s.bbs.nodeNumber < 0 || s.bbs.nodeNumber > 255)
+        std::abort();
 
-    s.logoffOnExit = (options & 1) ? 1 : 0;
-    s.minutesLeft = static_cast<i16>(options * 3);
-    if (options & 2) s.securityLevel += 200;  // now and then past its byte
+    s.writeBack.logoffOnExit = (options & 1) ? 1 : 0;
+    s.writeBack.minutesLeft = static_cast<i16>(options * 3);
+    if (options & 2) s.account.securityLevel += 200;  // now and then past its byte
     fuzzDoor.Run([&] { WritePcboardSys(fuzzDoor.door); });
     return 0;
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "game/setting_items.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/os/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorvane;

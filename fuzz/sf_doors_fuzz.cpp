@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            std::string_view(reinterpret_cast<const char*>(data), size));
     fuzz::FuzzDoor f;
     DoorSession& s = f.door.session;
-    s.dropFilePath = "SFDOORS.DAT";
+    s.bbs.dropFilePath = "SFDOORS.DAT";
     bool read = false;
     f.Run([&] {
         try {
@@ -28,18 +28,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     });
     if (!read) return 0;
-    if (s.dropFileKind != dropkind::kSfDoors || s.sfDoorsLine16 % 60 != 0) std::abort();
-    if (s.connectSpeed.empty()) std::abort();  // a rate, or LOCAL
+    if (s.bbs.dropFileKind != dropkind::kSfDoors || s.lines.sfDoors.line16 % 60 != 0) std::abort();
+    if (s.port.connectSpeed.empty()) std::abort();  // a rate, or LOCAL
 
     const DoorSession first = s;
-    s.minutesLeft = s.minutesAtEntry;
+    s.writeBack.minutesLeft = s.account.minutesAtEntry;
     WriteSfDoors(f.door);
     ReadSfDoors(f.door);
-    if (s.userName != first.userName || s.connectSpeed != first.connectSpeed ||
-        s.minutesAtEntry != first.minutesAtEntry || s.securityLevel != first.securityLevel ||
-        s.sfDoorsLine16 != first.sfDoorsLine16 || s.logonSecond != first.logonSecond ||
-        s.errorCorrected != first.errorCorrected || s.ansiActive != first.ansiActive ||
-        s.dorinfoLine13 != first.dorinfoLine13 || s.city != first.city) {
+    if (s.account.userName != first.account.userName ||
+        s.port.connectSpeed != first.port.connectSpeed ||
+        s.account.minutesAtEntry != first.account.minutesAtEntry ||
+        s.account.securityLevel != first.account.securityLevel ||
+        s.lines.sfDoors.line16 != first.lines.sfDoors.line16 ||
+        s.account.logonSecond != first.account.logonSecond ||
+        s.port.errorCorrected != first.port.errorCorrected ||
+        s.screen.ansiActive != first.screen.ansiActive ||
+        s.lines.dorInfo.line13 != first.lines.dorInfo.line13 ||
+        s.account.city != first.account.city) {
         std::abort();
     }
     return 0;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            std::string_view(reinterpret_cast<const char*>(data), size));
     fuzz::FuzzDoor f;
     DoorSession& s = f.door.session;
-    s.dropFilePath = "TRIBBS.SYS";
+    s.bbs.dropFilePath = "TRIBBS.SYS";
     bool read = false;
     f.Run([&] {
         try {
@@ -28,17 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     });
     if (!read) return 0;
-    if (s.dropFileKind != dropkind::kTriBbs || s.graphicsAllowed != 0) std::abort();
+    if (s.bbs.dropFileKind != dropkind::kTriBbs || s.screen.graphicsAllowed != 0) std::abort();
 
     const DoorSession first = s;
-    s.minutesLeft = s.minutesAtEntry;
+    s.writeBack.minutesLeft = s.account.minutesAtEntry;
     WriteTriBbs(f.door);
     ReadTriBbs(f.door);
-    if (s.userName != first.userName || s.password != first.password ||
-        s.connectSpeed != first.connectSpeed || s.minutesAtEntry != first.minutesAtEntry ||
-        s.securityLevel != first.securityLevel || s.ansiActive != first.ansiActive ||
-        s.errorCorrected != first.errorCorrected || s.systemName != first.systemName ||
-        s.sysopName != first.sysopName || s.city != first.city) {
+    if (s.account.userName != first.account.userName ||
+        s.account.password != first.account.password ||
+        s.port.connectSpeed != first.port.connectSpeed ||
+        s.account.minutesAtEntry != first.account.minutesAtEntry ||
+        s.account.securityLevel != first.account.securityLevel ||
+        s.screen.ansiActive != first.screen.ansiActive ||
+        s.port.errorCorrected != first.port.errorCorrected ||
+        s.bbs.systemName != first.bbs.systemName || s.bbs.sysopName != first.bbs.sysopName ||
+        s.account.city != first.account.city) {
         std::abort();
     }
     return 0;

@@ -10,7 +10,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/text_drop_files.h"
 #include "fuzz/fuzz_door.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ bool ReadAndRebuild(const std::string& bytes, std::string& rebuilt) {
     DoorSession& s = fuzzDoor.door.session;
     bool read = false;
     fuzzDoor.Run([&] {
-        s.dropFilePath = "DOOR.SYS";
+        s.bbs.dropFilePath = "DOOR.SYS";
         ReadDoorSys(fuzzDoor.door);
-        s.dropFilePath = "USERINFO.DAT";
+        s.bbs.dropFilePath = "USERINFO.DAT";
         ReadUserInfo(fuzzDoor.door);
         read = true;
     });
     if (!read) return false;
-    if (s.dropFileKind != dropkind::kUserInfo || s.logonTime.empty()) std::abort();
+    if (s.bbs.dropFileKind != dropkind::kUserInfo || s.account.logonTime.empty()) std::abort();
     rebuilt = UserInfoText(s);
     return true;
 }

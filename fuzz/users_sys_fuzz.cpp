@@ -30,21 +30,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::FuzzDoor fuzzDoor;
     DoorSession& s = fuzzDoor.door.session;
-    s.dropFilePath = "USERS.SYS";
-    s.doorName = "Zorvane ";
+    s.bbs.dropFilePath = "USERS.SYS";
+    s.bbs.doorName = "Zorvane ";
     bool read = false;
     fuzzDoor.Run([&] {
         ReadUsersSys(fuzzDoor.door);
         read = true;
     });
     if (!read) return 0;
-    const size_t length = s.usersSysVersion >= 1500 ? 285 : 258;
+    const size_t length = s.bbs.usersSysVersion >= 1500 ? 285 : 258;
     if (account.size() < length) std::abort();  // a session read from a short account
 
-    s.logoffOnExit = (options & 1) ? 1 : 0;
-    s.localMode = (options & 2) ? 1 : 0;
-    s.gameMinutes = static_cast<i16>(options * 5);
-    if (options & 4) s.pageLength = 256;  // past its byte
+    s.writeBack.logoffOnExit = (options & 1) ? 1 : 0;
+    s.port.localMode = (options & 2) ? 1 : 0;
+    s.writeBack.gameMinutes = static_cast<i16>(options * 5);
+    if (options & 4) s.account.pageLength = 256;  // past its byte
     fuzzDoor.Run([&] { WriteUsersSys(fuzzDoor.door); });
     const std::string after = fuzz::ScratchFile("USERS.SYS");
     if (after.size() != account.size() || after.substr(length) != account.substr(length)) {

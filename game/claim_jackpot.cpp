@@ -10,7 +10,7 @@ namespace {
 
 // A centred line of the claim screen in bright green, shown as written.
 void Advice(Door& door, std::string_view text, i16 row) {
-    ShowText(door, text, 10, 0, 0, 0, row, 0, 1, 1, 0, 0);
+    ShowText(door, text, {.fg = 10, .row = row, .newLine = true, .centre = true});
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ void ClaimJackpot(Door& door, i16 gameIndex) {
     // must not lose the win, and a code is never shown for a win that was not recorded.
     if (!RecordJackpot(door, game, claimCode)) {
         // Another node's caller claimed this jackpot while this one's digits were drawn.
-        ShowText(door, kWonByAnotherCaller, 14, 0, 0, 0, 18, 0, 1, 1, 0, 0);
+        ShowText(door, kWonByAnotherCaller, {.fg = 14, .row = 18, .newLine = true, .centre = true});
         PressEnter(door);
         return;
     }
@@ -41,20 +41,26 @@ void ClaimJackpot(Door& door, i16 gameIndex) {
     const std::string prize = door.PrizeText.at(static_cast<size_t>(gameIndex - 1));
     ClearScreen(door, 0);
 
-    ShowText(door, "Congratulations, |" + door.session.firstName + "|%{!{!%{!{", 14, 0, 0, 0, 1, 0,
-             1, 1, 0, 1);
-    ShowText(door, "You have just won the following prize:", 12, 0, 0, 0, 3, 0, 1, 1, 0, 0);
+    ShowText(door, "Congratulations, |" + door.session.account.firstName + "|%{!{!%{!{",
+             {.fg = 14, .row = 1, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, "You have just won the following prize:",
+             {.fg = 12, .row = 3, .newLine = true, .centre = true});
     const PrizeBox box = PrizeBoxRows(prize);
-    ShowText(door, box.top, 0, 1, 0, 0, 5, 0, 1, 1, 0, 1);
-    ShowText(door, box.middle, 0, 1, 0, 0, 6, 0, 1, 1, 0, 1);
-    ShowText(door, box.bottom, 0, 1, 0, 0, 7, 0, 1, 1, 0, 1);
-    ShowText(door, "for matching all of the numbers for Big-" + std::to_string(game) + "!!", 15, 0,
-             0, 0, 9, 0, 1, 1, 0, 0);
-    ShowText(door, "Here's how to claim your prize:", 14, 0, 0, 0, 11, 0, 1, 1, 0, 1);
-    DrawLine(door, 12, 1, 80, "H", 0, 1, 0, 0, 11, 0);
+    ShowText(door, box.top,
+             {.fg = 0, .bg = 1, .row = 5, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, box.middle,
+             {.fg = 0, .bg = 1, .row = 6, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, box.bottom,
+             {.fg = 0, .bg = 1, .row = 7, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, "for matching all of the numbers for Big-" + std::to_string(game) + "!!",
+             {.fg = 15, .row = 9, .newLine = true, .centre = true});
+    ShowText(door, "Here's how to claim your prize:",
+             {.fg = 14, .row = 11, .newLine = true, .centre = true, .colourCodes = true});
+    DrawLine(door, {.row = 12, .col = 1, .length = 80, .direction = "H", .lineStyle = 1, .fg = 11});
     Advice(door, "Please leave a private message to your SysOp with this", 13);
     Advice(door, "Prize Claim Code:", 14);
-    ShowText(door, std::to_string(claimCode), 14, 0, 0, 0, 16, 0, 1, 1, 0, 0);
+    ShowText(door, std::to_string(claimCode),
+             {.fg = 14, .row = 16, .newLine = true, .centre = true});
     Advice(door, "Once your SysOp has verified this code, you will receive", 18);
     Advice(door, "your prize.", 19);
     PressEnter(door);

@@ -8,7 +8,7 @@
 #include "door/input.h"
 #include "game/claim_jackpot.h"
 #include "game/near_match.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "session/events.h"
 
 namespace zorvane {
@@ -19,7 +19,8 @@ constexpr i16 kLastResultRow = 18;
 
 // A row of one of the two result boxes: black on `bg`, centred, colour codes on.
 void BoxRow(Door& door, std::string_view text, i16 bg, i16 row) {
-    ShowText(door, text, 0, bg, 0, 0, row, 0, 1, 1, 0, 1);
+    ShowText(door, text,
+             {.fg = 0, .bg = bg, .row = row, .newLine = true, .centre = true, .colourCodes = true});
 }
 
 std::string Dashes(size_t n) {
@@ -53,11 +54,21 @@ DrawOutcome CompareDraw(std::string_view picked, std::string_view winning) {
 void DrawWinningNumbers(Door& door, i16 n, std::string_view picked, std::string_view spacedPicks) {
     for (i16 row = kFirstResultRow; row <= kLastResultRow; ++row) ClearToEndOfLine(door, row, 1, 0);
     ShowResultBoxes(door);
-    ShowText(door, spacedPicks, 11, 1, 0, 0, 9, static_cast<i16>(41 - n), 1, 0, 0, 0);
+    ShowText(door, spacedPicks,
+             {.fg = 11, .bg = 1, .row = 9, .col = static_cast<i16>(41 - n), .newLine = true});
 
     // Any key goes on, and so does the time-out: the drawing never waits for ever.
-    GetInput(door, 1, 180, 0, 0, 1, "Press (%}ENTER}) to Continue", 12, 0, 12, 28, 1);
-    ShowText(door, "%}*} Winning Numbers are Being Selected %}*}", 15, 0, 0, 0, 12, 0, 1, 1, 0, 1);
+    GetInput(door, {.maxLength = 1,
+                    .timeoutSeconds = 180,
+                    .echoFg = 0,
+                    .returnAtMax = true,
+                    .prompt = "Press (%}ENTER}) to Continue",
+                    .promptFg = 12,
+                    .row = 12,
+                    .col = 28,
+                    .echo = true});
+    ShowText(door, "%}*} Winning Numbers are Being Selected %}*}",
+             {.fg = 15, .row = 12, .newLine = true, .centre = true, .colourCodes = true});
     // A recall or a lost carrier during a pause ends the call before anything more is drawn
     // or paid.
     WaitSeconds(door, 2);
@@ -70,7 +81,8 @@ void DrawWinningNumbers(Door& door, i16 n, std::string_view picked, std::string_
         winning += digit;
         shown += ' ';
         shown += digit;
-        ShowText(door, shown, 11, 4, 0, 0, 15, static_cast<i16>(40 - n), 1, 0, 0, 0);
+        ShowText(door, shown,
+                 {.fg = 11, .bg = 4, .row = 15, .col = static_cast<i16>(40 - n), .newLine = true});
         WaitSeconds(door, 1);
         ServeEvents(door);
     }

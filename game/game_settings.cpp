@@ -11,9 +11,9 @@
 #include "door/command_line.h"
 #include "door/input.h"
 #include "game/setting_items.h"
-#include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/os/failure.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -40,9 +40,11 @@ std::string AskForConfigurationFile(Door& door) {
     for (;;) {
         console.Model().SetCursor(1, 1);
         console.Write("Configuration to use:" + std::string(59, ' ') + "\r\n");
-        GetInput(door, 79, 0, 15, 0, 0, "", 15, 0, 1, 22, 1);
+        GetInput(
+            door,
+            {.maxLength = 79, .echoFg = 15, .promptFg = 15, .row = 1, .col = 22, .echo = true});
         if (std::optional<std::string> found =
-                FindConfigurationFile(std::string(TrimBlanks(door.session.lastKeys))))
+                FindConfigurationFile(std::string(TrimBlanks(door.session.input.lastKeys))))
             return *found;
         console.Model().SetCursor(2, 1);
         console.Write("\aFile not found");
@@ -55,8 +57,8 @@ void OpenLocalConfiguration(Door& door) {
     door.config.reset();
     const std::string path = AskForConfigurationFile(door);
     DoorSession& s = door.session;
-    s.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
-    s.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
+    s.screen.cursorRow = static_cast<i16>(door.io.console.Model().CursorRow());
+    s.screen.cursorColumn = static_cast<i16>(door.io.console.Model().CursorColumn());
 
     ConfigStream config;
     config.lines = SplitTextLines(ReadWholeFile(path));

@@ -9,8 +9,8 @@
 namespace zorvane {
 
 void AddGameMinutes(DoorSession& session, int minutes) {
-    const int total = session.gameMinutes + minutes;
-    session.gameMinutes = static_cast<i16>(
+    const int total = session.writeBack.gameMinutes + minutes;
+    session.writeBack.gameMinutes = static_cast<i16>(
         std::clamp<int>(total, std::numeric_limits<i16>::min(), std::numeric_limits<i16>::max()));
 }
 
@@ -18,13 +18,13 @@ void AwardNearMatch(Door& door, i16 n) {
     const DoorSession& s = door.session;
     ClearScreen(door, 0);
     ShowText(door,
-             "`" + s.firstName + "`, you have just won `" + std::to_string(door.NearMatchPrize) +
-                 "` minutes of online time",
-             14, 0, 0, 0, 1, 0, 1, 1, 0, 1);
+             "`" + s.account.firstName + "`, you have just won `" +
+                 std::to_string(door.NearMatchPrize) + "` minutes of online time",
+             {.fg = 14, .row = 1, .newLine = true, .centre = true, .colourCodes = true});
     ShowText(door,
              "for correctly guessing " + std::to_string(n - 1) + " of the Big-" +
                  std::to_string(n) + " numbers!",
-             14, 0, 0, 0, 2, 0, 1, 1, 0, 1);
+             {.fg = 14, .row = 2, .newLine = true, .centre = true, .colourCodes = true});
     AddGameMinutes(door.session, -door.NearMatchPrize);
 }
 

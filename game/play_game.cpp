@@ -27,24 +27,30 @@ void ShowGameTitle(Door& door, i16 n) {
     const std::string gap(11, ' ');
     const std::string shortRule = "@\xC4@~\xC4~" + Dashes(6) + gap + Dashes(6) + "~\xC4~@\xC4@";
     const std::string longRule = "@\xC4@~\xC4~" + Dashes(11) + gap + Dashes(11) + "~\xC4~@\xC4@";
-    ShowText(door, shortRule, 1, 0, 0, 0, 1, 0, 1, 1, 0, 1);
-    ShowText(door, longRule, 1, 0, 0, 0, 2, 0, 1, 1, 0, 1);
-    ShowText(door, shortRule, 1, 0, 0, 0, 3, 0, 1, 1, 0, 1);
-    ShowText(door, "\xDA" + Dashes(7) + "|\xBF|", 0, 5, 0, 0, 1, 0, 1, 1, 0, 1);
-    ShowText(door, "\xB3 {BIG-" + std::to_string(n) + "{ |\xB3|", 0, 5, 0, 0, 2, 0, 1, 1, 0, 1);
-    ShowText(door, "\xC0|" + Dashes(7) + "\xD9|", 0, 5, 0, 0, 3, 0, 1, 1, 0, 1);
+    ShowText(door, shortRule,
+             {.fg = 1, .row = 1, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, longRule,
+             {.fg = 1, .row = 2, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, shortRule,
+             {.fg = 1, .row = 3, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, "\xDA" + Dashes(7) + "|\xBF|",
+             {.fg = 0, .bg = 5, .row = 1, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, "\xB3 {BIG-" + std::to_string(n) + "{ |\xB3|",
+             {.fg = 0, .bg = 5, .row = 2, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, "\xC0|" + Dashes(7) + "\xD9|",
+             {.fg = 0, .bg = 5, .row = 3, .newLine = true, .centre = true, .colourCodes = true});
 }
 
 void ShowGameScreen(Door& door, i16 n) {
     ClearScreen(door, 0);
     ShowGameTitle(door, n);
     ShowScreenFile(door, door.AsciiScreens == -1 ? "gameplay.asc" : "gameplay.ans", 0, 1);
-    ShowText(door, "Prize - {" + door.PrizeText.at(static_cast<size_t>(n - 3)) + "{", 15, 0, 0, 0,
-             4, 0, 1, 1, 0, 1);
+    ShowText(door, "Prize - {" + door.PrizeText.at(static_cast<size_t>(n - 3)) + "{",
+             {.fg = 15, .row = 4, .newLine = true, .centre = true, .colourCodes = true});
 }
 
 bool TimedOut(const Door& door) {
-    return door.session.lastKeys == "-1";
+    return door.session.input.lastKeys == "-1";
 }
 
 // One digit per pick prompt; anything else asks the same prompt again. Gives the picks as
@@ -57,16 +63,22 @@ Picks ReadPicks(Door& door, i16 n) {
     Picks picks;
     for (i16 i = 1; i <= n; ++i) {
         for (;;) {
-            GetInput(door, 1, kAnswerSeconds, 10, 0, 1,
-                     "Please enter Pick #" + std::to_string(i) + ":", 14, 0,
-                     static_cast<i16>(9 + i), 29, 1);
+            GetInput(door, {.maxLength = 1,
+                            .timeoutSeconds = kAnswerSeconds,
+                            .echoFg = 10,
+                            .returnAtMax = true,
+                            .prompt = "Please enter Pick #" + std::to_string(i) + ":",
+                            .promptFg = 14,
+                            .row = static_cast<i16>(9 + i),
+                            .col = 29,
+                            .echo = true});
             if (TimedOut(door)) ExitDoor(door, "N");
-            const std::string& key = door.session.lastKeys;
+            const std::string& key = door.session.input.lastKeys;
             if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') break;
         }
-        picks.digits += door.session.lastKeys;
+        picks.digits += door.session.input.lastKeys;
         if (!picks.spaced.empty()) picks.spaced += ' ';
-        picks.spaced += door.session.lastKeys;
+        picks.spaced += door.session.input.lastKeys;
     }
     return picks;
 }
@@ -74,9 +86,15 @@ Picks ReadPicks(Door& door, i16 n) {
 // Asks until the caller says Y or N; true for Y. A time-out ends the program.
 bool PicksConfirmed(Door& door, i16 n) {
     for (;;) {
-        GetInput(door, 1, kAnswerSeconds, 0, 0, 1, "", 0, 0, static_cast<i16>(n + 12), 52, 0);
+        GetInput(door, {.maxLength = 1,
+                        .timeoutSeconds = kAnswerSeconds,
+                        .echoFg = 0,
+                        .returnAtMax = true,
+                        .promptFg = 0,
+                        .row = static_cast<i16>(n + 12),
+                        .col = 52});
         if (TimedOut(door)) ExitDoor(door, "N");
-        const std::string answer = ApplyCaseMode(door.session.lastKeys, 1);
+        const std::string answer = ApplyCaseMode(door.session.input.lastKeys, 1);
         if (answer == "Y") return true;
         if (answer == "N") return false;
     }
@@ -104,7 +122,7 @@ void PlayGame(Door& door, i16 n) {
     // without the last play's charge or award.
     AccountTime(door);
     const DoorSession& s = door.session;
-    if (s.minutesLeft < kFewestMinutes || door.ChargePerTry >= s.minutesLeft) {
+    if (s.writeBack.minutesLeft < kFewestMinutes || door.ChargePerTry >= s.writeBack.minutesLeft) {
         ShowNoTime(door);
         return;
     }
@@ -115,10 +133,14 @@ void PlayGame(Door& door, i16 n) {
     Picks picks;
     do {
         picks = ReadPicks(door, n);
-        ShowText(door, "Your Big-" + std::to_string(n) + " Selections:|" + picks.spaced + "|", 14,
-                 0, 0, 0, static_cast<i16>(n + 11), 0, 1, 1, 0, 1);
-        ShowText(door, "Are these correct? (Y/n)", 11, 0, 0, 0, static_cast<i16>(n + 12), 0, 1, 1,
-                 0, 0);
+        ShowText(door, "Your Big-" + std::to_string(n) + " Selections:|" + picks.spaced + "|",
+                 {.fg = 14,
+                  .row = static_cast<i16>(n + 11),
+                  .newLine = true,
+                  .centre = true,
+                  .colourCodes = true});
+        ShowText(door, "Are these correct? (Y/n)",
+                 {.fg = 11, .row = static_cast<i16>(n + 12), .newLine = true, .centre = true});
     } while (!PicksConfirmed(door, n));
 
     DrawWinningNumbers(door, n, picks.digits, picks.spaced);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "door/numeric_value.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
+#include "session/numeric_value.h"
 
 namespace zorvane {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "display/output_engine.h"
 #include "game/game_settings.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace zorvane {
 namespace {
@@ -51,9 +51,9 @@ bool RecordJackpot(Door& door, i16 game, uint32_t claimCode) {
         if (prize.starts_with("Won by")) return std::nullopt;
         const WallTime now = door.io.clock.Now();
         AppendBlock(door.WinnerLogPath,
-                    WinnerNoticeBlock(door.session.userName, prize, game, now, claimCode));
+                    WinnerNoticeBlock(door.session.account.userName, prize, game, now, claimCode));
         recorded = true;
-        return JoinTextLines({"Won by |" + door.session.userName + "|"});
+        return JoinTextLines({"Won by |" + door.session.account.userName + "|"});
     };
     UpdateFileLocked(PrizeStatusName(game), claim);
     return recorded;

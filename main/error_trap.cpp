@@ -12,8 +12,8 @@ namespace zorvane {
 
 void SysopRecall(Door& door) {
     ClearScreen(door, 0);
-    ShowText(door, "The SysOp has requested that you return to the BBS.", 14, 0, 0, 0, 1, 0, 1, 1,
-             0, 0);
+    ShowText(door, "The SysOp has requested that you return to the BBS.",
+             {.fg = 14, .row = 1, .newLine = true, .centre = true});
     WaitSeconds(door, 1);
     ExitDoor(door, "Y");
 }
@@ -24,13 +24,14 @@ void ErrorTrap(Door& door, i16 errorNumber, i16 location, std::string_view detai
     door.pendingError = Door::PendingError{errorNumber, location};
 
     ClearScreen(door, 0);
-    ShowText(door, "An error has occurred within the Zorvane program.", 15, 0, 0, 0, 1, 0, 1, 1, 0,
-             0);
+    ShowText(door, "An error has occurred within the Zorvane program.",
+             {.fg = 15, .row = 1, .newLine = true, .centre = true});
     const std::string what = "Error " + std::to_string(errorNumber) + ":" +
                              std::string(ErrorText(errorNumber)) + " in Line #" +
                              std::to_string(location);
-    ShowText(door, what, 15, 0, 0, 0, 2, 0, 1, 1, 0, 0);
-    ShowText(door, "Please inform the SysOp of this error.", 15, 0, 0, 0, 3, 0, 1, 1, 0, 0);
+    ShowText(door, what, {.fg = 15, .row = 2, .newLine = true, .centre = true});
+    ShowText(door, "Please inform the SysOp of this error.",
+             {.fg = 15, .row = 3, .newLine = true, .centre = true});
     PressEnter(door);
     ReportFatalError(door, errorNumber, location, detail);
 }

@@ -8,16 +8,29 @@
 #include "door/exit_door.h"
 #include "game/setting_items.h"
 #include "main/screens.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace zorvane {
 namespace {
 
 [[noreturn]] void TurnAway(Door& door) {
     ClearScreen(door, 0);
-    DrawBox(door, 10, 10, 13, 70, 1, 15, 5, 15, 2, 32, -1, "LOCKED OUT", 15, 4);
-    ShowText(door, "You have been Locked Out of this door.", 15, 2, 0, 0, 11, 0, 1, 1, 0, 0);
-    ShowText(door, "Please contact your SysOp if you wish access.", 15, 2, 0, 0, 12, 0, 1, 1, 0, 0);
+    DrawBox(door, {.top = 10,
+                   .left = 10,
+                   .bottom = 13,
+                   .right = 70,
+                   .style = 1,
+                   .frameFg = 15,
+                   .frameBg = 5,
+                   .fillFg = 15,
+                   .fillBg = 2,
+                   .title = "LOCKED OUT",
+                   .titleFg = 15,
+                   .titleBg = 4});
+    ShowText(door, "You have been Locked Out of this door.",
+             {.fg = 15, .bg = 2, .row = 11, .newLine = true, .centre = true});
+    ShowText(door, "Please contact your SysOp if you wish access.",
+             {.fg = 15, .bg = 2, .row = 12, .newLine = true, .centre = true});
     PressEnter(door);
     ExitDoor(door, "N");
 }
@@ -31,7 +44,7 @@ void CheckLockout(Door& door) {
     ItemReader reader;
     reader.lines = SplitTextLines(ReadWholeFile(*found));
     reader.source = *found;
-    const std::string caller = ApplyCaseMode(door.session.userName, 1);
+    const std::string caller = ApplyCaseMode(door.session.account.userName, 1);
     // An empty list fails on its first read (62), so the SysOp hears of it; a blank line in a
     // list names nobody, not a caller whose drop file gave no name.
     do {

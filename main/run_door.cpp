@@ -9,8 +9,8 @@
 #include "main/error_trap.h"
 #include "main/screens.h"
 #include "main/seat_session.h"
-#include "platform/exit_status.h"
-#include "platform/failure.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
 #include "session/events.h"
 
 namespace zorvane {
@@ -18,31 +18,31 @@ namespace {
 
 void CheckTerminal(Door& door) {
     DoorSession& s = door.session;
-    if (s.ripActive == 0 && s.ansiActive == 0) {
+    if (s.screen.ripActive == 0 && s.screen.ansiActive == 0) {
         ClearScreen(door, 0);
-        ShowText(door, "Zorvane requires ANSI or RIP to run properly.", 7, 0, 0, 0, 2, 0, 1, 1, 0,
-                 0);
+        ShowText(door, "Zorvane requires ANSI or RIP to run properly.",
+                 {.fg = 7, .row = 2, .newLine = true, .centre = true});
         ExitDoor(door, "Y");
     }
 }
 
 void SetUpRip(Door& door) {
-    if (door.session.ripActive != 1) return;
+    if (door.session.screen.ripActive != 1) return;
     ClearScreen(door, 0);
     // Reset the windows, text window over the whole screen with wrapping, then end markers.
-    ShowText(door, "!|*|w0000270O12|#|#|#", 7, 0, 0, 0, 1, 1, 1, 0, 0, 0);
-    ShowText(door, "RIP detected.", 7, 0, 0, 0, 2, 0, 1, 1, 0, 0);
+    ShowText(door, "!|*|w0000270O12|#|#|#", {.fg = 7, .row = 1, .col = 1, .newLine = true});
+    ShowText(door, "RIP detected.", {.fg = 7, .row = 2, .newLine = true, .centre = true});
     WaitSeconds(door, 1);
 }
 
 // The steps after start-up, each followed by the events that may cut in between steps.
 void MainSteps(Door& door) {
     DoorSession& s = door.session;
-    s.ripProbeWanted = 1;
+    s.screen.ripProbeWanted = 1;
     DetectTerminal(door);
     ServeEvents(door);
     CheckTerminal(door);
-    if (s.graphicsAllowed == 0) door.AsciiScreens = -1;
+    if (s.screen.graphicsAllowed == 0) door.AsciiScreens = -1;
     SetUpRip(door);
     ServeEvents(door);
     // The game lines are the configuration's too: a damaged one is the configuration's failure.
@@ -54,7 +54,7 @@ void MainSteps(Door& door) {
     ServeEvents(door);
     ShowTitle(door);
     ServeEvents(door);
-    const std::string answer = ApplyCaseMode(s.lastKeys, 1);
+    const std::string answer = ApplyCaseMode(s.input.lastKeys, 1);
     if (answer == "-1") ExitDoor(door, "N");
     if (answer == "Y") {
         ShowInstructions(door);
@@ -71,9 +71,9 @@ void RunDoor(Door& door) {
     console.ClearWindow();
 
     DoorSession& s = door.session;
-    s.doorName = std::string(kDoorName);
-    s.doorVersion = std::string(kDoorVersion);
-    s.inactivityLimit = kInactivityLimitSeconds;
+    s.bbs.doorName = std::string(kDoorName);
+    s.bbs.doorVersion = std::string(kDoorVersion);
+    s.input.inactivityLimit = kInactivityLimitSeconds;
 
     StartDoor(door);
     OpenSeat(door);

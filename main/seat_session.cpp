@@ -3,21 +3,21 @@
 #include <string>
 
 #include "display/sysop_notes.h"
-#include "platform/seat_server.h"
+#include "platform/seat/seat_server.h"
 
 namespace zorvane {
 
 std::string SeatStatus(const Door& door) {
     const DoorSession& s = door.session;
-    const std::string doing = s.chatActive == 1 ? "chat" : door.callerActivity;
-    return std::to_string(s.nodeNumber) + "\t" + s.userName + "\t" +
-           std::to_string(s.minutesLeft) + "\t" + doing;
+    const std::string doing = s.screen.chatActive == 1 ? "chat" : door.callerActivity;
+    return std::to_string(s.bbs.nodeNumber) + "\t" + s.account.userName + "\t" +
+           std::to_string(s.writeBack.minutesLeft) + "\t" + doing;
 }
 
 void OpenSessionSeat(Door& door) {
     SeatServer* seat = door.io.console.Seat();
     if (seat == nullptr || seat->IsOpen()) return;
-    const std::string failure = seat->Open(SeatPath(door.session.nodeNumber));
+    const std::string failure = seat->Open(SeatPath(door.session.bbs.nodeNumber));
     if (!failure.empty()) {
         TellSysop(door, "no SysOp's seat for this node: " + failure);
         return;

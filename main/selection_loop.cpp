@@ -22,11 +22,14 @@ constexpr char kLightHorizontal = '\xC4';
 
 // The door's name and version in a black-on-blue box over rows 1 to 3.
 void DrawTitleBox(Door& door) {
-    const std::string title = door.session.doorName + door.session.doorVersion;
+    const std::string title = door.session.bbs.doorName + door.session.bbs.doorVersion;
     const std::string rule(title.size() + 2, kLightHorizontal);
-    ShowText(door, "\xDA" + rule + "~\xBF~", 0, 1, 0, 0, 1, 0, 1, 1, 0, 1);
-    ShowText(door, "\xB3 @" + title + "@ ~\xB3~", 0, 1, 0, 0, 2, 0, 1, 1, 0, 1);
-    ShowText(door, "\xC0~" + rule + "\xD9~", 0, 1, 0, 0, 3, 0, 1, 1, 0, 1);
+    ShowText(door, "\xDA" + rule + "~\xBF~",
+             {.fg = 0, .bg = 1, .row = 1, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, "\xB3 @" + title + "@ ~\xB3~",
+             {.fg = 0, .bg = 1, .row = 2, .newLine = true, .centre = true, .colourCodes = true});
+    ShowText(door, "\xC0~" + rule + "\xD9~",
+             {.fg = 0, .bg = 1, .row = 3, .newLine = true, .centre = true, .colourCodes = true});
 }
 
 // Asks for one key after the prompt; the answer is in lastKeys.
@@ -35,21 +38,27 @@ void AskForSelection(Door& door) {
     // off, where clearing the screen recomputes nothing.
     AccountTime(door);
     door.callerActivity = "selection";
-    const std::string prompt = SelectionPrompt(door.session.minutesLeft);
+    const std::string prompt = SelectionPrompt(door.session.writeBack.minutesLeft);
     // The prompt is centred, so a shorter one (fewer minutes) would leave a character of the
     // last one standing at either end.
     ClearToEndOfLine(door, kPromptRow, 1, 0);
-    ShowText(door, prompt, 14, 0, 0, 0, kPromptRow, 0, 0, 1, 0, 1);
+    ShowText(door, prompt, {.fg = 14, .row = kPromptRow, .centre = true, .colourCodes = true});
     // Right after the centred prompt: its length counts the two colour codes.
     const auto column = static_cast<i16>(40 + prompt.size() / 2 - 1);
-    GetInput(door, 1, kSelectionTimeoutSeconds, 15, 0, 1, "", 14, 0, kPromptRow, column, 0);
+    GetInput(door, {.maxLength = 1,
+                    .timeoutSeconds = kSelectionTimeoutSeconds,
+                    .echoFg = 15,
+                    .returnAtMax = true,
+                    .promptFg = 14,
+                    .row = kPromptRow,
+                    .col = column});
 }
 
 // Asks until a key leads somewhere; returns when the screen is to be drawn again.
 void ServeOneScreen(Door& door) {
     for (;;) {
         AskForSelection(door);
-        const std::string choice = ApplyCaseMode(door.session.lastKeys, 1);
+        const std::string choice = ApplyCaseMode(door.session.input.lastKeys, 1);
         if (choice == "3" || choice == "4" || choice == "5") {
             const i16 game = static_cast<i16>(choice[0] - '0');
             if (!GamePlayable(door.PrizeText[static_cast<size_t>(game - 3)])) continue;
@@ -83,17 +92,18 @@ void DrawSelectionScreen(Door& door) {
     ShowScreenFile(door, door.AsciiScreens == -1 ? "MM.asc" : "MM.ans", 0, 0);
     ShowText(
         door,
-        "You will be charged `" + std::to_string(door.ChargePerTry) + "` minute(s) for each try", 2,
-        0, 0, 0, 14, 0, 0, 1, 0, 1);
+        "You will be charged `" + std::to_string(door.ChargePerTry) + "` minute(s) for each try",
+        {.fg = 2, .row = 14, .centre = true, .colourCodes = true});
     for (i16 game = 3; game <= 5; ++game) {
-        ShowText(door,
-                 "Big-" + std::to_string(game) + " Prize:{" +
-                     door.PrizeText[static_cast<size_t>(game - 3)] + "{",
-                 15, 0, 0, 0, static_cast<i16>(game + 14), 0, 0, 1, 0, 1);
+        ShowText(
+            door,
+            "Big-" + std::to_string(game) + " Prize:{" +
+                door.PrizeText[static_cast<size_t>(game - 3)] + "{",
+            {.fg = 15, .row = static_cast<i16>(game + 14), .centre = true, .colourCodes = true});
     }
     ShowText(door,
              "NearMatch Prize:{" + std::to_string(door.NearMatchPrize) + "{ minutes of online time",
-             15, 0, 0, 0, 20, 0, 0, 1, 0, 1);
+             {.fg = 15, .row = 20, .centre = true, .colourCodes = true});
 }
 
 void SelectionLoop(Door& door) {

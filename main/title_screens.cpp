@@ -27,17 +27,20 @@ bool AsciiCaller(const Door& door) {
 void ShowTitle(Door& door) {
     ClearScreen(door, 0);
     ShowScreenFile(door, AsciiCaller(door) ? "Zorvane.asc" : "Zorvane.ans", 0, 1);
-    ShowText(door, kTitleCredit, 15, 0, 0, 0, 20, 0, 0, 1, 0, 0);
+    ShowText(door, kTitleCredit, {.fg = 15, .row = 20, .centre = true});
     const std::string version =
-        door.session.doorVersion + "} - Rebuilt  *}" + std::string(kBuildDate) + " }`\xCD`";
-    ShowText(door, version, 14, 0, 0, 0, 18, 35, 0, 0, 0, 1);
-    ShowText(door, kInstructionsQuestion, 11, 0, 0, 0, 23, 0, 0, 1, 0, 1);
-    GetInput(door, 1, 120, 0, 0, 1, "", 0, 0, 0, 0, 0);
+        door.session.bbs.doorVersion + "} - Rebuilt  *}" + std::string(kBuildDate) + " }`\xCD`";
+    ShowText(door, version, {.fg = 14, .row = 18, .col = 35, .colourCodes = true});
+    ShowText(door, kInstructionsQuestion,
+             {.fg = 11, .row = 23, .centre = true, .colourCodes = true});
+    GetInput(
+        door,
+        {.maxLength = 1, .timeoutSeconds = 120, .echoFg = 0, .returnAtMax = true, .promptFg = 0});
 }
 
 void ShowInstructions(Door& door) {
     ClearScreen(door, 0);
-    ShowText(door, kInstructionsCredit, 11, 0, 0, 0, 1, 0, 1, 1, 0, 0);
+    ShowText(door, kInstructionsCredit, {.fg = 11, .row = 1, .newLine = true, .centre = true});
     ShowTextFile(door, AsciiCaller(door) ? kPlainInstructionsName : "Instruct.Ans", 1, 0);
 }
 
@@ -45,7 +48,7 @@ void ShowClosing(Door& door) {
     ClearScreen(door, 0);
     // Nothing is written: the cursor goes to row 18 in bright red, where the closing file
     // starts.
-    ShowText(door, "", 12, 0, 0, 0, 18, 0, 0, 0, 0, 0);
+    ShowText(door, "", {.fg = 12, .row = 18});
     ShowScreenFile(door, AsciiCaller(door) ? "CLOSING.asc" : "CLOSING.ans", 0, 1);
     ExitDoor(door, "Y");
 }

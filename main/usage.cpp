@@ -6,7 +6,9 @@
 
 namespace zorvane {
 
-std::string VersionLine() { return "Zorvane " + std::string(kDoorVersion); }
+std::string VersionLine() {
+    return "Zorvane " + std::string(kDoorVersion);
+}
 
 std::string_view UsageText() {
     return "Usage: zorvane CONFIG [/FD] [/UTF8] [IRQ]   a call the BBS hands over\n"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_status.h"
-#include "platform/text_out.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/text_out.h"
 
 namespace zorvane {
 

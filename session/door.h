@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/caller_key_filter.h"
-#include "platform/clock.h"
-#include "platform/comm_port.h"
-#include "platform/keyboard.h"
-#include "platform/local_console.h"
-#include "platform/random.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/local_console.h"
+#include "platform/line/caller_key_filter.h"
+#include "platform/line/comm_port.h"
+#include "platform/os/clock.h"
+#include "platform/os/random.h"
 #include "session/door_session.h"
 
 namespace zorvane {

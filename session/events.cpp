@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.h"
-#include "platform/signals.h"
+#include "platform/console/keyboard.h"
+#include "platform/os/signals.h"
 #include "session/caller_keys.h"
 #include "session/program_end.h"
 

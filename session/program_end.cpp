@@ -1,6 +1,6 @@
 #include "session/program_end.h"
 
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 
 namespace zorvane {
 

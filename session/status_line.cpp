@@ -1,6 +1,6 @@
 #include "session/status_line.h"
 
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 #include "session/time_accounting.h"
 
 namespace zorvane {
@@ -11,7 +11,7 @@ constexpr int kBottomRow = 25;
 constexpr int kLastDoorRow = 23;
 
 bool TwoLetterPcboardKind(const DoorSession& s) {
-    return s.dropFileKind == dropkind::kPcboardSys || s.dropFileKind == dropkind::kUsersSys;
+    return s.bbs.dropFileKind == dropkind::kPcboardSys || s.bbs.dropFileKind == dropkind::kUsersSys;
 }
 
 /// Minutes in 3 positions at `column`, or in 4 one column earlier once they pass 999.
@@ -60,8 +60,8 @@ void BeginStatusRows(Door& door, StatusPen& pen) {
     ConsoleModel& model = door.io.console.Model();
     model.SetWindow(1, ConsoleModel::kRows);
     BlankStatusRows(pen);
-    pen.Colour(status_colour::kNode).At(kTopRow, 1).Print(std::to_string(s.nodeNumber));
-    if (s.nodeNumber < 10) pen.Print(" ");
+    pen.Colour(status_colour::kNode).At(kTopRow, 1).Print(std::to_string(s.bbs.nodeNumber));
+    if (s.bbs.nodeNumber < 10) pen.Print(" ");
     pen.Colour(status_colour::kText);
 }
 
@@ -70,46 +70,47 @@ void EndStatusRows(Door& door) {
     ConsoleModel& model = door.io.console.Model();
     model.SetWindow(1, kLastDoorRow);
     model.SetAttribute(status_colour::kDoorText);
-    model.SetCursor(s.cursorRow, s.cursorColumn);
+    model.SetCursor(s.screen.cursorRow, s.screen.cursorColumn);
     model.SetCursorVisible(true);
 }
 
 void FollowDisplaySwitch(Door& door) {
-    door.io.console.SetShown(door.session.displayOn == -1);
+    door.io.console.SetShown(door.session.screen.displayOn == -1);
 }
 
 void UpdateStatusLine(Door& door) {
     AccountTime(door);
     FollowDisplaySwitch(door);
     DoorSession& s = door.session;
-    if (s.displayOn != -1) return;
+    if (s.screen.displayOn != -1) return;
 
     door.io.console.Model().SetCursorVisible(false);
-    s.helpLineShown = 0;
+    s.screen.helpLineShown = 0;
     StatusPen pen(door.io.console.Model());
     BeginStatusRows(door, pen);
 
-    const bool errorCorrected = s.localMode == 0 && s.errorCorrected != 0;
-    pen.Print("(" + s.connectSpeed + (errorCorrected ? "E" : "") + ") " + s.userName);
-    const std::string title = s.doorName + s.doorVersion;
+    const bool errorCorrected = s.port.localMode == 0 && s.port.errorCorrected != 0;
+    pen.Print("(" + s.port.connectSpeed + (errorCorrected ? "E" : "") + ") " + s.account.userName);
+    const std::string title = s.bbs.doorName + s.bbs.doorVersion;
     // A title too long to centre (a column below 1) always follows the caller's name.
     int titleColumn = (79 - static_cast<int>(title.size())) / 2;
     if (pen.Column() > titleColumn) titleColumn = pen.Column() + 2;
     pen.At(kTopRow, titleColumn).Print(title);
-    DrawMinutes(pen, kTopRow, 71, s.minutesUsed);
+    DrawMinutes(pen, kTopRow, 71, s.writeBack.minutesUsed);
     if (TwoLetterPcboardKind(s)) {
-        pen.Colour(status_colour::kBlinking).At(kTopRow, 74).Print(s.sysopNextFlag);
+        pen.Colour(status_colour::kBlinking).At(kTopRow, 74).Print(s.writeBack.sysopNextFlag);
         pen.Colour(status_colour::kText);
     }
-    pen.At(kTopRow, 75).Print(s.logonTime);
+    pen.At(kTopRow, 75).Print(s.account.logonTime);
 
-    pen.At(kBottomRow, 1).Print(s.ansiActive == -1 ? "G" : "A");
-    pen.At(kBottomRow, 3).Print("(" + s.lastCallDate + ")  ");
-    pen.At(kBottomRow, 15).Print("Sec(0)=" + std::to_string(s.securityLevel));
-    pen.At(kBottomRow, 27).Print("Times On=" + TimesOnText(s.timesOn));
-    pen.Print("  Up:Dn=" + std::to_string(s.totalUploads) + ":" + std::to_string(s.totalDownloads));
+    pen.At(kBottomRow, 1).Print(s.screen.ansiActive == -1 ? "G" : "A");
+    pen.At(kBottomRow, 3).Print("(" + s.account.lastCallDate + ")  ");
+    pen.At(kBottomRow, 15).Print("Sec(0)=" + std::to_string(s.account.securityLevel));
+    pen.At(kBottomRow, 27).Print("Times On=" + TimesOnText(s.account.timesOn));
+    pen.Print("  Up:Dn=" + std::to_string(s.account.totalUploads) + ":" +
+              std::to_string(s.account.totalDownloads));
     pen.At(kBottomRow, 60).Print("HOME=Help");
-    DrawMinutes(pen, kBottomRow, 71, s.minutesLeft);
+    DrawMinutes(pen, kBottomRow, 71, s.writeBack.minutesLeft);
     pen.At(kBottomRow, 75).Print(TimeHhMm(door.io.clock.Now()));
 
     EndStatusRows(door);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_model.h"
+#include "platform/console/console_model.h"
 #include "session/door.h"
 
 namespace zorvane {

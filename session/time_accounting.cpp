@@ -26,16 +26,17 @@ long long ChatMinutesSoFar(Door& door) {
 void AccountTime(Door& door) {
     DoorSession& s = door.session;
     const long long minutesInDoor = MinutesInDoorNow(door);
-    s.currentMinute = HeldToI16(s.doorStartMinute + minutesInDoor);
-    s.minutesInDoor = HeldToI16(minutesInDoor);
+    s.time.currentMinute = HeldToI16(s.time.doorStartMinute + minutesInDoor);
+    s.time.minutesInDoor = HeldToI16(minutesInDoor);
 
-    long long used = static_cast<long long>(s.currentMinute) - s.logonMinute;
+    long long used = static_cast<long long>(s.time.currentMinute) - s.account.logonMinute;
     if (used < 0) used += kMinutesPerDay;
-    s.minutesUsed = HeldToI16(used);
+    s.writeBack.minutesUsed = HeldToI16(used);
 
-    const long long left = static_cast<long long>(s.minutesAtEntry) - s.sysopTimeAdjust -
-                           s.minutesInDoor - s.gameMinutes + ChatMinutesSoFar(door);
-    s.minutesLeft = left < 1 ? 0 : HeldToI16(left);
+    const long long left = static_cast<long long>(s.account.minutesAtEntry) -
+                           s.writeBack.sysopTimeAdjust - s.time.minutesInDoor -
+                           s.writeBack.gameMinutes + ChatMinutesSoFar(door);
+    s.writeBack.minutesLeft = left < 1 ? 0 : HeldToI16(left);
 }
 
 }  // namespace zorvane

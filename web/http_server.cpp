@@ -15,7 +15,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 #include "web/keys.h"
 #include "web/page_files.h"
 #include "web/page_messages.h"

@@ -1,6 +1,5 @@
 #include "web/hub.h"
 
-
 #include <boost/asio/post.hpp>
 
 #include <algorithm>

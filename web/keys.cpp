@@ -3,7 +3,7 @@
 #include <array>
 #include <map>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace zorvane::web {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/seat_protocol.h"
+#include "platform/seat/seat_protocol.h"
 
 namespace zorvane::web {
 namespace {

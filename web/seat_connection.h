@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/seat_protocol.h"
+#include "platform/seat/seat_protocol.h"
 
 namespace zorvane::web {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 #include "support/door_fixture.h"
 #include "support/vterm_screen.h"
 
@@ -51,7 +51,18 @@ std::string Repeat(char ch, int n) {
 }
 
 TEST_F(BoxesTest, LockedOutBoxCellByCell) {
-    DrawBox(door, 10, 10, 13, 70, 1, 15, 5, 15, 2, 32, -1, "LOCKED OUT", 15, 4);
+    DrawBox(door, {.top = 10,
+                   .left = 10,
+                   .bottom = 13,
+                   .right = 70,
+                   .style = 1,
+                   .frameFg = 15,
+                   .frameBg = 5,
+                   .fillFg = 15,
+                   .fillBg = 2,
+                   .title = "LOCKED OUT",
+                   .titleFg = 15,
+                   .titleBg = 4});
 
     constexpr uint8_t kFrame = 0x5F;  // bright white on magenta
     constexpr uint8_t kTitle = 0x4F;  // bright white on red
@@ -92,7 +103,15 @@ TEST_F(BoxesTest, EveryStyleHasItsCharacters) {
     for (const Case& c : kCases) {
         FillConsole('x', 0x07);
         // Inner width 10 and the title "AB": two rules each side.
-        DrawBox(door, 2, 5, 4, 16, c.style, 14, 1, 0, 0, 32, -1, "AB", 15, 0);
+        DrawBox(door, {.top = 2,
+                       .left = 5,
+                       .bottom = 4,
+                       .right = 16,
+                       .style = c.style,
+                       .frameFg = 14,
+                       .frameBg = 1,
+                       .title = "AB",
+                       .titleFg = 15});
         const std::string& k = c.chars;
         const std::string top = {k[0], k[5], k[5], k[6], ' ',  'A',
                                  'B',  ' ',  k[7], k[5], k[5], k[1]};
@@ -129,7 +148,14 @@ TEST_F(BoxesTest, TitleLengthRulesAndTheOddColumnOnTheRight) {
     };
     for (const Case& c : kCases) {
         FillConsole(' ', 0x07);
-        DrawBox(door, 5, 1, 7, 20, 1, 7, 0, 0, 0, 32, -1, c.title, 14, 0);
+        DrawBox(door, {.top = 5,
+                       .left = 1,
+                       .bottom = 7,
+                       .right = 20,
+                       .style = 1,
+                       .frameFg = 7,
+                       .title = c.title,
+                       .titleFg = 14});
         EXPECT_EQ(Chars(5, 1, 20), c.top) << "title \"" << c.title << "\"";
         EXPECT_EQ(console.Model().At(5, 21).ch, ' ') << "the border is 20 wide";
         EXPECT_EQ(Chars(7, 1, 20), "\xC0" + rules(18) + "\xD9");
@@ -140,7 +166,19 @@ TEST_F(BoxesTest, ShadowRedrawsWhatIsThereDarker) {
     FillConsole('s', 0x1E);  // yellow on blue: the shadow's foreground is brown
     console.Model().Put(7, 12, Cell{'t', 0x0C});  // last cell of the bottom shadow row, bright red
     console.Model().Put(3, 12, Cell{'u', 0x17});  // last cell of a side stretch, white
-    DrawBox(door, 2, 2, 6, 10, 2, 15, 1, 15, 1, 177, 0, "", 15, 1);
+    DrawBox(door, {.top = 2,
+                   .left = 2,
+                   .bottom = 6,
+                   .right = 10,
+                   .style = 2,
+                   .frameFg = 15,
+                   .frameBg = 1,
+                   .fillFg = 15,
+                   .fillBg = 1,
+                   .fillChar = 177,
+                   .shadowBg = 0,
+                   .titleFg = 15,
+                   .titleBg = 1});
 
     // Right of the inner rows and of the bottom border: two cells each.
     ExpectCells(3, 11, "su", 0x08);  // the last cell read is white, not bright: dark grey
@@ -161,7 +199,16 @@ TEST_F(BoxesTest, OnlyShadowColoursZeroToSevenDrawAShadow) {
     for (const i16 shadowBg : {i16{7}, i16{8}, i16{-1}}) {
         SCOPED_TRACE(shadowBg);
         FillConsole('s', 0x1E);
-        DrawBox(door, 2, 2, 6, 10, 1, 15, 1, 0, 0, 32, shadowBg, "", 15, 1);
+        DrawBox(door, {.top = 2,
+                       .left = 2,
+                       .bottom = 6,
+                       .right = 10,
+                       .style = 1,
+                       .frameFg = 15,
+                       .frameBg = 1,
+                       .shadowBg = shadowBg,
+                       .titleFg = 15,
+                       .titleBg = 1});
         const uint8_t expected = shadowBg == 7 ? 0x76 : 0x1E;  // brown on white, or untouched
         for (int row = 3; row <= 6; ++row) ExpectCells(row, 11, "ss", expected);
         ExpectCells(7, 4, Repeat('s', 9), expected);
@@ -172,7 +219,16 @@ TEST_F(BoxesTest, ShadowStopsAtTheScreenEdges) {
     FillConsole('s', 0x1E);
     // The right side in column 79: one shadow column; the bottom in row 23: no row below, the
     // status line stays as it is.
-    DrawBox(door, 20, 60, 23, 79, 1, 15, 1, 0, 0, 32, 2, "", 15, 1);
+    DrawBox(door, {.top = 20,
+                   .left = 60,
+                   .bottom = 23,
+                   .right = 79,
+                   .style = 1,
+                   .frameFg = 15,
+                   .frameBg = 1,
+                   .shadowBg = 2,
+                   .titleFg = 15,
+                   .titleBg = 1});
     ExpectCells(21, 80, "s", 0x26);  // yellow gives brown, on green
     ExpectCells(23, 80, "s", 0x26);
     EXPECT_EQ(ConsoleRow(24), Repeat('s', 80));

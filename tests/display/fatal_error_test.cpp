@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "display/screen_helpers.h"
-#include "platform/font.h"
+#include "platform/console/font.h"
+#include "platform/os/exit_status.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -70,7 +70,7 @@ TEST_F(ReportFatalErrorTest, BannerMessageLogAndEndWithoutTellingTheCaller) {
 }
 
 TEST_F(ReportFatalErrorTest, BannerIsShownWithTheLocalDisplayOff) {
-    door.session.displayOn = 0;
+    door.session.screen.displayOn = 0;
     console.SetShown(false);
     EXPECT_EQ(RunToEnd([&] { ReportFatalError(door, 53, 10); }), exitstatus::kRunTimeFailure);
     EXPECT_TRUE(console.Shown());

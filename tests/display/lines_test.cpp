@@ -36,9 +36,9 @@ class LinesTest : public test::DoorTest {
 };
 
 TEST_F(LinesTest, ClaimScreenLineIsSeventyNineSingleHorizontalsInBrightCyan) {
-    door.session.cursorRow = 11;
-    door.session.cursorColumn = 40;
-    DrawLine(door, 12, 1, 80, "H", 0, 1, 0, 0, 11, 0);
+    door.session.screen.cursorRow = 11;
+    door.session.screen.cursorColumn = 40;
+    DrawLine(door, {.row = 12, .col = 1, .length = 80, .direction = "H", .lineStyle = 1, .fg = 11});
     for (int c = 1; c <= 79; ++c) {
         EXPECT_EQ(console.Model().At(12, c).ch, 0xC4) << c;
         EXPECT_EQ(console.Model().At(12, c).attr, 0x0B) << c;
@@ -66,7 +66,12 @@ TEST_F(LinesTest, CrossingsTurnIntoJunctions) {
         console.Model().ClearWindow();
         const bool horizontal = c.direction == "H";
         Put(horizontal ? 5 : 8, horizontal ? 8 : 5, c.shown);
-        DrawLine(door, 5, 5, 6, c.direction, 0, c.lineStyle, 0, 0, 7, 0);
+        DrawLine(door, {.row = 5,
+                        .col = 5,
+                        .length = 6,
+                        .direction = c.direction,
+                        .lineStyle = c.lineStyle,
+                        .fg = 7});
         const std::string drawn = horizontal ? Chars(5, 5, 6) : Column(5, 5, 10);
         const char body =
             horizontal ? (c.lineStyle == 2 ? kHH : kH) : (c.lineStyle == 2 ? kVV : kV);
@@ -92,11 +97,23 @@ TEST_F(LinesTest, EndsFollowTheFrameTheyMeet) {
     };
     for (const Case& c : kCases) {
         console.Model().ClearWindow();
-        DrawLine(door, 3, 10, 4, "H", c.joinStyle, c.lineStyle, 0, 0, 7, 0);
+        DrawLine(door, {.row = 3,
+                        .col = 10,
+                        .length = 4,
+                        .direction = "H",
+                        .joinStyle = c.joinStyle,
+                        .lineStyle = c.lineStyle,
+                        .fg = 7});
         const std::string& h = c.horizontal;
         EXPECT_EQ(Chars(3, 10, 5), (std::string{h[1], h[0], h[0], h[2], ' '}))
             << "join " << c.joinStyle << " line " << c.lineStyle;
-        DrawLine(door, 6, 30, 4, "V", c.joinStyle, c.lineStyle, 0, 0, 7, 0);
+        DrawLine(door, {.row = 6,
+                        .col = 30,
+                        .length = 4,
+                        .direction = "V",
+                        .joinStyle = c.joinStyle,
+                        .lineStyle = c.lineStyle,
+                        .fg = 7});
         const std::string& v = c.vertical;
         EXPECT_EQ(Column(30, 6, 10), (std::string{v[1], v[0], v[0], v[2], ' '}))
             << "join " << c.joinStyle << " line " << c.lineStyle;
@@ -104,7 +121,9 @@ TEST_F(LinesTest, EndsFollowTheFrameTheyMeet) {
 }
 
 TEST_F(LinesTest, SmallLetterVDrawsAVerticalLineOneCharacterAtATime) {
-    DrawLine(door, 4, 7, 3, "v", 0, 2, 0, 0, 14, 1);
+    DrawLine(
+        door,
+        {.row = 4, .col = 7, .length = 3, .direction = "v", .lineStyle = 2, .fg = 14, .bg = 1});
     EXPECT_EQ(Column(7, 3, 7), std::string(" ") + kVV + kVV + kVV + " ");
     EXPECT_EQ(console.Model().At(5, 7).attr, 0x1E);
     EXPECT_EQ(console.Model().At(5, 8).ch, ' ');
@@ -112,9 +131,9 @@ TEST_F(LinesTest, SmallLetterVDrawsAVerticalLineOneCharacterAtATime) {
 }
 
 TEST_F(LinesTest, OtherDirectionOnlyShowsTheErrorLine) {
-    door.session.cursorRow = 6;
-    door.session.cursorColumn = 1;
-    DrawLine(door, 2, 2, 10, "X", 0, 1, 0, 0, 7, 0);
+    door.session.screen.cursorRow = 6;
+    door.session.screen.cursorColumn = 1;
+    DrawLine(door, {.row = 2, .col = 2, .length = 10, .direction = "X", .lineStyle = 1, .fg = 7});
     const std::string message = "Invalid Direction! Must be H or V string variable.";
     EXPECT_EQ(ConsoleRow(2), std::string(80, ' ')) << "no line is drawn";
     EXPECT_EQ(Chars(7, 15, static_cast<int>(message.size())), message)
@@ -127,26 +146,32 @@ TEST_F(LinesTest, OtherDirectionOnlyShowsTheErrorLine) {
 
 TEST_F(LinesTest, LengthsAreKeptOnTheDoorsScreen) {
     // Asked to start at row 22 with length 5: one character, row 23 stays free.
-    DrawLine(door, 22, 40, 5, "V", 0, 1, 0, 0, 7, 0);
+    DrawLine(door, {.row = 22, .col = 40, .length = 5, .direction = "V", .lineStyle = 1, .fg = 7});
     EXPECT_EQ(Column(40, 21, 23), std::string(" ") + kV + " ");
     // Length below 2 becomes 2.
-    DrawLine(door, 3, 5, 1, "H", 0, 1, 0, 0, 7, 0);
+    DrawLine(door, {.row = 3, .col = 5, .length = 1, .direction = "H", .lineStyle = 1, .fg = 7});
     EXPECT_EQ(Chars(3, 4, 4), std::string(" ") + kH + kH + " ");
     // From column 70 with length 20: ends in column 79.
-    DrawLine(door, 4, 70, 20, "H", 0, 2, 0, 0, 7, 0);
+    DrawLine(door, {.row = 4, .col = 70, .length = 20, .direction = "H", .lineStyle = 2, .fg = 7});
     EXPECT_EQ(Chars(4, 69, 12), " " + std::string(10, kHH) + " ");
     // A row past 22 is drawn on row 22.
-    DrawLine(door, 30, 1, 3, "H", 0, 1, 0, 0, 7, 0);
+    DrawLine(door, {.row = 30, .col = 1, .length = 3, .direction = "H", .lineStyle = 1, .fg = 7});
     EXPECT_EQ(Chars(22, 1, 4), std::string(3, kH) + " ");
 }
 
 TEST_F(LinesTest, CursorGoesBackWhereItWas) {
     for (const std::string direction : {"H", "V", "Q"}) {
-        door.session.cursorRow = 7;
-        door.session.cursorColumn = 33;
-        DrawLine(door, 15, 10, 8, direction, 1, 1, 0, 0, 7, 0);
-        EXPECT_EQ(door.session.cursorRow, 7) << direction;
-        EXPECT_EQ(door.session.cursorColumn, 33) << direction;
+        door.session.screen.cursorRow = 7;
+        door.session.screen.cursorColumn = 33;
+        DrawLine(door, {.row = 15,
+                        .col = 10,
+                        .length = 8,
+                        .direction = direction,
+                        .joinStyle = 1,
+                        .lineStyle = 1,
+                        .fg = 7});
+        EXPECT_EQ(door.session.screen.cursorRow, 7) << direction;
+        EXPECT_EQ(door.session.screen.cursorColumn, 33) << direction;
         EXPECT_EQ(console.Model().CursorRow(), 7) << direction;
         EXPECT_EQ(console.Model().CursorColumn(), 33) << direction;
         const std::string home = "\x1b[7;33f\x1b[1;37;40m\x1b[0m";
@@ -155,11 +180,11 @@ TEST_F(LinesTest, CursorGoesBackWhereItWas) {
 }
 
 TEST_F(LinesTest, JunctionsComeFromTheCallersScreenWithTheDisplayOff) {
-    door.session.displayOn = 0;
+    door.session.screen.displayOn = 0;
     // A frame the caller was sent with the SysOp's display off, then a line across it.
-    ShowText(door, std::string(1, kVV), 7, 0, 0, 0, 8, 40, 0, 0, 0, 0);
+    ShowText(door, std::string(1, kVV), {.fg = 7, .row = 8, .col = 40});
     line->ClearSent();
-    DrawLine(door, 8, 30, 20, "H", 0, 1, 0, 0, 11, 0);
+    DrawLine(door, {.row = 8, .col = 30, .length = 20, .direction = "H", .lineStyle = 1, .fg = 11});
     EXPECT_EQ(console.Model().At(8, 40).ch, 0xD7) << "single line across a double vertical";
     EXPECT_NE(Sent().find(std::string(10, kH) + '\xD7' + std::string(9, kH)), std::string::npos)
         << "the caller gets the junction too: " << testing::PrintToString(Sent());

@@ -24,7 +24,7 @@ class OutputEngineTest : public test::DoorTest {
     void SetUp() override { UseRemoteAnsiCaller(); }
     // ShowText with the most common flags: no blink, no beep, no new line, not centred.
     void Show(std::string_view text, i16 fg, i16 row, i16 col, i16 colourCodes = 1) {
-        ShowText(door, text, fg, 0, 0, 0, row, col, 0, 0, 0, colourCodes);
+        ShowText(door, text, {.fg = fg, .row = row, .col = col, .colourCodes = colourCodes != 0});
     }
 };
 
@@ -32,9 +32,9 @@ TEST_F(OutputEngineTest, BlinkingStretchInAPromptAndTheColumnAfterIt) {
     Show("Press (%}ENTER}) to Continue", 7, 5, 20);
     EXPECT_EQ(Sent(), At(5, 20) + kWhite + "Press (" + kReset + kBrightWhite + ESC + "[5;37;40m" +
                           "ENTER" + kReset + kWhite + ") to Continue" + kReset);
-    EXPECT_EQ(door.session.cursorColumn, 45);
-    EXPECT_EQ(door.session.cursorRow, 5);
-    EXPECT_EQ(door.session.rawEcho, 0);
+    EXPECT_EQ(door.session.screen.cursorColumn, 45);
+    EXPECT_EQ(door.session.screen.cursorRow, 5);
+    EXPECT_EQ(door.session.screen.rawEcho, 0);
 }
 
 struct CodedCase {
@@ -65,44 +65,45 @@ TEST_F(OutputEngineTest, ColourCodeTable) {
         line->ClearSent();
         Show(c.text, 7, 3, 1);
         EXPECT_EQ(Sent(), At(3, 1) + c.coded + kReset) << c.name;
-        EXPECT_EQ(door.session.cursorColumn, 1 + static_cast<int>(c.visible.size())) << c.name;
+        EXPECT_EQ(door.session.screen.cursorColumn, 1 + static_cast<int>(c.visible.size()))
+            << c.name;
     }
 }
 
 TEST_F(OutputEngineTest, CallerWithoutColourGetsThePositionedVisibleText) {
-    door.session.graphicsAllowed = 0;
+    door.session.screen.graphicsAllowed = 0;
     Show("{outer @inner@ tail{", 12, 2, 4);
     EXPECT_EQ(Sent(), At(2, 4) + "outer inner tail" + kReset);
 }
 
 TEST_F(OutputEngineTest, CallerWithoutAnsiGetsTextOnlyAndTheBellOnTheirCopyOnly) {
-    door.session.ansiActive = 0;
-    ShowText(door, "a *@b", 7, 0, 0, 1, 4, 10, 0, 0, 0, 1);
+    door.session.screen.ansiActive = 0;
+    ShowText(door, "a *@b", {.fg = 7, .beep = true, .row = 4, .col = 10, .colourCodes = true});
     EXPECT_EQ(Sent(), "a b\a");
     EXPECT_EQ(console.Model().TakeBells(), 0);
     EXPECT_EQ(ConsoleRow(4).substr(9, 3), "a b");
 }
 
 TEST_F(OutputEngineTest, BlinkKeepsBrightnessForBrightColours) {
-    ShowText(door, "x", 14, 0, 1, 0, 1, 1, 0, 0, 0, 1);
+    ShowText(door, "x", {.fg = 14, .blink = true, .row = 1, .col = 1, .colourCodes = true});
     EXPECT_EQ(Sent(), At(1, 1) + kYellow + ESC + "[5;33;40mx" + kReset);
     line->ClearSent();
-    ShowText(door, "x", 6, 0, 1, 0, 1, 1, 0, 0, 0, 1);
+    ShowText(door, "x", {.fg = 6, .blink = true, .row = 1, .col = 1, .colourCodes = true});
     EXPECT_EQ(Sent(), At(1, 1) + ESC + "[5;33;40mx" + kReset);
 }
 
 TEST_F(OutputEngineTest, RawEchoShowsCodesAsTyped) {
-    door.session.rawEcho = 1;
+    door.session.screen.rawEcho = 1;
     Show("@", 7, 1, 1);
     EXPECT_EQ(Sent(), At(1, 1) + kWhite + "@" + kReset);
-    EXPECT_EQ(door.session.rawEcho, 0);
+    EXPECT_EQ(door.session.screen.rawEcho, 0);
 }
 
 TEST_F(OutputEngineTest, PositionsAreClampedAndZeroKeepsTheTrackedOne) {
     Show("x", 7, 30, 95);
     EXPECT_EQ(Sent().substr(0, At(23, 80).size()), At(23, 80));
     line->ClearSent();
-    door.session.cursorColumn = 12;
+    door.session.screen.cursorColumn = 12;
     Show("y", 7, 2, 0);
     EXPECT_EQ(Sent().substr(0, At(2, 12).size()), At(2, 12));
 }
@@ -114,59 +115,59 @@ TEST_F(OutputEngineTest, Centring) {
     } cases[] = {{40, 20}, {78, 1}, {79, 1}, {81, 7}};
     for (const auto& c : cases) {
         line->ClearSent();
-        door.session.cursorColumn = 7;
-        ShowText(door, std::string(c.length, 'x'), 7, 0, 0, 0, 2, 0, 0, 1, 0, 0);
+        door.session.screen.cursorColumn = 7;
+        ShowText(door, std::string(c.length, 'x'), {.fg = 7, .row = 2, .centre = true});
         EXPECT_EQ(Sent().substr(0, At(2, c.column).size()), At(2, c.column)) << c.length;
     }
 }
 
 TEST_F(OutputEngineTest, CaseModes) {
-    ShowText(door, "MiXed 9", 7, 0, 0, 0, 1, 1, 0, 0, 1, 0);
+    ShowText(door, "MiXed 9", {.fg = 7, .row = 1, .col = 1, .letterCase = LetterCase::kUpper});
     EXPECT_NE(Sent().find("MIXED 9"), std::string::npos);
     line->ClearSent();
-    ShowText(door, "MiXed 9", 7, 0, 0, 0, 1, 1, 0, 0, -1, 0);
+    ShowText(door, "MiXed 9", {.fg = 7, .row = 1, .col = 1, .letterCase = LetterCase::kLower});
     EXPECT_NE(Sent().find("mixed 9"), std::string::npos);
 }
 
 TEST_F(OutputEngineTest, NewLinesPastTheLastDoorRow) {
-    door.session.cursorRow = 22;
-    door.session.cursorColumn = 30;
-    door.session.lastKeys = "A";
+    door.session.screen.cursorRow = 22;
+    door.session.screen.cursorColumn = 30;
+    door.session.input.lastKeys = "A";
     NewLines(door, 3);
     // Two steps go past row 23, each sending one more line end.
     EXPECT_EQ(Sent(), "\r\n\r\n\r\n\r\n\r\n");
-    EXPECT_EQ(door.session.cursorRow, 23);
-    EXPECT_EQ(door.session.cursorColumn, 1);
+    EXPECT_EQ(door.session.screen.cursorRow, 23);
+    EXPECT_EQ(door.session.screen.cursorColumn, 1);
 
     line->ClearSent();
-    door.session.cursorRow = 22;
-    door.session.lastKeys = "\r";
+    door.session.screen.cursorRow = 22;
+    door.session.input.lastKeys = "\r";
     NewLines(door, 3);
     EXPECT_EQ(Sent(), "\r\n\r\n\r\n");
-    EXPECT_EQ(door.session.cursorRow, 23);
+    EXPECT_EQ(door.session.screen.cursorRow, 23);
 
     line->ClearSent();
-    door.session.cursorColumn = 9;
+    door.session.screen.cursorColumn = 9;
     NewLines(door, 0);
     EXPECT_EQ(Sent(), "");
-    EXPECT_EQ(door.session.cursorColumn, 9);
+    EXPECT_EQ(door.session.screen.cursorColumn, 9);
 }
 
 TEST_F(OutputEngineTest, ClearScreenFoldsTheBackground) {
-    door.session.cursorRow = 9;
+    door.session.screen.cursorRow = 9;
     ClearScreen(door, 12);
     EXPECT_EQ(Sent(), ESC + "[1;37;41m" + ESC + "[2J");
-    EXPECT_EQ(door.session.cursorRow, 1);
+    EXPECT_EQ(door.session.screen.cursorRow, 1);
     EXPECT_EQ(console.Model().At(10, 40).attr, 0x4F) << "console cleared in red";
 
     line->ClearSent();
-    door.session.ansiActive = 0;
+    door.session.screen.ansiActive = 0;
     ClearScreen(door, 3);
     EXPECT_EQ(Sent(), "\f");
 }
 
 TEST_F(OutputEngineTest, LocalSessionSendsNothingButMirrorsInColour) {
-    door.session.localMode = 1;
+    door.session.port.localMode = 1;
     Show("Press (%}ENTER}) to Continue", 7, 5, 20);
     EXPECT_EQ(Sent(), "");
     const ConsoleModel& model = console.Model();
@@ -177,7 +178,7 @@ TEST_F(OutputEngineTest, LocalSessionSendsNothingButMirrorsInColour) {
 }
 
 TEST_F(OutputEngineTest, ConsoleModelMirrorsWithTheDisplayOff) {
-    door.session.displayOn = 0;
+    door.session.screen.displayOn = 0;
     Show("secret", 7, 5, 1);
     EXPECT_EQ(ConsoleRow(5).find("secret"), 0u) << "the model keeps the caller's screen";
     EXPECT_NE(Sent().find("secret"), std::string::npos);

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "main/session_handlers.h"
-#include "platform/clock.h"
-#include "platform/exit_status.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
+#include "platform/os/clock.h"
+#include "platform/os/exit_status.h"
 #include "session/events.h"
 #include "session/status_line.h"
 #include "support/door_fixture.h"
@@ -99,13 +99,13 @@ TEST_F(ScreenFilesTest, ScreenFileGoesOutWholeWhateverItsSize) {
 }
 
 TEST_F(ScreenFilesTest, ScreenFileIsMirroredAndLeavesTheTrackedCursorAlone) {
-    door.session.cursorRow = 7;
-    door.session.cursorColumn = 9;
+    door.session.screen.cursorRow = 7;
+    door.session.screen.cursorColumn = 9;
     dir.Write("title.ans", ESC + "[2J" + ESC + "[3;5fHello" + ESC + "[0m");
     ShowScreenFile(door, "title.ans", 0, 0);
     EXPECT_EQ(ConsoleRow(3).substr(4, 5), "Hello");
-    EXPECT_EQ(door.session.cursorRow, 7);
-    EXPECT_EQ(door.session.cursorColumn, 9);
+    EXPECT_EQ(door.session.screen.cursorRow, 7);
+    EXPECT_EQ(door.session.screen.cursorColumn, 9);
     EXPECT_EQ(Sent().substr(Sent().size() - 4), kReset) << "the final byte goes out too";
 }
 
@@ -123,7 +123,7 @@ TEST_F(ScreenFilesTest, ScreenFileNameIsTrimmedAndFoundRegardlessOfCase) {
 }
 
 TEST_F(ScreenFilesTest, ScreenFileKeepsOffTheSysopsStatusRows) {
-    door.session.userName = "Ann Lindqvist";
+    door.session.account.userName = "Ann Lindqvist";
     UpdateStatusLine(door);
     std::vector<Cell> statusCells;
     for (int row = 24; row <= 25; ++row) {
@@ -161,11 +161,11 @@ struct BreakOffCase {
 };
 
 TEST_F(ScreenFilesTest, CallerBreaksOffBeforeTheNextBlockWithQXOrBlank) {
-    const BreakOffCase cases[] = {{"q", "q", true},      {"Q", "Q", true},
-                                  {"x", "x", true},      {"X", "X", true},
-                                  {"blank", " ", true},  {"another letter", "a", false},
-                                  {"ENTER", "\r", false},
-                                  {"F2, a sequence that ends in Q", "\x1bOQ", false}};
+    const BreakOffCase cases[] = {
+        {"q", "q", true},       {"Q", "Q", true},
+        {"x", "x", true},       {"X", "X", true},
+        {"blank", " ", true},   {"another letter", "a", false},
+        {"ENTER", "\r", false}, {"F2, a sequence that ends in Q", "\x1bOQ", false}};
     const std::string content = Letters(600);
     dir.Write("title.ans", content);
     for (const BreakOffCase& c : cases) {
@@ -236,7 +236,7 @@ TEST_F(ScreenFilesTest, HangUpDuringALongScreenEndsTheSessionThere) {
 }
 
 TEST_F(ScreenFilesTest, LocalSessionShowsTheScreenWithoutTouchingTheLine) {
-    door.session.localMode = 1;
+    door.session.port.localMode = 1;
     line->Feed("q");
     dir.Write("title.ans", Letters(300));
     ShowScreenFile(door, "title.ans", 0, 0);
@@ -269,8 +269,8 @@ TEST_F(ScreenFilesTest, MissingFileIsReportedForTwoSecondsAndTheFlowGoesOn) {
         for (const char* name : {"nothere.ans", "   ", "screens"}) {
             SCOPED_TRACE(std::string(op.name) + " '" + name + "'");
             line->ClearSent();
-            door.session.cursorRow = 1;
-            door.session.cursorColumn = 1;
+            door.session.screen.cursorRow = 1;
+            door.session.screen.cursorColumn = 1;
             const int64_t before = clock.MonotonicMs();
             EXPECT_EQ(RunToEnd([&] { op.show(door, name); }), -1);
             EXPECT_EQ(Sent(), kNotFound) << "no ENTER prompt either";
@@ -283,15 +283,15 @@ TEST_F(ScreenFilesTest, MissingFileIsReportedForTwoSecondsAndTheFlowGoesOn) {
 // ---- Text files ----
 
 TEST_F(ScreenFilesTest, TextFileLinesEachEndWithNulAndTheLineEnd) {
-    door.session.cursorRow = 9;
+    door.session.screen.cursorRow = 9;
     dir.Write("help.asc", "one\r\ntwo\nthree");
     ShowTextFile(door, "help.asc", 0, 0);
     EXPECT_EQ(Sent(), kHome + std::string("one\0\r\ntwo\0\r\nthree\0\r\n", 20));
     EXPECT_EQ(ConsoleRow(1).substr(0, 4), "one ");
     EXPECT_EQ(ConsoleRow(2).substr(0, 4), "two ");
     EXPECT_EQ(ConsoleRow(3).substr(0, 6), "three ");
-    EXPECT_EQ(door.session.cursorRow, 4);
-    EXPECT_EQ(door.session.cursorColumn, 1);
+    EXPECT_EQ(door.session.screen.cursorRow, 4);
+    EXPECT_EQ(door.session.screen.cursorColumn, 1);
 }
 
 TEST_F(ScreenFilesTest, TextFileClearsTheScreenFirstWhenAskedAndEndsAtTheEndOfFileMark) {
@@ -302,7 +302,7 @@ TEST_F(ScreenFilesTest, TextFileClearsTheScreenFirstWhenAskedAndEndsAtTheEndOfFi
     ShowTextFile(door, "help.asc", 0, 1);
     EXPECT_EQ(Sent(), kClear + std::string("kept\0\r\n", 7));
     EXPECT_EQ(ConsoleRow(5), std::string(80, ' '));
-    EXPECT_EQ(door.session.cursorRow, 2);
+    EXPECT_EQ(door.session.screen.cursorRow, 2);
 }
 
 TEST_F(ScreenFilesTest, TextFileOfTwentyLinesGoesOutWithoutAPrompt) {
@@ -315,7 +315,7 @@ TEST_F(ScreenFilesTest, TextFileOfTwentyLinesGoesOutWithoutAPrompt) {
     dir.Write("help.asc", content);
     ShowTextFile(door, "help.asc", 0, 0);
     EXPECT_EQ(Sent(), expected);
-    EXPECT_EQ(door.session.cursorRow, 21);
+    EXPECT_EQ(door.session.screen.cursorRow, 21);
 }
 
 // `count` numbered lines, and what the caller receives of lines `from` to `to`.
@@ -355,7 +355,7 @@ TEST_F(ScreenFilesTest, LongTextFilePausesEveryTwentyOneLinesOnAClearedScreen) {
     EXPECT_EQ(sent.substr(sent.size() - lastPage.size()), lastPage);
     EXPECT_EQ(Count(sent, kOrExitPrompt), 2u);
     EXPECT_EQ(Count(sent, kClear), 2u);
-    EXPECT_EQ(door.session.cursorRow, 9);
+    EXPECT_EQ(door.session.screen.cursorRow, 9);
 }
 
 TEST_F(ScreenFilesTest, AnsweringEAtThePageStopsTheText) {
@@ -402,17 +402,17 @@ TEST_F(ScreenFilesTest, TextFileThatMovesTheCursorGoesOutInOnePiece) {
     for (const MovingCase& c : cases) {
         SCOPED_TRACE(c.name);
         line->ClearSent();
-        door.session.cursorRow = 1;
+        door.session.screen.cursorRow = 1;
         dir.Write("anim.asc", "first\r\nsecond" + c.mark + "\r\nthird\r\n");
         ShowTextFile(door, "anim.asc", 0, 0);
         const std::string NUL(1, '\0');
         if (c.moving) {
             EXPECT_EQ(Sent(), kHome + "firstsecond" + c.mark + "third" + NUL);
-            EXPECT_EQ(door.session.cursorRow, 3) << "one row a line";
+            EXPECT_EQ(door.session.screen.cursorRow, 3) << "one row a line";
         } else {
             EXPECT_EQ(Sent(), kHome + "first" + NUL + "\r\nsecond" + c.mark + NUL + "\r\nthird" +
                                   NUL + "\r\n");
-            EXPECT_EQ(door.session.cursorRow, 4);
+            EXPECT_EQ(door.session.screen.cursorRow, 4);
         }
     }
 }
@@ -424,7 +424,7 @@ TEST_F(ScreenFilesTest, MovingPictureIsMirroredOnTheConsole) {
 }
 
 TEST_F(ScreenFilesTest, LocalSessionShowsTheTextOnlyOnTheConsole) {
-    door.session.localMode = 1;
+    door.session.port.localMode = 1;
     dir.Write("help.asc", "local\r\n");
     ShowTextFile(door, "help.asc", 0, 0);
     EXPECT_EQ(Sent(), "");

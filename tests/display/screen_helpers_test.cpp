@@ -6,7 +6,7 @@
 
 #include "display/output_engine.h"
 #include "door/exit_door.h"
-#include "platform/font.h"
+#include "platform/console/font.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 
@@ -43,8 +43,8 @@ TEST_F(ScreenHelpersTest, ClearToEndOfLineOnTheLastRowLeavesTheRowsAboveInPlace)
 
 TEST_F(ScreenHelpersTest, ClearToEndOfLineOnBothScreens) {
     FillConsole('x');
-    door.session.cursorRow = 2;
-    door.session.cursorColumn = 3;
+    door.session.screen.cursorRow = 2;
+    door.session.screen.cursorColumn = 3;
     ClearToEndOfLine(door, 5, 10, 4);
     const std::string ESC = "\x1b";
     const std::string position = ESC + "[5;10f" + ESC + "[0;30;40m" + ESC + "[0m";
@@ -52,8 +52,8 @@ TEST_F(ScreenHelpersTest, ClearToEndOfLineOnBothScreens) {
     EXPECT_EQ(ConsoleRow(5), std::string(9, 'x') + std::string(71, ' '));
     EXPECT_EQ(console.Model().At(5, 50).attr, 0x4F);
     EXPECT_EQ(ConsoleRow(6), std::string(80, 'x'));
-    EXPECT_EQ(door.session.cursorRow, 5);
-    EXPECT_EQ(door.session.cursorColumn, 10);
+    EXPECT_EQ(door.session.screen.cursorRow, 5);
+    EXPECT_EQ(door.session.screen.cursorColumn, 10);
     EXPECT_EQ(console.Model().CursorRow(), 5);
     EXPECT_EQ(console.Model().CursorColumn(), 10);
 }
@@ -68,13 +68,13 @@ TEST_F(ScreenHelpersTest, ClearingTheLastDoorRowLeavesTheRowsAboveInPlace) {
 }
 
 TEST_F(ScreenHelpersTest, ClearToEndOfLineInALocalSessionReturnsToTheTrackedPosition) {
-    door.session.localMode = 1;
-    door.session.cursorRow = 2;
-    door.session.cursorColumn = 3;
+    door.session.port.localMode = 1;
+    door.session.screen.cursorRow = 2;
+    door.session.screen.cursorColumn = 3;
     ClearToEndOfLine(door, 5, 10, 0);
     EXPECT_EQ(Sent(), "");
-    EXPECT_EQ(door.session.cursorRow, 2);
-    EXPECT_EQ(door.session.cursorColumn, 3);
+    EXPECT_EQ(door.session.screen.cursorRow, 2);
+    EXPECT_EQ(door.session.screen.cursorColumn, 3);
     EXPECT_EQ(console.Model().CursorRow(), 2);
     EXPECT_EQ(console.Model().CursorColumn(), 3);
 }

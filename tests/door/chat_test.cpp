@@ -9,7 +9,7 @@
 #include "display/output_engine.h"
 #include "door/continue_prompts.h"
 #include "door/input.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "session/status_line.h"
 #include "session/time_accounting.h"
 #include "support/caller_screen.h"
@@ -28,12 +28,20 @@ class ChatTest : public test::DoorTest {
     void SetUp() override { UseRemoteAnsiCaller(); }
     ConsoleModel Caller() const { return CallerScreen(Sent()); }
     /// An answer of up to 10 digits at row 8, as the game prompts ask.
-    void AskForAnswer() { GetInput(door, 10, 0, 14, 0, 0, "Your pick? ", 11, 0, 8, 1, 1); }
+    void AskForAnswer() {
+        GetInput(door, {.maxLength = 10,
+                        .echoFg = 14,
+                        .prompt = "Your pick? ",
+                        .promptFg = 11,
+                        .row = 8,
+                        .col = 1,
+                        .echo = true});
+    }
 };
 
 TEST_F(ChatTest, ChatInterruptsAnAnswerAndGivesTheScreenAndTheEntryBack) {
-    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
-    ShowText(door, "NEW", 12, 0, 1, 0, 6, 10, 0, 0, 0, 0);
+    ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
+    ShowText(door, "NEW", {.fg = 12, .blink = true, .row = 6, .col = 10});
     line->Feed("12");  // the caller is half-way through the answer
 
     ConsoleModel before, inChat, atPrompt, after;
@@ -46,12 +54,12 @@ TEST_F(ChatTest, ChatInterruptsAnAnswerAndGivesTheScreenAndTheEntryBack) {
     clock.ScheduleAt(3000, [&] { keyboard.Type("hi there\r"); });
     clock.ScheduleAt(4000, [&] {
         inChat = Caller();
-        activeInChat = door.session.chatActive;
+        activeInChat = door.session.screen.chatActive;
         keyboard.Type(kEsc);
     });
     clock.ScheduleAt(5000, [&] {
         atPrompt = Caller();
-        activeAtPrompt = door.session.chatActive;
+        activeAtPrompt = door.session.screen.chatActive;
         line->Feed("\r");
     });
     clock.ScheduleAt(6000, [&] {
@@ -76,8 +84,8 @@ TEST_F(ChatTest, ChatInterruptsAnAnswerAndGivesTheScreenAndTheEntryBack) {
     EXPECT_EQ(after.CursorColumn(), before.CursorColumn());
     EXPECT_EQ(before.CursorColumn(), 14) << "after \"Your pick? 12\"";
 
-    EXPECT_EQ(door.session.lastKeys, "1234") << "both halves of the answer";
-    EXPECT_EQ(door.session.displayOn, -1);
+    EXPECT_EQ(door.session.input.lastKeys, "1234") << "both halves of the answer";
+    EXPECT_EQ(door.session.screen.displayOn, -1);
 }
 
 TEST_F(ChatTest, MinutesInChatAreGivenBack) {
@@ -96,10 +104,10 @@ TEST_F(ChatTest, MinutesInChatAreGivenBack) {
         // Set back an hour a minute into the chat: the chat still lasted seven minutes.
         {{2026, 12, 22, 12, 0, 0}, 420, WallTime{2026, 12, 22, 11, 1, 0}, 7, "11:07"},
     };
-    door.session.minutesAtEntry = 600;
+    door.session.account.minutesAtEntry = 600;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.endedAt);
-        door.session.sysopTimeAdjust = 0;
+        door.session.writeBack.sysopTimeAdjust = 0;
         clock.SetWallClock(c.start);
         const int64_t t0 = clock.MonotonicMs();
         // The door has just started: its minutes count from this wall-clock second.
@@ -117,10 +125,11 @@ TEST_F(ChatTest, MinutesInChatAreGivenBack) {
         clock.ScheduleAt(t0 + c.chatSeconds * 1000 + 500, [&] { line->Feed("\r"); });
         EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1);
 
-        EXPECT_EQ(door.session.sysopTimeAdjust, -c.givenBack);
+        EXPECT_EQ(door.session.writeBack.sysopTimeAdjust, -c.givenBack);
         AccountTime(door);
-        EXPECT_EQ(door.session.minutesLeft,
-                  door.session.minutesAtEntry - door.session.minutesInDoor + c.givenBack)
+        EXPECT_EQ(
+            door.session.writeBack.minutesLeft,
+            door.session.account.minutesAtEntry - door.session.time.minutesInDoor + c.givenBack)
             << "the caller has the chat's minutes more than without chat";
         EXPECT_NE(Sent().find(std::string("Sysop CHAT ended at ") + c.endedAt, sentBefore),
                   std::string::npos);
@@ -131,24 +140,24 @@ TEST_F(ChatTest, F10DuringChatDoesNothing) {
     i16 active = 0;
     clock.ScheduleAt(1000, [&] { keyboard.TypeExtended(scan::F10); });
     clock.ScheduleAt(2000, [&] {
-        active = door.session.chatActive;
+        active = door.session.screen.chatActive;
         keyboard.Type(kEsc);
     });
     clock.ScheduleAt(3000, [&] { line->Feed("\r"); });
-    door.session.lastKeys = "5";
+    door.session.input.lastKeys = "5";
     EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1) << "one ESC and one ENTER end the chat";
     EXPECT_EQ(active, 1);
-    EXPECT_EQ(door.session.chatActive, 0);
+    EXPECT_EQ(door.session.screen.chatActive, 0);
     EXPECT_EQ(CountInSent("Sysop CHAT active at"), 1u);
     EXPECT_EQ(CountInSent("Sysop CHAT ended at"), 1u);
-    EXPECT_EQ(door.session.lastKeys, "5");
+    EXPECT_EQ(door.session.input.lastKeys, "5");
 }
 
 TEST_F(ChatTest, ChatShowsLocallyWithTheDisplayOffAndLeavesItOff) {
-    door.session.displayOn = 0;
+    door.session.screen.displayOn = 0;
     FollowDisplaySwitch(door);
     // The game screen went out while the SysOp's display was off.
-    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
     const ConsoleModel before = Caller();
     std::string localHeader;
     bool shownInChat = false;
@@ -161,7 +170,7 @@ TEST_F(ChatTest, ChatShowsLocallyWithTheDisplayOffAndLeavesItOff) {
     EXPECT_EQ(RunToEnd([&] { RunChat(door); }), -1);
     EXPECT_EQ(localHeader.substr(0, 20), "Sysop CHAT active at");
     EXPECT_TRUE(shownInChat) << "the chat is always on the SysOp's screen";
-    EXPECT_EQ(door.session.displayOn, 0);
+    EXPECT_EQ(door.session.screen.displayOn, 0);
     EXPECT_FALSE(console.Shown()) << "and the display is off again after it";
     EXPECT_EQ(DoorRows(Caller()), DoorRows(before)) << "the caller's screen is replayed whole";
     EXPECT_EQ(DoorRows(console.Model()), DoorRows(before)) << "and mirrored";
@@ -174,20 +183,30 @@ TEST_F(ChatTest, MinutesInChatDoNotCountAgainstTheInterruptedPromptsTimeOut) {
     clock.ScheduleAt(300'000, [&] { keyboard.Type(kEsc); });
     clock.ScheduleAt(311'000, [&] { line->Feed("\r"); });
     clock.ScheduleAt(400'000, [&] { line->Feed("7\r"); });  // 90 s after the chat
-    EXPECT_EQ(RunToEnd([&] { GetInput(door, 10, 120, 14, 0, 0, "", 11, 0, 8, 1, 1); }), -1);
-    EXPECT_EQ(door.session.lastKeys, "7");
+    EXPECT_EQ(RunToEnd([&] {
+                  GetInput(door, {.maxLength = 10,
+                                  .timeoutSeconds = 120,
+                                  .echoFg = 14,
+                                  .promptFg = 11,
+                                  .row = 8,
+                                  .col = 1,
+                                  .echo = true});
+              }),
+              -1);
+    EXPECT_EQ(door.session.input.lastKeys, "7");
 }
 
 TEST_F(ChatTest, CallEndingInsideTheChatIsNotChargedForIt) {
     // The caller has four minutes and chats for ten, typing now and then; then the line drops.
-    door.session.minutesAtEntry = door.session.minutesLeft = 4;
+    door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 4;
     for (int s = 30; s < 600; s += 30) clock.ScheduleAt(s * 1000, [&] { line->Feed("a"); });
     clock.ScheduleAt(600'000, [&] { line->SetCarrier(false); });
     EXPECT_EQ(RunToEnd([&] { RunChat(door); }), 0);
     EXPECT_EQ(CountInSent("Sorry, but your time has expired!"), 0u)
         << "the chat's minutes are the caller's";
     EXPECT_GE(clock.MonotonicMs(), 600'000);
-    EXPECT_EQ(door.session.minutesLeft, 4) << "written back with every chat minute given back";
+    EXPECT_EQ(door.session.writeBack.minutesLeft, 4)
+        << "written back with every chat minute given back";
 }
 
 TEST_F(ChatTest, ContinuePromptInterruptedByChatStillEndsWithoutALineEnd) {
@@ -213,7 +232,7 @@ TEST_F(ChatTest, ContinuePromptInterruptedByChatStillEndsWithoutALineEnd) {
 TEST_F(ChatTest, ChatMinutesAndDoorMinutesStepTogether) {
     // The door started a tenth of a second past the minute, the chat nearly a second past the
     // half minute: at no moment of the chat do the caller's two minutes look like one.
-    door.session.minutesAtEntry = door.session.minutesLeft = 2;
+    door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 2;
     door.startMs = 100;
     clock.Advance(100);
     clock.ScheduleAt(30'900, [&] { keyboard.TypeExtended(scan::F10); });
@@ -227,14 +246,15 @@ TEST_F(ChatTest, ChatMinutesAndDoorMinutesStepTogether) {
         for (int64_t at = minute * 60'000 - 1000; at < minute * 60'000 + 2000; at += 50) {
             clock.ScheduleAt(at, [&] {
                 AccountTime(door);
-                fewest = std::min(fewest, door.session.minutesLeft);
+                fewest = std::min(fewest, door.session.writeBack.minutesLeft);
             });
         }
     }
     EXPECT_EQ(RunToEnd([&] { PressEnter(door); }), -1);
     EXPECT_EQ(fewest, 2);
     EXPECT_EQ(CountInSent("Sorry, but your time has expired!"), 0u);
-    EXPECT_EQ(door.session.sysopTimeAdjust, -3) << "the chat's minute boundaries at 1, 2 and 3";
+    EXPECT_EQ(door.session.writeBack.sysopTimeAdjust, -3)
+        << "the chat's minute boundaries at 1, 2 and 3";
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "door/continue_prompts.h"
 #include "door/input.h"
 #include "main/session_handlers.h"
-#include "platform/keyboard.h"
-#include "platform/sysop_terminal.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/sysop_terminal.h"
 #include "support/caller_screen.h"
 #include "support/door_fixture.h"
 #include "support/scoped_env.h"
@@ -30,7 +30,7 @@ class DosShellTest : public test::DoorTest {
 };
 
 TEST_F(DosShellTest, CallerIsToldAndGetsTheScreenAndTheAnswerBack) {
-    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
     line->Feed("ab");
     ConsoleModel before, atPrompt, after;
     clock.ScheduleAt(1000, [&] {
@@ -45,7 +45,16 @@ TEST_F(DosShellTest, CallerIsToldAndGetsTheScreenAndTheAnswerBack) {
         after = Caller();
         line->Feed("c\r");
     });
-    EXPECT_EQ(RunToEnd([&] { GetInput(door, 10, 0, 14, 0, 0, "Word? ", 11, 0, 8, 1, 1); }), -1);
+    EXPECT_EQ(RunToEnd([&] {
+                  GetInput(door, {.maxLength = 10,
+                                  .echoFg = 14,
+                                  .prompt = "Word? ",
+                                  .promptFg = 11,
+                                  .row = 8,
+                                  .col = 1,
+                                  .echo = true});
+              }),
+              -1);
 
     EXPECT_NE(Sent().find("\x1b[1;31;40mSysop has exited to DOS ..."), std::string::npos);
     EXPECT_EQ(atPrompt.RowText(3).find("I'm back. Thanks for waiting!"), 24u) << "centred";
@@ -54,7 +63,7 @@ TEST_F(DosShellTest, CallerIsToldAndGetsTheScreenAndTheAnswerBack) {
     EXPECT_EQ(DoorRows(after), DoorRows(before));
     EXPECT_EQ(after.CursorRow(), 8);
     EXPECT_EQ(after.CursorColumn(), 9) << "after \"Word? ab\"";
-    EXPECT_EQ(door.session.lastKeys, "abc");
+    EXPECT_EQ(door.session.input.lastKeys, "abc");
     EXPECT_EQ(console.Model().WindowBottom(), 23) << "rows 24 and 25 are the status line's again";
 }
 
@@ -72,8 +81,8 @@ TEST_F(DosShellTest, ContinuePromptInterruptedByTheShellStillEndsWithoutALineEnd
 }
 
 TEST_F(DosShellTest, WithTheDisplayOffTheCallersScreenStillComesBack) {
-    door.session.displayOn = 0;
-    ShowText(door, "Pick three digits", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    door.session.screen.displayOn = 0;
+    ShowText(door, "Pick three digits", {.fg = 14, .bg = 1, .row = 5, .col = 10});
     const ConsoleModel before = Caller();
     line->Feed("\r");
     RunDosShell(door);
@@ -81,7 +90,7 @@ TEST_F(DosShellTest, WithTheDisplayOffTheCallersScreenStillComesBack) {
     EXPECT_EQ(DoorRows(console.Model()), DoorRows(before)) << "the model mirrors the replay";
     EXPECT_EQ(console.Model().WindowBottom(), 23);
     EXPECT_EQ(ConsoleRow(24), std::string(80, ' ')) << "no status rows drawn";
-    EXPECT_EQ(door.session.displayOn, 0);
+    EXPECT_EQ(door.session.screen.displayOn, 0);
     EXPECT_FALSE(console.Shown());
     EXPECT_NE(Sent().find("I'm back. Thanks for waiting!"), std::string::npos)
         << "the caller is told as ever";
@@ -107,10 +116,10 @@ TEST_F(DosShellTest, ShellRunsOnTheSysopTerminal) {
         Door shellDoor(Platform{clock, port, drawn, keyboard, random});
         InstallSessionHandlers(shellDoor);
         shellDoor.session = door.session;
-        shellDoor.session.lastKeys = "42";
+        shellDoor.session.input.lastKeys = "42";
         line->Feed("\r");
         RunDosShell(shellDoor);
-        EXPECT_EQ(shellDoor.session.lastKeys, "42");
+        EXPECT_EQ(shellDoor.session.input.lastKeys, "42");
     }
     close(master);
     close(slave);

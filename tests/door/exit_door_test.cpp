@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/exit_status.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -18,13 +18,13 @@ class ExitDoorTest : public test::DoorTest {
   protected:
     void SetUp() override {
         UseRemoteAnsiCaller();
-        door.session.doorName = "Zorvane ";
-        door.session.bbsName = "  The Hub  ";
-        door.session.firstName = "Ann";
+        door.session.bbs.doorName = "Zorvane ";
+        door.session.bbs.bbsName = "  The Hub  ";
+        door.session.account.firstName = "Ann";
         // The door started at minute 0 of its clock; the caller logged on 12 minutes before.
-        door.session.logonMinute = 1440 - 12;
-        door.session.dropFileKind = dropkind::kDoorSys;
-        door.session.dropFilePath = dropDir.PathOf("DROPFILE");  // the writers create it
+        door.session.account.logonMinute = 1440 - 12;
+        door.session.bbs.dropFileKind = dropkind::kDoorSys;
+        door.session.bbs.dropFilePath = dropDir.PathOf("DROPFILE");  // the writers create it
     }
     int Exit(std::string_view mode) {
         return RunToEnd([&] { ExitDoor(door, mode); });
@@ -53,10 +53,10 @@ TEST_F(ExitDoorTest, ModesAndTheirExitCodesByKind) {
         test::DoorTest::SetUp();
         SetUp();
         door.exitCode.reset();
-        door.session.logoffOnExit = 0;
+        door.session.writeBack.logoffOnExit = 0;
         line->ClearSent();
-        door.session.dropFileKind = c.kind;
-        door.session.dropFilePath = dir.PathOf("DROPFILE");
+        door.session.bbs.dropFileKind = c.kind;
+        door.session.bbs.dropFilePath = dir.PathOf("DROPFILE");
         EXPECT_EQ(Exit(c.mode), c.code) << c.mode << " kind " << c.kind;
         EXPECT_EQ(Caller("Thank you for using "), c.goodbye) << c.mode << " kind " << c.kind;
         EXPECT_EQ(Caller("Thanks for calling, Ann!"), c.logoff) << c.mode << " kind " << c.kind;
@@ -76,8 +76,8 @@ TEST_F(ExitDoorTest, AnsiGoodbyeIsCentredWithTheNamesInTheirColours) {
 }
 
 TEST_F(ExitDoorTest, PlainGoodbyeIsIndentedFromALengthCappedAt78) {
-    door.session.ansiActive = 0;
-    door.session.doorName = std::string(70, 'Z');
+    door.session.screen.ansiActive = 0;
+    door.session.bbs.doorName = std::string(70, 'Z');
     Exit("Y");
     EXPECT_TRUE(Caller("\r\n Thank you for using " + std::string(70, 'Z') + "\r\n"))
         << "20 + 70 is capped at 78: an indent of one blank";
@@ -97,10 +97,10 @@ TEST_F(ExitDoorTest, LogOffShowsMinutesAndThanksThenHangsUpTheModem) {
 }
 
 TEST_F(ExitDoorTest, LogOffOfAUserInfoSessionMarksLine16AndNegativeMinutesKeepTheirSign) {
-    door.session.dropFileKind = dropkind::kUserInfo;
-    door.session.logonMinute = 1443;  // a logon minute past the day's end: -1443 + 1440
+    door.session.bbs.dropFileKind = dropkind::kUserInfo;
+    door.session.account.logonMinute = 1443;  // a logon minute past the day's end: -1443 + 1440
     EXPECT_EQ(Exit("G"), 1);
-    EXPECT_EQ(door.session.userInfoLine16, "Y");
+    EXPECT_EQ(door.session.lines.userInfo.line16, "Y");
     EXPECT_EQ(test::LineOf(dropDir.Read("DROPFILE"), 16), "Y") << "set before the write";
     EXPECT_TRUE(Caller("Minutes Used:-3"));
 }
@@ -112,7 +112,7 @@ TEST_F(ExitDoorTest, WithoutLogOffTheCallerStaysConnected) {
 }
 
 TEST_F(ExitDoorTest, KindWithoutAWriterShowsTheWriteErrorAndExitsAsADropFileFailure) {
-    door.session.dropFileKind = 99;
+    door.session.bbs.dropFileKind = 99;
     EXPECT_EQ(Exit("N"), exitstatus::kDropFile);
     EXPECT_EQ(ConsoleRow(20).substr(19, 27), "Error writing System File!!");
     EXPECT_NE(ConsoleRow(8).find('#'), std::string::npos) << "the ERROR! banner";
@@ -121,8 +121,8 @@ TEST_F(ExitDoorTest, KindWithoutAWriterShowsTheWriteErrorAndExitsAsADropFileFail
 
 TEST_F(ExitDoorTest, CommandLineLocalRunOnlySaysReturningToDos) {
     door.commandLine = "local";
-    door.session.localMode = 1;
-    door.session.dropFileKind = 99;  // would show the write error if a drop file were written
+    door.session.port.localMode = 1;
+    door.session.bbs.dropFileKind = 99;  // would show the write error if a drop file were written
     EXPECT_EQ(Exit("Y"), 0);
     EXPECT_EQ(ConsoleRow(1), std::string(80, ' '));
     EXPECT_EQ(ConsoleRow(2).substr(0, 20), "Returning you to DOS");
@@ -131,7 +131,7 @@ TEST_F(ExitDoorTest, CommandLineLocalRunOnlySaysReturningToDos) {
 
 TEST_F(ExitDoorTest, LocalAfterTheConfigurationPathStillWritesTheDropFileBack) {
     door.commandLine = "door.cfg LOCAL";  // start-up reads the drop file: not a local run
-    door.session.dropFileKind = 99;
+    door.session.bbs.dropFileKind = 99;
     EXPECT_EQ(Exit("N"), exitstatus::kDropFile);
     EXPECT_EQ(ConsoleRow(20).substr(19, 27), "Error writing System File!!")
         << "the write-back was attempted";

@@ -16,9 +16,9 @@ class HelpLegendTest : public test::StatusRowsTest {};
 
 TEST_F(HelpLegendTest, DoorSysLegendCellForCell) {
     UseDoorSysCaller();
-    door.session.pageBell = -1;
+    door.session.writeBack.pageBell = -1;
     ToggleSysopHelp(door);
-    EXPECT_EQ(door.session.helpLineShown, 1);
+    EXPECT_EQ(door.session.screen.helpLineShown, 1);
     // clang-format off
     EXPECT_EQ(Text(24),    "7  \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     \x1b = Subtract Level  ");
     EXPECT_EQ(Colours(24), "NNwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
@@ -35,7 +35,7 @@ TEST_F(HelpLegendTest, DoorSysLegendCellForCell) {
 
 TEST_F(HelpLegendTest, PcboardLegendNamesTheSysopNextKeys) {
     UsePcboardCaller();
-    door.session.callerAlarm = -1;
+    door.session.writeBack.callerAlarm = -1;
     ToggleSysopHelp(door);
     // clang-format off
     EXPECT_EQ(Text(24),    "12ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   \x1b = Level- ");
@@ -51,7 +51,7 @@ TEST_F(HelpLegendTest, SecondPressBringsTheStatusRowsBack) {
     ToggleSysopHelp(door);
     EXPECT_NE(Text(25), status25);
     ToggleSysopHelp(door);
-    EXPECT_EQ(door.session.helpLineShown, 0);
+    EXPECT_EQ(door.session.screen.helpLineShown, 0);
     EXPECT_EQ(Text(24), status24);
     EXPECT_EQ(Text(25), status25);
     ToggleSysopHelp(door);
@@ -61,18 +61,19 @@ TEST_F(HelpLegendTest, SecondPressBringsTheStatusRowsBack) {
 TEST_F(HelpLegendTest, DisplayOffFlipsOnlyTheFlag) {
     UseDoorSysCaller();
     DoorSession& s = door.session;
-    s.displayOn = 0;
+    s.screen.displayOn = 0;
     ToggleSysopHelp(door);
-    EXPECT_EQ(s.helpLineShown, 1);
+    EXPECT_EQ(s.screen.helpLineShown, 1);
     ToggleSysopHelp(door);
-    EXPECT_EQ(s.helpLineShown, 0);
+    EXPECT_EQ(s.screen.helpLineShown, 0);
     ToggleSysopHelp(door);
-    EXPECT_EQ(s.helpLineShown, 1);
+    EXPECT_EQ(s.screen.helpLineShown, 1);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(Text(row), std::string(80, ' ')) << row;
         EXPECT_EQ(Colours(row), std::string(80, '.')) << row;
     }
-    EXPECT_EQ(s.minutesLeft, 60) << "not even the minutes are recounted (that would give 45)";
+    EXPECT_EQ(s.writeBack.minutesLeft, 60)
+        << "not even the minutes are recounted (that would give 45)";
 }
 
 }  // namespace

@@ -15,9 +15,14 @@ class InputTest : public test::DoorTest {
   protected:
     void SetUp() override { UseRemoteAnsiCaller(); }
     /// A one-key menu answer: maxLength 1, returnAtMax 1, echo on.
-    void MenuKey() { GetInput(door, 1, 0, 15, 0, 1, "", 15, 0, 0, 0, 1); }
+    void MenuKey() {
+        GetInput(door,
+                 {.maxLength = 1, .echoFg = 15, .returnAtMax = true, .promptFg = 15, .echo = true});
+    }
     /// An entry of up to `maxLength` characters (0: no limit) that waits for ENTER.
-    void Entry(i16 maxLength) { GetInput(door, maxLength, 0, 15, 0, 0, "", 15, 0, 0, 0, 1); }
+    void Entry(i16 maxLength) {
+        GetInput(door, {.maxLength = maxLength, .echoFg = 15, .promptFg = 15, .echo = true});
+    }
     size_t Bells() const { return std::count(Sent().begin(), Sent().end(), '\a'); }
 };
 
@@ -46,7 +51,8 @@ TEST_F(InputTest, WhatEndsACallAndWhatIsEntered) {
         } else {
             Entry(0);
         }
-        EXPECT_EQ(door.session.lastKeys, c.answer) << testing::PrintToString(std::string(c.caller));
+        EXPECT_EQ(door.session.input.lastKeys, c.answer)
+            << testing::PrintToString(std::string(c.caller));
         port.PurgeInput();
     }
 }
@@ -54,7 +60,7 @@ TEST_F(InputTest, WhatEndsACallAndWhatIsEntered) {
 TEST_F(InputTest, FullFieldRefusesWithABellAndEnterStillReturns) {
     line->Feed("abcd\r");
     Entry(3);
-    EXPECT_EQ(door.session.lastKeys, "abc");
+    EXPECT_EQ(door.session.input.lastKeys, "abc");
     EXPECT_EQ(Bells(), 1u);
     EXPECT_EQ(Sent().substr(Sent().size() - 2), "\r\n") << "a normal end sends a line end";
 }
@@ -75,7 +81,7 @@ TEST_F(InputTest, KeysFromBothSidesAtOnceAreAllTaken) {
         line->Feed(c.caller);
         keyboard.Type(c.sysop);
         Entry(0);
-        EXPECT_EQ(door.session.lastKeys, c.answer);
+        EXPECT_EQ(door.session.input.lastKeys, c.answer);
     }
 }
 
@@ -83,37 +89,42 @@ TEST_F(InputTest, BackspaceOnBothScreens) {
     line->Feed("ab");
     clock.ScheduleAt(500, [&] { line->Feed("\b"); });
     clock.ScheduleAt(1000, [&] { line->Feed("\r"); });
-    door.session.cursorRow = 5;
-    door.session.cursorColumn = 10;
+    door.session.screen.cursorRow = 5;
+    door.session.screen.cursorColumn = 10;
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, "a");
+    EXPECT_EQ(door.session.input.lastKeys, "a");
     EXPECT_NE(Sent().find("b\x1b[0m\b \b"), std::string::npos) << "the caller is sent BS blank BS";
     EXPECT_EQ(ConsoleRow(5).substr(9, 2), "a ");
 }
 
 TEST_F(InputTest, TrackedCursorFollowsABackspaceWhileTheSysopDisplayIsOff) {
-    door.session.displayOn = 0;
+    door.session.screen.displayOn = 0;
     line->Feed("ab\bc\r");
-    door.session.cursorRow = 3;
-    door.session.cursorColumn = 1;
+    door.session.screen.cursorRow = 3;
+    door.session.screen.cursorColumn = 1;
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, "ac");
+    EXPECT_EQ(door.session.input.lastKeys, "ac");
     EXPECT_NE(Sent().find("\x1b[3;2f"), std::string::npos) << "c is echoed where b stood";
     EXPECT_EQ(Sent().find("\x1b[3;3f"), std::string::npos);
 }
 
 TEST_F(InputTest, FossilCallerCannotTypeAStarButTheSysopCan) {
-    door.session.useFossil = 1;
+    door.session.port.useFossil = 1;
     line->Feed("a*b");
     keyboard.Type("");
     clock.ScheduleAt(500, [&] { keyboard.Type("*\r"); });
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, "ab*");
+    EXPECT_EQ(door.session.input.lastKeys, "ab*");
 }
 
 TEST_F(InputTest, TimeOutAnswersMinusOneWithoutALineEnd) {
-    GetInput(door, 1, 120, 15, 0, 1, "", 15, 0, 0, 0, 1);
-    EXPECT_EQ(door.session.lastKeys, "-1");
+    GetInput(door, {.maxLength = 1,
+                    .timeoutSeconds = 120,
+                    .echoFg = 15,
+                    .returnAtMax = true,
+                    .promptFg = 15,
+                    .echo = true});
+    EXPECT_EQ(door.session.input.lastKeys, "-1");
     EXPECT_GE(clock.MonotonicMs(), 121000);
     EXPECT_LT(clock.MonotonicMs(), 122000);
     EXPECT_EQ(clock.SleptMs(), clock.MonotonicMs()) << "the wait slept in the OS all along";
@@ -122,17 +133,22 @@ TEST_F(InputTest, TimeOutAnswersMinusOneWithoutALineEnd) {
 
 TEST_F(InputTest, TimeOutIsMeasuredOnTheClockThatNeverJumps) {
     clock.ScheduleAt(5000, [&] { clock.SetWallClock({2026, 12, 22, 11, 0, 5}); });
-    GetInput(door, 1, 10, 15, 0, 1, "", 15, 0, 0, 0, 1);
-    EXPECT_EQ(door.session.lastKeys, "-1");
+    GetInput(door, {.maxLength = 1,
+                    .timeoutSeconds = 10,
+                    .echoFg = 15,
+                    .returnAtMax = true,
+                    .promptFg = 15,
+                    .echo = true});
+    EXPECT_EQ(door.session.input.lastKeys, "-1");
     EXPECT_LT(clock.MonotonicMs(), 12000) << "the clock set back an hour did not stretch it";
 }
 
 TEST_F(InputTest, NoNewLineAfterInputIsConsumedOnce) {
-    door.session.noNewLineAfterInput = 1;
+    door.session.input.noNewLineAfterInput = 1;
     line->Feed("\r");
     Entry(0);
     EXPECT_EQ(Sent().find("\r\n"), std::string::npos);
-    EXPECT_EQ(door.session.noNewLineAfterInput, 0);
+    EXPECT_EQ(door.session.input.noNewLineAfterInput, 0);
     line->Feed("\r");
     Entry(0);
     EXPECT_EQ(Sent().substr(Sent().size() - 2), "\r\n");
@@ -140,7 +156,14 @@ TEST_F(InputTest, NoNewLineAfterInputIsConsumedOnce) {
 
 TEST_F(InputTest, PromptIsShownWithItsColourCodes) {
     line->Feed("\r");
-    GetInput(door, 1, 0, 15, 0, 1, "Pick ^1^", 11, 0, 4, 2, 1);
+    GetInput(door, {.maxLength = 1,
+                    .echoFg = 15,
+                    .returnAtMax = true,
+                    .prompt = "Pick ^1^",
+                    .promptFg = 11,
+                    .row = 4,
+                    .col = 2,
+                    .echo = true});
     EXPECT_EQ(ConsoleRow(4).substr(0, 8), " Pick 1 ");
     EXPECT_NE(Sent().find("\x1b[4;2f"), std::string::npos);
     EXPECT_EQ(Sent().find("^"), std::string::npos);
@@ -150,41 +173,41 @@ TEST_F(InputTest, EchoOffShowsNothingAndLocalKeysStillCountAsActivity) {
     keyboard.Type("p");
     clock.ScheduleAt(2000, [&] { keyboard.Type("w"); });
     clock.ScheduleAt(3000, [&] { line->Feed("\r"); });
-    GetInput(door, 0, 0, 15, 0, 0, "", 15, 0, 0, 0, 0);
-    EXPECT_EQ(door.session.lastKeys, "pw");
+    GetInput(door, {.echoFg = 15, .promptFg = 15});
+    EXPECT_EQ(door.session.input.lastKeys, "pw");
     EXPECT_EQ(Sent().find('p'), std::string::npos);
     EXPECT_EQ(Sent().find('w'), std::string::npos);
     EXPECT_EQ(door.lastKeyMs, 2000) << "the SysOp's w was the last keystroke; ENTER is not one";
 }
 
 TEST_F(InputTest, LongLineWrapsItsLastWordToTheNextLine) {
-    door.session.cursorRow = 10;
-    door.session.cursorColumn = 1;
+    door.session.screen.cursorRow = 10;
+    door.session.screen.cursorColumn = 1;
     const std::string head = std::string(70, 'x') + " ";
     line->Feed(head + "helloworld\r");
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, head + "helloworld");
+    EXPECT_EQ(door.session.input.lastKeys, head + "helloworld");
     EXPECT_EQ(ConsoleRow(10), head + std::string(9, ' '));
     EXPECT_EQ(ConsoleRow(11).substr(0, 11), "helloworld ");
 }
 
 TEST_F(InputTest, BackspaceThroughAWrapReturnsToTheEndOfThePreviousLine) {
-    door.session.cursorRow = 10;
-    door.session.cursorColumn = 1;
+    door.session.screen.cursorRow = 10;
+    door.session.screen.cursorColumn = 1;
     const std::string head = std::string(70, 'x') + " ";
     line->Feed(head + "helloworld" + std::string(10, '\b') + "!\r");
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, head + "!");
+    EXPECT_EQ(door.session.input.lastKeys, head + "!");
     EXPECT_EQ(ConsoleRow(10), head + "!" + std::string(8, ' '));
     EXPECT_EQ(ConsoleRow(11).substr(0, 10), std::string(10, ' '));
 }
 
 TEST_F(InputTest, ChatEscapeFromTheKeyboardEndsTheCallAtOnce) {
-    door.session.chatActive = 1;
+    door.session.screen.chatActive = 1;
     line->Feed("half");
     clock.ScheduleAt(500, [&] { keyboard.Type("\x1b"); });
     Entry(0);
-    EXPECT_EQ(door.session.lastKeys, "\x1b");
+    EXPECT_EQ(door.session.input.lastKeys, "\x1b");
     EXPECT_EQ(Sent().find("\r\n"), std::string::npos) << "no line end after ESC";
 }
 
@@ -238,23 +261,28 @@ class IdleInputTest : public test::DoorTest, public testing::WithParamInterface<
 TEST_P(IdleInputTest, WakesOnlyForTheBeatsAndTheRefreshWindows) {
     const IdleCase& c = GetParam();
     UseRemoteAnsiCaller();
-    door.session.inactivityLimit = 900;  // so the keyboard time-out does not end the session
+    door.session.input.inactivityLimit = 900;  // so the keyboard time-out does not end the session
     if (c.remote) {
-        door.session.useFossil = 1;
-        door.session.comPort = 1;
-        door.session.connectSpeed = "38400";
+        door.session.port.useFossil = 1;
+        door.session.port.comPort = 1;
+        door.session.port.connectSpeed = "38400";
         port.EnableCarrierEvent(true);
     } else {
-        door.session.localMode = 1;
-        door.session.connectSpeed = "LOCAL";
+        door.session.port.localMode = 1;
+        door.session.port.connectSpeed = "LOCAL";
     }
     const int opens = line->Opens();
-    GetInput(door, 1, 600, 15, 0, 1, "", 15, 0, 0, 0, 1);
-    EXPECT_EQ(door.session.lastKeys, "-1");
+    GetInput(door, {.maxLength = 1,
+                    .timeoutSeconds = 600,
+                    .echoFg = 15,
+                    .returnAtMax = true,
+                    .promptFg = 15,
+                    .echo = true});
+    EXPECT_EQ(door.session.input.lastKeys, "-1");
     EXPECT_EQ(clock.MonotonicMs(), 601'000);
     EXPECT_EQ(clock.Waits(), c.wakeUps);
     EXPECT_EQ(line->Opens() - opens, c.reopenings);
-    EXPECT_EQ(door.session.minutesInDoor, 10) << "the beat at 12:10:00 accounted the minutes";
+    EXPECT_EQ(door.session.time.minutesInDoor, 10) << "the beat at 12:10:00 accounted the minutes";
     EXPECT_EQ(ConsoleRow(25).substr(74, 5), "12:10") << "and showed the minute";
 }
 

@@ -1,5 +1,5 @@
 // The numeric value of a text: the leading decimal number, rounded, 0 when there is none.
-#include "door/numeric_value.h"
+#include "session/numeric_value.h"
 
 #include <gtest/gtest.h>
 

@@ -70,17 +70,17 @@ TEST_F(ScreenCopyTest, ReplaySendsRows1To23InTheSavedColours) {
 }
 
 TEST_F(ScreenCopyTest, InterruptedInputComesBackWithBothCursors) {
-    door.session.cursorRow = 7;
-    door.session.cursorColumn = 12;
-    door.session.lastKeys = "12";
+    door.session.screen.cursorRow = 7;
+    door.session.screen.cursorColumn = 12;
+    door.session.input.lastKeys = "12";
     const InterruptedInput input = RememberInput(door);
-    door.session.cursorRow = 1;
-    door.session.cursorColumn = 1;
-    door.session.lastKeys = "chat line";
+    door.session.screen.cursorRow = 1;
+    door.session.screen.cursorColumn = 1;
+    door.session.input.lastKeys = "chat line";
     RestoreInput(door, input);
-    EXPECT_EQ(door.session.lastKeys, "12");
-    EXPECT_EQ(door.session.cursorRow, 7);
-    EXPECT_EQ(door.session.cursorColumn, 12);
+    EXPECT_EQ(door.session.input.lastKeys, "12");
+    EXPECT_EQ(door.session.screen.cursorRow, 7);
+    EXPECT_EQ(door.session.screen.cursorColumn, 12);
     const ConsoleModel caller = CallerScreen(Sent());
     EXPECT_EQ(caller.CursorRow(), 7);
     EXPECT_EQ(caller.CursorColumn(), 12);

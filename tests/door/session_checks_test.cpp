@@ -8,7 +8,7 @@
 #include <string>
 
 #include "door/input.h"
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -26,17 +26,21 @@ class SessionChecksTest : public test::DoorTest {
     test::ScopedWorkingDirectory inDir{dir.path()};
     void SetUp() override {
         UseRemoteAnsiCaller();
-        door.session.doorName = "Zorvane";
-        door.session.bbsName = "The Board";
-        door.session.useFossil = 1;
-        door.session.comPort = 1;
-        door.session.connectSpeed = "38400";
+        door.session.bbs.doorName = "Zorvane";
+        door.session.bbs.bbsName = "The Board";
+        door.session.port.useFossil = 1;
+        door.session.port.comPort = 1;
+        door.session.port.connectSpeed = "38400";
         port.EnableCarrierEvent(true);
     }
     /// An entry prompt that waits up to `timeoutSeconds` (0: for ever); true when it returned.
     bool Prompt(i32 timeoutSeconds = 0) {
-        return RunToEnd([&] { GetInput(door, 0, timeoutSeconds, 15, 0, 0, "", 15, 0, 0, 0, 1); }) ==
-               -1;
+        return RunToEnd([&] {
+                   GetInput(door, {.timeoutSeconds = timeoutSeconds,
+                                   .echoFg = 15,
+                                   .promptFg = 15,
+                                   .echo = true});
+               }) == -1;
     }
 };
 
@@ -56,10 +60,10 @@ TEST_F(SessionChecksTest, KeyboardTimeOutComesAfterTheLimitWithItsTextBellPauseA
         if (!port.IsOpen()) OpenLine();
         port.EnableCarrierEvent(true);
         line->ClearSent();
-        door.session.inactivityLimit = c.limit;
+        door.session.input.inactivityLimit = c.limit;
         const int64_t start = clock.MonotonicMs();
         EXPECT_FALSE(Prompt());
-        EXPECT_EQ(door.session.inactivityLimit, c.effective);
+        EXPECT_EQ(door.session.input.inactivityLimit, c.effective);
 
         const std::string text =
             std::string("Keyboard timeout after") + c.number + " minutes . . .";
@@ -80,7 +84,7 @@ TEST_F(SessionChecksTest, KeyboardTimeOutComesAfterTheLimitWithItsTextBellPauseA
 }
 
 TEST_F(SessionChecksTest, KeysTypedMoveTheTimeOutOn) {
-    door.session.inactivityLimit = 300;
+    door.session.input.inactivityLimit = 300;
     clock.ScheduleAt(200'000, [&] { line->Feed("a"); });
     const int64_t start = clock.MonotonicMs();
     EXPECT_FALSE(Prompt());
@@ -88,7 +92,7 @@ TEST_F(SessionChecksTest, KeysTypedMoveTheTimeOutOn) {
 }
 
 TEST_F(SessionChecksTest, AWallClockSetBackAnHourDoesNotChangeTheIdleTime) {
-    door.session.inactivityLimit = 300;
+    door.session.input.inactivityLimit = 300;
     clock.ScheduleAt(100'000, [&] {
         WallTime now = clock.Now();
         now.hour -= 1;
@@ -117,7 +121,7 @@ TEST_F(SessionChecksTest, UnderTwoMinutesLeftTheNextPollEndsTheCallWithoutAPause
         if (!port.IsOpen()) OpenLine();
         port.EnableCarrierEvent(true);
         line->ClearSent();
-        door.session.minutesAtEntry = door.session.minutesLeft = c.minutes;
+        door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = c.minutes;
         const int64_t start = clock.MonotonicMs();
         EXPECT_EQ(Prompt(5), c.goesOn);
         EXPECT_EQ(CountInSent(kExpired), c.goesOn ? 0u : 1u);
@@ -130,13 +134,13 @@ TEST_F(SessionChecksTest, UnderTwoMinutesLeftTheNextPollEndsTheCallWithoutAPause
 }
 
 TEST_F(SessionChecksTest, IdleRemotePortIsReopenedInItsWindowsAndTheCallGoesOn) {
-    door.session.inactivityLimit = 300;
+    door.session.input.inactivityLimit = 300;
     EXPECT_TRUE(Prompt(130));
     EXPECT_GE(line->Opens(), 1 + 4) << "at least two reopenings in each window";
     EXPECT_TRUE(port.IsOpen());
     EXPECT_TRUE(port.CarrierEventEnabled());
-    EXPECT_EQ(door.session.localMode, 0);
-    EXPECT_EQ(door.session.lastKeys, "-1") << "the prompt timed out as asked";
+    EXPECT_EQ(door.session.port.localMode, 0);
+    EXPECT_EQ(door.session.input.lastKeys, "-1") << "the prompt timed out as asked";
 
     // No reopening before the first window.
     const int opens = line->Opens();
@@ -145,15 +149,15 @@ TEST_F(SessionChecksTest, IdleRemotePortIsReopenedInItsWindowsAndTheCallGoesOn) 
 }
 
 TEST_F(SessionChecksTest, ARemoteRateMakesTheSessionRemoteAgainAtTheRefresh) {
-    door.session.localMode = 1;  // a remote rate counts as a remote session all the same
+    door.session.port.localMode = 1;  // a remote rate counts as a remote session all the same
     EXPECT_TRUE(Prompt(60));
-    EXPECT_EQ(door.session.localMode, 0);
+    EXPECT_EQ(door.session.port.localMode, 0);
     EXPECT_GT(line->Opens(), 1);
 }
 
 TEST_F(SessionChecksTest, LocalSessionNeverReopensThePort) {
-    door.session.localMode = 1;
-    door.session.connectSpeed = "LOCAL";
+    door.session.port.localMode = 1;
+    door.session.port.connectSpeed = "LOCAL";
     const int opens = line->Opens();
     EXPECT_TRUE(Prompt(130));
     EXPECT_EQ(line->Opens(), opens);
@@ -169,7 +173,7 @@ TEST_F(SessionChecksTest, IdlePortThatComesBackWithoutCarrierEndsAsCarrierLoss) 
 }
 
 TEST_F(SessionChecksTest, SerialPortThatDoesNotReopenIsNamedAndEndsAsCarrierLoss) {
-    door.session.useFossil = 0;
+    door.session.port.useFossil = 0;
     clock.ScheduleAt(50'500, [&] { line->FailOpens("/dev/ttyS0: Device or resource busy"); });
     EXPECT_FALSE(Prompt());
     EXPECT_NE(SysopNotes().find("/dev/ttyS0: Device or resource busy"), std::string::npos)
@@ -205,7 +209,7 @@ TEST_F(SessionChecksTest, CarrierLossShowsTheLoadingLineOnTheConsoleOnly) {
 }
 
 TEST_F(SessionChecksTest, CarrierLossWithTheDisplayOffLeavesTheConsoleAlone) {
-    door.session.displayOn = 0;
+    door.session.screen.displayOn = 0;
     console.Model().Write("what the SysOp had");
     line->SetCarrier(false);
     EXPECT_FALSE(Prompt());

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/local_door_fixture.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -26,7 +26,7 @@ class StartDoorTest : public test::DoorTest {
 
 TEST_F(StartDoorTest, OldSystemIsToldOnTheLocalScreenAndTheSessionEnds) {
     console.Write("left over");
-    door.session.dropFileKind = dropkind::kGtUser;  // the exit has nothing to write back
+    door.session.bbs.dropFileKind = dropkind::kGtUser;  // the exit has nothing to write back
     EXPECT_EQ(RunToEnd([&] { CheckSystemVersion(door, {2, 11}); }), 0);
     EXPECT_EQ(ConsoleRow(1).find_first_not_of(' '), std::string::npos) << "screen cleared";
     EXPECT_EQ(ConsoleRow(2).substr(0, 52), "This program requires the use of DOS 3.x and above!!");
@@ -46,11 +46,11 @@ TEST_F(StartDoorTest, DoorLinesAreTrimmedAndTheRestIsLeftForTheGameSettings) {
               "  c:\\bbs\\door.sys  \r\n  The Board \r\n Sam \r\n  Sysop  \r\n2\r\n");
     ReadDoorConfiguration(door, "zorvane.cfg");
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFilePath, "c:\\bbs\\door.sys") << "as configured";
-    EXPECT_EQ(s.bbsName, "The Board");
-    EXPECT_EQ(s.sysopFirstName, "Sam");
-    EXPECT_EQ(s.sysopLastName, "Sysop");
-    EXPECT_EQ(s.sysopName, "Sam Sysop");
+    EXPECT_EQ(s.bbs.dropFilePath, "c:\\bbs\\door.sys") << "as configured";
+    EXPECT_EQ(s.bbs.bbsName, "The Board");
+    EXPECT_EQ(s.bbs.sysopFirstName, "Sam");
+    EXPECT_EQ(s.bbs.sysopLastName, "Sysop");
+    EXPECT_EQ(s.bbs.sysopName, "Sam Sysop");
     ASSERT_TRUE(door.config.has_value());
     EXPECT_EQ(door.config->next, 4u);
     EXPECT_EQ(door.config->lines.at(4), "2");
@@ -101,7 +101,7 @@ TEST_P(PlaceholderTable, ExpandsTheDropFilePath) {
         node("PCBNODE", c.pcbNode), nodeId("WCNODEID", c.wcNodeId);
     dir.Write("zorvane.cfg", c.firstLine + "\r\nThe Board\r\nSam\r\nSysop\r\n");
     ReadDoorConfiguration(door, "zorvane.cfg");
-    EXPECT_EQ(door.session.dropFilePath, c.dropFilePath);
+    EXPECT_EQ(door.session.bbs.dropFilePath, c.dropFilePath);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,11 +149,11 @@ struct FirstNameCase {
 class FirstNameTable : public test::DoorTest, public testing::WithParamInterface<FirstNameCase> {};
 
 TEST_P(FirstNameTable, ComesFromTheUserNameWhenNoneWasGiven) {
-    door.session.connectSpeed = "LOCAL";
-    door.session.userName = GetParam().userName;
-    door.session.firstName = GetParam().firstName;
+    door.session.port.connectSpeed = "LOCAL";
+    door.session.account.userName = GetParam().userName;
+    door.session.account.firstName = GetParam().firstName;
     SettleSession(door);
-    EXPECT_EQ(door.session.firstName, GetParam().expected);
+    EXPECT_EQ(door.session.account.firstName, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FirstNameTable,
@@ -162,22 +162,22 @@ INSTANTIATE_TEST_SUITE_P(Names, FirstNameTable,
                                          FirstNameCase{"Sam Smith", "Samuel", "Samuel"}));
 
 TEST_F(StartDoorTest, LocalConnectSpeedMakesTheSessionLocalWithoutALine) {
-    door.session.localMode = 0;
-    door.session.connectSpeed = "LOCAL";
+    door.session.port.localMode = 0;
+    door.session.port.connectSpeed = "LOCAL";
     SettleSession(door);
-    EXPECT_EQ(door.session.localMode, 1);
+    EXPECT_EQ(door.session.port.localMode, 1);
     EXPECT_EQ(line->Opens(), 0);
     EXPECT_FALSE(port.CarrierEventEnabled());
 }
 
 TEST_F(StartDoorTest, OtherConnectSpeedOpensTheLineAndTakesTheConsoleCursor) {
-    door.session.localMode = 1;
-    door.session.connectSpeed = "38400";
+    door.session.port.localMode = 1;
+    door.session.port.connectSpeed = "38400";
     console.Model().SetCursor(5, 7);
     SettleSession(door);
-    EXPECT_EQ(door.session.localMode, 0);
-    EXPECT_EQ(door.session.cursorRow, 5);
-    EXPECT_EQ(door.session.cursorColumn, 7);
+    EXPECT_EQ(door.session.port.localMode, 0);
+    EXPECT_EQ(door.session.screen.cursorRow, 5);
+    EXPECT_EQ(door.session.screen.cursorColumn, 7);
     EXPECT_EQ(line->Opens(), 1);
     EXPECT_TRUE(port.CarrierEventEnabled());
 }
@@ -200,8 +200,8 @@ constexpr char kNoCarrierNote[] =
 // told which device, and that a BBS that hands the caller over on standard I/O needs /FD. A
 // stream without its caller is a hang-up and no more.
 TEST_P(CarrierAtOpenTable, OnlyASerialLineWithoutCarrierIsNamedWithTheHintForFd) {
-    door.session.connectSpeed = "38400";
-    door.session.useFossil = GetParam().fossil;
+    door.session.port.connectSpeed = "38400";
+    door.session.port.useFossil = GetParam().fossil;
     line->SetCarrier(GetParam().carrier);
     RunToEnd([&] { SettleSession(door); });
     EXPECT_EQ(line->Opens(), 1);
@@ -223,34 +223,34 @@ TEST_F(LocalStartDoorTest, SetsTheStartingAndLocalValuesAndOpensNoLine) {
     door->commandLine = "local /5 /fd";
     StartDoor(*door);
     const DoorSession& s = door->session;
-    EXPECT_EQ(s.sysopTimeAdjust, 0);
-    EXPECT_EQ(s.lineEndText, "\r\n");
-    EXPECT_EQ(s.escapeText, "\x1b");
-    EXPECT_EQ(s.spaceText, " ");
-    EXPECT_EQ(s.backspaceText, "\b");
-    EXPECT_EQ(s.doorStartMinute, 9 * 60 + 7);
-    EXPECT_EQ(s.lastKeyTime, 9 * 3600 + 7 * 60 + 5);
+    EXPECT_EQ(s.writeBack.sysopTimeAdjust, 0);
+    EXPECT_EQ(s.screen.lineEndText, "\r\n");
+    EXPECT_EQ(s.screen.escapeText, "\x1b");
+    EXPECT_EQ(s.screen.spaceText, " ");
+    EXPECT_EQ(s.screen.backspaceText, "\b");
+    EXPECT_EQ(s.time.doorStartMinute, 9 * 60 + 7);
+    EXPECT_EQ(s.input.lastKeyTime, 9 * 3600 + 7 * 60 + 5);
 
-    EXPECT_EQ(s.userName, "SysOp");
-    EXPECT_EQ(s.firstName, "SysOp");
-    EXPECT_EQ(s.minutesAtEntry, 999);
-    EXPECT_EQ(s.timesOn, 1);
-    EXPECT_EQ(s.bbsName, "Local");
-    EXPECT_EQ(s.comPort, 1);
-    EXPECT_EQ(s.nodeNumber, 1);
-    EXPECT_EQ(s.displayOn, -1);
-    EXPECT_EQ(s.logonTime, "09:07");
-    EXPECT_EQ(s.logonMinute, 9 * 60 + 7);
-    EXPECT_EQ(s.lastCallDate, "030426");
-    EXPECT_EQ(s.connectSpeed, "LOCAL");
-    EXPECT_EQ(s.portSpeed, "LOCAL");
-    EXPECT_EQ(s.ansiActive, -1);
-    EXPECT_EQ(s.graphicsAllowed, -1);
-    EXPECT_EQ(s.localMode, 1);
-    EXPECT_EQ(s.dropFileKind, 0);
+    EXPECT_EQ(s.account.userName, "SysOp");
+    EXPECT_EQ(s.account.firstName, "SysOp");
+    EXPECT_EQ(s.account.minutesAtEntry, 999);
+    EXPECT_EQ(s.account.timesOn, 1);
+    EXPECT_EQ(s.bbs.bbsName, "Local");
+    EXPECT_EQ(s.port.comPort, 1);
+    EXPECT_EQ(s.bbs.nodeNumber, 1);
+    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_EQ(s.account.logonTime, "09:07");
+    EXPECT_EQ(s.account.logonMinute, 9 * 60 + 7);
+    EXPECT_EQ(s.account.lastCallDate, "030426");
+    EXPECT_EQ(s.port.connectSpeed, "LOCAL");
+    EXPECT_EQ(s.port.portSpeed, "LOCAL");
+    EXPECT_EQ(s.screen.ansiActive, -1);
+    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_EQ(s.port.localMode, 1);
+    EXPECT_EQ(s.bbs.dropFileKind, 0);
 
-    EXPECT_EQ(s.irqNumber, 5) << "the switches are read before the line is cut";
-    EXPECT_EQ(s.useFossil, 1);
+    EXPECT_EQ(s.port.irqNumber, 5) << "the switches are read before the line is cut";
+    EXPECT_EQ(s.port.useFossil, 1);
     EXPECT_FALSE(door->config.has_value()) << "no configuration read";
     EXPECT_EQ(line->Opens(), 0);
     EXPECT_FALSE(port.CarrierEventEnabled());

@@ -19,11 +19,11 @@ class CallerLogTest : public test::DoorTest {
   protected:
     CallerLogTest() {
         DoorSession& s = door.session;
-        s.callerLogPath = dir.PathOf("CALLER");
-        s.doorName = "Zorvane ";
-        s.userName = "  ALICE WEAVER ";
-        s.minutesUsed = 29;
-        s.nodeNumber = 2;
+        s.bbs.callerLogPath = dir.PathOf("CALLER");
+        s.bbs.doorName = "Zorvane ";
+        s.account.userName = "  ALICE WEAVER ";
+        s.writeBack.minutesUsed = 29;
+        s.bbs.nodeNumber = 2;
     }
     std::string Records(int node, const char* minutes) const {
         return Record("      Logged off from (Zorvane )") +
@@ -36,7 +36,7 @@ class CallerLogTest : public test::DoorTest {
 
 TEST_F(CallerLogTest, EachNodeHasItsOwnLogAndNodeZeroTheSharedOne) {
     for (int node : {0, 3, 12}) {
-        door.session.nodeNumber = static_cast<i16>(node);
+        door.session.bbs.nodeNumber = static_cast<i16>(node);
         AppendCallerLog(door);
         const std::string name = node > 0 ? "CALLER" + std::to_string(node) : "CALLER";
         EXPECT_EQ(dir.Read(name), Records(node, " 29")) << name;
@@ -63,8 +63,8 @@ TEST_F(CallerLogTest, RecordsGoAfterTheLogsWholeRecords) {
 }
 
 TEST_F(CallerLogTest, NegativeMinutesAndLongNamesKeepTheRecordLength) {
-    door.session.minutesUsed = -3;
-    door.session.userName = "BARTHOLOMEW ALEXANDER FITZWILLIAM-MONTGOMERY";
+    door.session.writeBack.minutesUsed = -3;
+    door.session.account.userName = "BARTHOLOMEW ALEXANDER FITZWILLIAM-MONTGOMERY";
     const std::vector<std::string> texts = CallerLogTexts(door.session, clock.Now());
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[1], "      Minutes Used:-3");
@@ -73,8 +73,8 @@ TEST_F(CallerLogTest, NegativeMinutesAndLongNamesKeepTheRecordLength) {
 }
 
 TEST_F(CallerLogTest, ALogThatCannotBeWrittenRaisesItsFailure) {
-    door.session.callerLogPath = "";
-    door.session.nodeNumber = 0;
+    door.session.bbs.callerLogPath = "";
+    door.session.bbs.nodeNumber = 0;
     EXPECT_EQ(test::FailureNumber([&] { AppendCallerLog(door); }), 64)
         << "an empty path names no file";
 }

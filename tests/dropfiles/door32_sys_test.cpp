@@ -10,7 +10,7 @@
 #include "dropfiles/drop_file_dispatch.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/failure_number.h"
@@ -54,31 +54,31 @@ TEST(Door32SysKind, IsTriedAfterTheOtherNineNames) {
 
 TEST_F(Door32SysTest, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     dir.Write("node1/DOOR.SYS", DropFileFixture("door32_sys/enigma/DOOR.SYS"));
-    door.session.dropFilePath = dir.PathOf("node1/DOOR.SYS");
+    door.session.bbs.dropFilePath = dir.PathOf("node1/DOOR.SYS");
     ReadDoorSys(door);
     const DoorSession doorSys = door.session;
 
     door.session = DoorSession{};
     ASSERT_EQ(Start(DropFileFixture("door32_sys/enigma/door32.sys")), -1);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFileKind, dropkind::kDoor32Sys);
-    EXPECT_EQ(s.userName, doorSys.userName);
-    EXPECT_EQ(s.userName, "Test User");
-    EXPECT_EQ(s.firstName, "Test");
-    EXPECT_EQ(s.aliasName, doorSys.aliasName);
-    EXPECT_EQ(s.securityLevel, doorSys.securityLevel);
-    EXPECT_EQ(s.nodeNumber, doorSys.nodeNumber);
-    EXPECT_EQ(s.graphicsAllowed, doorSys.graphicsAllowed);
-    EXPECT_EQ(s.graphicsAllowed, -1);
-    EXPECT_EQ(s.localMode, doorSys.localMode);
+    EXPECT_EQ(s.bbs.dropFileKind, dropkind::kDoor32Sys);
+    EXPECT_EQ(s.account.userName, doorSys.account.userName);
+    EXPECT_EQ(s.account.userName, "Test User");
+    EXPECT_EQ(s.account.firstName, "Test");
+    EXPECT_EQ(s.account.aliasName, doorSys.account.aliasName);
+    EXPECT_EQ(s.account.securityLevel, doorSys.account.securityLevel);
+    EXPECT_EQ(s.bbs.nodeNumber, doorSys.bbs.nodeNumber);
+    EXPECT_EQ(s.screen.graphicsAllowed, doorSys.screen.graphicsAllowed);
+    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_EQ(s.port.localMode, doorSys.port.localMode);
     // That BBS caps the minutes of DOOR32.SYS at 546 and writes DOOR.SYS's own 256: each file
     // gives the door what it says.
-    EXPECT_EQ(s.minutesAtEntry, 546);
-    EXPECT_EQ(doorSys.minutesAtEntry, 256);
-    EXPECT_EQ(s.systemName, "DoorTest");
-    EXPECT_EQ(s.userRecord, 1);
-    EXPECT_EQ(s.connectSpeed, "115200");
-    EXPECT_EQ(s.useFossil, 1) << "the stream without /FD";
+    EXPECT_EQ(s.account.minutesAtEntry, 546);
+    EXPECT_EQ(doorSys.account.minutesAtEntry, 256);
+    EXPECT_EQ(s.bbs.systemName, "DoorTest");
+    EXPECT_EQ(s.account.userRecord, 1);
+    EXPECT_EQ(s.port.connectSpeed, "115200");
+    EXPECT_EQ(s.port.useFossil, 1) << "the stream without /FD";
     EXPECT_EQ(line->Opens(), 1);
     EXPECT_TRUE(line->LastRequest().fossil);
     EXPECT_EQ(line->LastRequest().inheritedDescriptor, 0) << "standard input and output";
@@ -98,9 +98,9 @@ class Door32SysCommTable : public Door32SysTest, public testing::WithParamInterf
 TEST_P(Door32SysCommTable, CommTypeAndHandleSayWhereTheCallerIs) {
     const CommCase& c = GetParam();
     ASSERT_EQ(Start(WithLine(WithLine(kTelnetCaller, 1, c.type), 2, c.handle)), -1);
-    EXPECT_EQ(door.session.localMode, c.localMode);
-    EXPECT_EQ(door.session.connectSpeed, c.connectSpeed);
-    EXPECT_EQ(door.session.comPort, c.localMode == 1 ? 0 : 1);
+    EXPECT_EQ(door.session.port.localMode, c.localMode);
+    EXPECT_EQ(door.session.port.connectSpeed, c.connectSpeed);
+    EXPECT_EQ(door.session.port.comPort, c.localMode == 1 ? 0 : 1);
     EXPECT_EQ(line->Opens(), c.opens);
     if (c.opens > 0) {
         EXPECT_TRUE(line->LastRequest().fossil);
@@ -108,15 +108,13 @@ TEST_P(Door32SysCommTable, CommTypeAndHandleSayWhereTheCallerIs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Door32SysCommTable,
-                         testing::Values(CommCase{"0", "0", 1, 0, -1, "LOCAL"},
-                                         CommCase{"0", "9", 1, 0, -1, "LOCAL"},
-                                         CommCase{"2", "-1", 0, 1, 0, "38400"},
-                                         CommCase{"1", "0", 0, 1, 0, "38400"},
-                                         CommCase{"2", "2", 0, 1, 0, "38400"},
-                                         CommCase{"2", "3", 0, 1, 3, "38400"},
-                                         CommCase{" 1 ", "7 ", 0, 1, 7, "38400"},
-                                         CommCase{"+2", "1023", 0, 1, 1023, "38400"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Door32SysCommTable,
+    testing::Values(CommCase{"0", "0", 1, 0, -1, "LOCAL"}, CommCase{"0", "9", 1, 0, -1, "LOCAL"},
+                    CommCase{"2", "-1", 0, 1, 0, "38400"}, CommCase{"1", "0", 0, 1, 0, "38400"},
+                    CommCase{"2", "2", 0, 1, 0, "38400"}, CommCase{"2", "3", 0, 1, 3, "38400"},
+                    CommCase{" 1 ", "7 ", 0, 1, 7, "38400"},
+                    CommCase{"+2", "1023", 0, 1, 1023, "38400"}));
 
 TEST_F(Door32SysTest, InheritedDescriptorStaysForTheIdleRefreshesReopen) {
     ASSERT_EQ(Start(WithLine(kTelnetCaller, 2, "6")), -1);
@@ -127,12 +125,16 @@ TEST_F(Door32SysTest, InheritedDescriptorStaysForTheIdleRefreshesReopen) {
 }
 
 TEST_F(Door32SysTest, MinutesAreHeldToSixteenBits) {
-    for (const auto& [minutes, held] : std::vector<std::pair<std::string, i16>>{
-             {"546", 546}, {"40000", 32767}, {"99999999999999999999", 32767}, {"-40000", -32768},
-             {"+12", 12}, {"0", 0}}) {
+    for (const auto& [minutes, held] :
+         std::vector<std::pair<std::string, i16>>{{"546", 546},
+                                                  {"40000", 32767},
+                                                  {"99999999999999999999", 32767},
+                                                  {"-40000", -32768},
+                                                  {"+12", 12},
+                                                  {"0", 0}}) {
         door.session = DoorSession{};
         ASSERT_EQ(Start(WithLine(kTelnetCaller, 9, minutes)), -1) << minutes;
-        EXPECT_EQ(door.session.minutesAtEntry, held) << minutes;
+        EXPECT_EQ(door.session.account.minutesAtEntry, held) << minutes;
     }
 }
 
@@ -141,16 +143,16 @@ TEST_F(Door32SysTest, EmulationOfAnsiAndUpAllowsColour) {
              {"0", 0}, {"1", -1}, {"2", -1}, {"4", -1}, {"", 0}}) {
         door.session = DoorSession{};
         ASSERT_EQ(Start(WithLine(kTelnetCaller, 10, emulation)), -1) << emulation;
-        EXPECT_EQ(door.session.graphicsAllowed, allowed) << emulation;
+        EXPECT_EQ(door.session.screen.graphicsAllowed, allowed) << emulation;
     }
 }
 
 TEST_F(Door32SysTest, FileWithoutTheLastLinesTakesNodeOne) {
     ASSERT_EQ(Start("0\r\n0\r\n0\r\nBBS\r\n1\r\nBob\r\nbob\r\n10\r\n30\r\n"), -1);
-    EXPECT_EQ(door.session.nodeNumber, 1);
-    EXPECT_EQ(door.session.graphicsAllowed, 0);
-    EXPECT_EQ(door.session.minutesAtEntry, 30);
-    EXPECT_EQ(door.session.logonTime, "12:00") << "no logon time in the file: the start";
+    EXPECT_EQ(door.session.bbs.nodeNumber, 1);
+    EXPECT_EQ(door.session.screen.graphicsAllowed, 0);
+    EXPECT_EQ(door.session.account.minutesAtEntry, 30);
+    EXPECT_EQ(door.session.account.logonTime, "12:00") << "no logon time in the file: the start";
 }
 
 struct DamagedCase {
@@ -173,8 +175,7 @@ TEST_P(Door32SysDamagedTable, EndsAtThirtyTwoBeforeTheCallerIsReachedAndWritesNo
     const DamagedCase& c = GetParam();
     EXPECT_EQ(Start(c.content), exitstatus::kDropFile);
     const std::string said = SysopNotes();
-    EXPECT_NE(said.find("error " + std::to_string(c.number) + " "), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("error " + std::to_string(c.number) + " "), std::string::npos) << said;
     EXPECT_NE(said.find("at location 32: DOOR32.SYS "), std::string::npos) << said;
     EXPECT_NE(said.find(c.detail), std::string::npos) << said;
     EXPECT_EQ(dir.Read("VARNEL.ERR"), "Varnel: ERROR #  " + std::to_string(c.number) +
@@ -216,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Door32SysTest, NothingIsWrittenBack) {
     ASSERT_EQ(Start(kTelnetCaller), -1);
-    door.session.minutesLeft = 12;
-    door.session.securityLevel = 60;
+    door.session.writeBack.minutesLeft = 12;
+    door.session.account.securityLevel = 60;
     EXPECT_TRUE(WriteDropFile(door));
     EXPECT_EQ(dir.Read("node1/door32.sys"), kTelnetCaller);
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"node1", "zorvane.cfg"}));

@@ -9,14 +9,14 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
-#include "platform/failure.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/failure_number.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -30,7 +30,7 @@ class DoorSysTest : public test::DoorTest {
     /// Puts `content` into the temporary directory as `name` and reads it as the drop file.
     void Read(const std::string& content, const std::string& name = "DOOR.SYS") {
         dir.Write(name, content);
-        door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+        door.session.bbs.dropFilePath = dir.PathOf("DOOR.SYS");
         ReadDoorSys(door);
     }
     TempDir dir;
@@ -125,11 +125,11 @@ TEST_P(DoorSysFormTable, RealisticFileFillsEveryField) {
 TEST_P(DoorSysFormTable, WrittenBackWithTheSessionsChangesUnderItsOwnName) {
     Read(DropFileFixture(GetParam().fixture), GetParam().fileName);
     DoorSession& s = door.session;
-    s.minutesLeft = 38;
-    s.printerOn = -1;  // the SysOp's keys: printer on, bell off, alarm on
-    s.pageBell = 0;
-    s.callerAlarm = -1;
-    s.securityLevel = 60;
+    s.writeBack.minutesLeft = 38;
+    s.writeBack.printerOn = -1;  // the SysOp's keys: printer on, bell off, alarm on
+    s.writeBack.pageBell = 0;
+    s.writeBack.callerAlarm = -1;
+    s.account.securityLevel = 60;
     WriteDoorSys(door);
 
     std::string expected = DropFileFixture("door_sys/DOOR.SYS");  // CR LF whatever was read
@@ -152,15 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DoorSysTest, ThirtyTwoLineFileStaysThirtyTwoLinesWithTheNewMinutes) {
     Read(DropFileFixture("door_sys/short32-DOOR.SYS"));
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.lastCallDate, "01-02-93");
-    EXPECT_EQ(s.graphicsText, "GR");
-    EXPECT_EQ(s.graphicsAllowed, -1);
-    EXPECT_EQ(s.aliasName, "") << "the missing lines give empty text";
-    EXPECT_EQ(s.messagesLeft, 0);
-    EXPECT_EQ(s.logonTime, "12:00") << "no logon time: the current time";
-    EXPECT_EQ(s.logonMinute, 720);
-    door.session.minutesLeft = 17;
-    door.session.displayOn = 0;
+    EXPECT_EQ(s.account.lastCallDate, "01-02-93");
+    EXPECT_EQ(s.account.graphicsText, "GR");
+    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_EQ(s.account.aliasName, "") << "the missing lines give empty text";
+    EXPECT_EQ(s.account.messagesLeft, 0);
+    EXPECT_EQ(s.account.logonTime, "12:00") << "no logon time: the current time";
+    EXPECT_EQ(s.account.logonMinute, 720);
+    door.session.writeBack.minutesLeft = 17;
+    door.session.screen.displayOn = 0;
     WriteDoorSys(door);
     EXPECT_EQ(dir.Read("DOOR.SYS"),
               "COM1:\r\n2400\r\n8\r\n1\r\n2400\r\nN\r\nY\r\nN\r\nN\r\n"
@@ -171,7 +171,7 @@ TEST_F(DoorSysTest, ThirtyTwoLineFileStaysThirtyTwoLinesWithTheNewMinutes) {
 
 TEST_F(DoorSysTest, ThirtyThreeLineFileGoesBackWithItsMainDirectoryOnly) {
     Read(DropFileFixture("door_sys/short33-DOOR.SYS"));
-    door.session.minutesLeft = 30;
+    door.session.writeBack.minutesLeft = 30;
     WriteDoorSys(door);
     const std::string written = dir.Read("DOOR.SYS");
     EXPECT_EQ(LineCount(written), 33);
@@ -184,7 +184,7 @@ TEST_F(DoorSysTest, FullFileWithEmptyDirectoryLinesKeepsAllItsLines) {
         SCOPED_TRACE(emptyLine);
         const std::string original = WithLine(test::RemoteCallerDoorSys(), emptyLine, "");
         Read(original);
-        door.session.minutesLeft = 38;
+        door.session.writeBack.minutesLeft = 38;
         WriteDoorSys(door);
         EXPECT_EQ(dir.Read("DOOR.SYS"), WithLine(WithLine(original, 17, "12-20-26"), 19, "38"))
             << "as read, but the minutes and the date with dashes";
@@ -195,13 +195,13 @@ TEST_F(DoorSysTest, FileOfALinuxBbsComesBackAsItWasWithTheMinutesLeft) {
     const std::string original = DropFileFixture("door_sys/enigma-DOOR.SYS");
     Read(original);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.comPort, 1);
-    EXPECT_EQ(s.localMode, 0);
-    EXPECT_EQ(s.connectSpeed, "57600");
-    EXPECT_EQ(s.minutesAtEntry, 256);
-    EXPECT_EQ(s.aliasName, "tester");
-    EXPECT_EQ(s.logonMinute, 6 * 60 + 14);
-    door.session.minutesLeft = 250;
+    EXPECT_EQ(s.port.comPort, 1);
+    EXPECT_EQ(s.port.localMode, 0);
+    EXPECT_EQ(s.port.connectSpeed, "57600");
+    EXPECT_EQ(s.account.minutesAtEntry, 256);
+    EXPECT_EQ(s.account.aliasName, "tester");
+    EXPECT_EQ(s.account.logonMinute, 6 * 60 + 14);
+    door.session.writeBack.minutesLeft = 250;
     WriteDoorSys(door);
     EXPECT_EQ(dir.Read("DOOR.SYS"), WithLine(WithLine(original, 17, "12-22-26"), 19, "250"));
 }
@@ -219,9 +219,9 @@ class DoorSysPortTable : public DoorSysTest, public testing::WithParamInterface<
 TEST_P(DoorSysPortTable, FirstLineNamesThePortOrALocalSession) {
     const PortCase& c = GetParam();
     Read(WithLine(test::RemoteCallerDoorSys(), 1, c.line1));
-    EXPECT_EQ(door.session.comPort, c.comPort);
-    EXPECT_EQ(door.session.localMode, c.localMode);
-    EXPECT_EQ(door.session.connectSpeed, c.connectSpeed);
+    EXPECT_EQ(door.session.port.comPort, c.comPort);
+    EXPECT_EQ(door.session.port.localMode, c.localMode);
+    EXPECT_EQ(door.session.port.connectSpeed, c.connectSpeed);
     WriteDoorSys(door);
     EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 1), c.writtenBack);
 }
@@ -237,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, DoorSysPortTable,
 
 TEST_F(DoorSysTest, LocalFirstLineFromTheFixtureIsWrittenBackAsComZero) {
     Read(DropFileFixture("door_sys/local-DOOR.SYS"));
-    EXPECT_EQ(door.session.connectSpeed, "LOCAL");
-    EXPECT_EQ(door.session.doorSysBaudLine, "2400") << "line 2 itself is kept";
+    EXPECT_EQ(door.session.port.connectSpeed, "LOCAL");
+    EXPECT_EQ(door.session.lines.doorSys.baudLine, "2400") << "line 2 itself is kept";
     WriteDoorSys(door);
     const std::string written = dir.Read("DOOR.SYS");
     EXPECT_EQ(test::LineOf(written, 1), "COM0:");
@@ -266,8 +266,8 @@ class DoorSysGraphicsTable : public DoorSysTest,
 
 TEST_P(DoorSysGraphicsTable, LineTwentyIsUpperCasedAndOnlyGrOrRipAllowColour) {
     Read(WithLine(test::RemoteCallerDoorSys(), 20, GetParam().line20));
-    EXPECT_EQ(door.session.graphicsText, GetParam().stored);
-    EXPECT_EQ(door.session.graphicsAllowed, GetParam().allowed);
+    EXPECT_EQ(door.session.account.graphicsText, GetParam().stored);
+    EXPECT_EQ(door.session.screen.graphicsAllowed, GetParam().allowed);
     WriteDoorSys(door);
     EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 20), GetParam().stored);
 }
@@ -281,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, DoorSysGraphicsTable,
 TEST_F(DoorSysTest, EmptyLogonTimeTakesTheCurrentTimeAndIsWrittenBack) {
     clock.SetWallClock({2026, 12, 22, 9, 5, 41});
     Read(WithLine(test::RemoteCallerDoorSys(), 44, ""));
-    EXPECT_EQ(door.session.logonTime, "09:05");
-    EXPECT_EQ(door.session.logonMinute, 545);
+    EXPECT_EQ(door.session.account.logonTime, "09:05");
+    EXPECT_EQ(door.session.account.logonMinute, 545);
     WriteDoorSys(door);
     EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 44), "09:05");
 }
@@ -291,9 +291,10 @@ TEST_F(DoorSysTest, ErrorCorrectionIsOneOnlyForACapitalY) {
     for (const auto& [line38, expected] :
          std::vector<std::pair<std::string, i16>>{{"Y", 1}, {"y", 0}, {"N", 0}, {"YES", 0}}) {
         Read(WithLine(test::RemoteCallerDoorSys(), 38, line38));
-        EXPECT_EQ(door.session.errorCorrected, expected) << line38;
+        EXPECT_EQ(door.session.port.errorCorrected, expected) << line38;
     }
-    door.session.errorCorrected = -1;  // as another format would store it: not the DOOR.SYS yes
+    door.session.port.errorCorrected =
+        -1;  // as another format would store it: not the DOOR.SYS yes
     WriteDoorSys(door);
     EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 38), "N");
 }
@@ -304,14 +305,14 @@ TEST_F(DoorSysTest, NumberTooBigForItsFieldIsAnOverflowAtThirty) {
              {26, "40000"}, {16, "-32769"}, {15, "3000000000"}, {28, "99999999999"}}) {
         SCOPED_TRACE(number);
         dir.Write("DOOR.SYS", WithLine(test::RemoteCallerDoorSys(), number, value));
-        door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+        door.session.bbs.dropFilePath = dir.PathOf("DOOR.SYS");
         EXPECT_EQ(test::FailurePlace([&] { ReadDoorSys(door); }), std::make_pair(6, 30));
     }
 }
 
 TEST_F(DoorSysTest, MissingFileIsReportedAsFileNotFoundAtThirty) {
     OpenLine();
-    door.session.dropFilePath = dir.PathOf("NODE1/DOOR.SYS");
+    door.session.bbs.dropFilePath = dir.PathOf("NODE1/DOOR.SYS");
     std::string shown;
     clock.ScheduleAt(1000, [&] { shown = ConsoleRow(19); });
     EXPECT_EQ(RunToEnd([&] { ReadDoorSys(door); }), exitstatus::kDropFile);
@@ -324,7 +325,7 @@ TEST_F(DoorSysTest, MissingFileIsReportedAsFileNotFoundAtThirty) {
 TEST_F(DoorSysTest, WriteThatCannotFinishLeavesTheOldFileAndReportsNineNineOneNine) {
     const std::string original = test::RemoteCallerDoorSys();
     Read(original);
-    door.session.minutesLeft = 12;
+    door.session.writeBack.minutesLeft = 12;
     int code = -2;
     {
         test::ScopedFileSizeLimit fullDisk(100);  // the log line fits, the new file does not
@@ -339,7 +340,7 @@ TEST_F(DoorSysTest, WriteThatCannotFinishLeavesTheOldFileAndReportsNineNineOneNi
 
 TEST_F(DoorSysTest, DirectoryGoneAfterReadingEndsThroughTheWritersReport) {
     dir.Write("node1/DOOR.SYS", test::RemoteCallerDoorSys());
-    door.session.dropFilePath = dir.PathOf("node1/DOOR.SYS");
+    door.session.bbs.dropFilePath = dir.PathOf("node1/DOOR.SYS");
     ReadDoorSys(door);
     ASSERT_EQ(std::rename(dir.PathOf("node1").c_str(), dir.PathOf("node1.old").c_str()), 0);
     dir.Write("node1", "a file where the directory was");

@@ -7,7 +7,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/written_back.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 
 namespace zorvane {
 namespace {
@@ -27,32 +27,32 @@ TEST_F(DorInfoTest, RealisticFileGivesEveryField) {
     Place("dor_info/DORINFO2.DEF", "NODE2/DORINFO2.DEF");
     ReadDorInfo(door);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFileKind, dropkind::kDorInfo);
-    EXPECT_EQ(s.systemName, "THE CRYSTAL PALACE BBS");
-    EXPECT_EQ(s.dorinfoSysopFirst, "RICHARD");
-    EXPECT_EQ(s.dorinfoSysopLast, "HOLLOWAY");
-    EXPECT_EQ(s.comPortName, "COM2");
-    EXPECT_EQ(s.comPort, 2);
-    EXPECT_EQ(s.localMode, 0);
-    EXPECT_EQ(s.dorinfoBaudLine, "19200 BAUD,N,8,1");
-    EXPECT_EQ(s.connectSpeed, "19200");
-    EXPECT_EQ(s.portSpeed, "19200");
-    EXPECT_EQ(s.recordLockingText, "0") << "lines are trimmed";
-    EXPECT_EQ(s.firstName, "JOHN");
-    EXPECT_EQ(s.lastName, "SMITH");
-    EXPECT_EQ(s.userName, "JOHN SMITH");
-    EXPECT_EQ(s.city, "PORTLAND, OR");
-    EXPECT_EQ(s.graphicsText, "1");
-    EXPECT_EQ(s.graphicsAllowed, -1);
-    EXPECT_EQ(s.securityLevel, 50);
-    EXPECT_EQ(s.minutesAtEntry, 47);
-    EXPECT_EQ(s.dorinfoLine13, "-1");
-    EXPECT_EQ(s.nodeNumber, 2);
-    EXPECT_EQ(s.displayOn, -1);
-    EXPECT_EQ(s.logonTime, "14:07");
-    EXPECT_EQ(s.logonMinute, 14 * 60 + 7);
-    EXPECT_EQ(s.timesOn, 1);
-    EXPECT_EQ(s.lastCallDate, "01-01-80");
+    EXPECT_EQ(s.bbs.dropFileKind, dropkind::kDorInfo);
+    EXPECT_EQ(s.bbs.systemName, "THE CRYSTAL PALACE BBS");
+    EXPECT_EQ(s.lines.dorInfo.sysopFirst, "RICHARD");
+    EXPECT_EQ(s.lines.dorInfo.sysopLast, "HOLLOWAY");
+    EXPECT_EQ(s.port.comPortName, "COM2");
+    EXPECT_EQ(s.port.comPort, 2);
+    EXPECT_EQ(s.port.localMode, 0);
+    EXPECT_EQ(s.lines.dorInfo.baudLine, "19200 BAUD,N,8,1");
+    EXPECT_EQ(s.port.connectSpeed, "19200");
+    EXPECT_EQ(s.port.portSpeed, "19200");
+    EXPECT_EQ(s.account.recordLockingText, "0") << "lines are trimmed";
+    EXPECT_EQ(s.account.firstName, "JOHN");
+    EXPECT_EQ(s.account.lastName, "SMITH");
+    EXPECT_EQ(s.account.userName, "JOHN SMITH");
+    EXPECT_EQ(s.account.city, "PORTLAND, OR");
+    EXPECT_EQ(s.account.graphicsText, "1");
+    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_EQ(s.account.securityLevel, 50);
+    EXPECT_EQ(s.account.minutesAtEntry, 47);
+    EXPECT_EQ(s.lines.dorInfo.line13, "-1");
+    EXPECT_EQ(s.bbs.nodeNumber, 2);
+    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_EQ(s.account.logonTime, "14:07");
+    EXPECT_EQ(s.account.logonMinute, 14 * 60 + 7);
+    EXPECT_EQ(s.account.timesOn, 1);
+    EXPECT_EQ(s.account.lastCallDate, "01-01-80");
 }
 
 TEST_F(DorInfoTest, FixturesAsBbsesWriteThem) {
@@ -83,16 +83,16 @@ TEST_F(DorInfoTest, FixturesAsBbsesWriteThem) {
         Place(c.fixture, c.name);
         ReadDorInfo(door);
         const DoorSession& s = door.session;
-        EXPECT_EQ(s.comPort, c.comPort);
-        EXPECT_EQ(s.localMode, c.localMode);
-        EXPECT_EQ(s.connectSpeed, c.connectSpeed);
-        EXPECT_EQ(s.portSpeed, c.connectSpeed);
-        EXPECT_EQ(s.nodeNumber, c.node);
-        EXPECT_EQ(s.userName, c.userName);
-        EXPECT_EQ(s.securityLevel, c.level);
-        EXPECT_EQ(s.minutesAtEntry, c.minutes);
-        EXPECT_EQ(s.graphicsAllowed, c.graphics);
-        EXPECT_EQ(s.dorinfoLine13, c.line13);
+        EXPECT_EQ(s.port.comPort, c.comPort);
+        EXPECT_EQ(s.port.localMode, c.localMode);
+        EXPECT_EQ(s.port.connectSpeed, c.connectSpeed);
+        EXPECT_EQ(s.port.portSpeed, c.connectSpeed);
+        EXPECT_EQ(s.bbs.nodeNumber, c.node);
+        EXPECT_EQ(s.account.userName, c.userName);
+        EXPECT_EQ(s.account.securityLevel, c.level);
+        EXPECT_EQ(s.account.minutesAtEntry, c.minutes);
+        EXPECT_EQ(s.screen.graphicsAllowed, c.graphics);
+        EXPECT_EQ(s.lines.dorInfo.line13, c.line13);
     }
 }
 
@@ -111,10 +111,10 @@ TEST_F(DorInfoTest, PortOutsideOneToFifteenIsALocalSession) {
         door.session = DoorSession{};
         PlaceWith("DORINFO1.DEF", c.port, "1");
         ReadDorInfo(door);
-        EXPECT_EQ(door.session.comPort, c.comPort);
-        EXPECT_EQ(door.session.localMode, c.local ? 1 : 0);
-        EXPECT_EQ(door.session.connectSpeed, c.local ? "LOCAL" : "2400");
-        EXPECT_EQ(door.session.comPortName, c.port) << "kept as read";
+        EXPECT_EQ(door.session.port.comPort, c.comPort);
+        EXPECT_EQ(door.session.port.localMode, c.local ? 1 : 0);
+        EXPECT_EQ(door.session.port.connectSpeed, c.local ? "LOCAL" : "2400");
+        EXPECT_EQ(door.session.port.comPortName, c.port) << "kept as read";
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(DorInfoTest, NodeIsTheDigitInTheName) {
         door.session = DoorSession{};
         PlaceWith(c.name, "COM1", "1");
         ReadDorInfo(door);
-        EXPECT_EQ(door.session.nodeNumber, c.node);
+        EXPECT_EQ(door.session.bbs.nodeNumber, c.node);
     }
 }
 
@@ -142,8 +142,8 @@ TEST_F(DorInfoTest, GraphicsZeroTurnsColourOff) {
         door.session = DoorSession{};
         PlaceWith("DORINFO1.DEF", "COM1", graphics);
         ReadDorInfo(door);
-        EXPECT_EQ(door.session.graphicsAllowed, allowed);
-        EXPECT_EQ(door.session.graphicsText, graphics);
+        EXPECT_EQ(door.session.screen.graphicsAllowed, allowed);
+        EXPECT_EQ(door.session.account.graphicsText, graphics);
     }
 }
 
@@ -151,11 +151,11 @@ TEST_F(DorInfoTest, WrittenBackWithTheNewLevelAndMinutesAfterASignBlank) {
     Place("dor_info/DORINFO2.DEF", "NODE2/DORINFO2.DEF");
     ReadDorInfo(door);
     DoorSession& s = door.session;
-    s.minutesLeft = 33;
-    s.securityLevel = 60;
-    s.printerOn = -1;  // flags the format has no line for change nothing
-    s.pageBell = -1;
-    s.callerAlarm = -1;
+    s.writeBack.minutesLeft = 33;
+    s.account.securityLevel = 60;
+    s.writeBack.printerOn = -1;  // flags the format has no line for change nothing
+    s.writeBack.pageBell = -1;
+    s.writeBack.callerAlarm = -1;
     WriteDorInfo(door);
     EXPECT_EQ(dir.Read("NODE2/DORINFO2.DEF"),
               "THE CRYSTAL PALACE BBS\r\nRICHARD\r\nHOLLOWAY\r\nCOM2\r\n19200 BAUD,N,8,1\r\n0\r\n"
@@ -165,8 +165,8 @@ TEST_F(DorInfoTest, WrittenBackWithTheNewLevelAndMinutesAfterASignBlank) {
 TEST_F(DorInfoTest, LocalSessionWritesCom0AndNoLine13WhenThereWasNone) {
     Place("dor_info/local/DORINFO1.DEF", "DORINFO1.DEF");
     ReadDorInfo(door);
-    door.session.minutesLeft = 0;
-    door.session.securityLevel = -5;
+    door.session.writeBack.minutesLeft = 0;
+    door.session.account.securityLevel = -5;
     WriteDorInfo(door);
     EXPECT_EQ(dir.Read("DORINFO1.DEF"),
               "THE CRYSTAL PALACE BBS\r\nRICHARD\r\nHOLLOWAY\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\n"
@@ -176,7 +176,7 @@ TEST_F(DorInfoTest, LocalSessionWritesCom0AndNoLine13WhenThereWasNone) {
 TEST_F(DorInfoTest, LowerCaseFileIsRewrittenUnderItsOwnNameWithCrLf) {
     Place("dor_info/linux/dorinfo1.def", "dorinfo1.def");
     ReadDorInfo(door);
-    door.session.minutesLeft = 118;
+    door.session.writeBack.minutesLeft = 118;
     WriteDorInfo(door);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"dorinfo1.def"});
     EXPECT_EQ(
@@ -205,7 +205,7 @@ TEST_F(DorInfoTest, MissingFileIsReportedAtLocation40) {
 TEST_F(DorInfoTest, FailedWriteKeepsTheOldFileAndReportsLocation9920) {
     Place("dor_info/DORINFO2.DEF", "DORINFO2.DEF");
     ReadDorInfo(door);
-    door.session.minutesLeft = 12;
+    door.session.writeBack.minutesLeft = 12;
     ExpectFailedWriteKeepsTheOldFile("DORINFO2.DEF", 9920);
 }
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "pcboard_bbs.h"
-#include "platform/failure.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -65,7 +65,7 @@ class DropFileDispatchTest : public test::DoorTest {
 };
 
 TEST_F(DropFileDispatchTest, NameOfNoFormatIsAConfigurationErrorAndNothingIsWritten) {
-    door.session.dropFilePath = "C:\\PCB\\PCBOARD.DAT";
+    door.session.bbs.dropFilePath = "C:\\PCB\\PCBOARD.DAT";
     EXPECT_EQ(RunToEnd([&] { ReadDropFile(door); }), exitstatus::kConfiguration);
     EXPECT_NE(SysopNotes().find("C:\\PCB\\PCBOARD.DAT"), std::string::npos) << SysopNotes();
     EXPECT_EQ(console.Model().TakeBells(), 1);
@@ -78,7 +78,7 @@ TEST_F(DropFileDispatchTest, NameOfNoFormatIsAConfigurationErrorAndNothingIsWrit
         EXPECT_EQ(ConsoleRow(n + 2), texts[n] + std::string(80 - texts[n].size(), ' '));
     }
     EXPECT_EQ(clock.MonotonicMs(), WaitUnitsToMs(3));
-    EXPECT_EQ(door.session.dropFileKind, dropkind::kNone);
+    EXPECT_EQ(door.session.bbs.dropFileKind, dropkind::kNone);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"zorvane.log"})
         << "nothing written but the door's own log";
     EXPECT_EQ(line->Opens(), 0);
@@ -105,10 +105,10 @@ TEST_F(DropFileDispatchTest, EachNameIsReadByItsOwnReader) {
         SCOPED_TRACE(c.fileName);
         door.session = DoorSession{};
         dir.Write(c.fileName, test::DropFileFixture(c.fixture));
-        door.session.dropFilePath = dir.PathOf(c.configured);
+        door.session.bbs.dropFilePath = dir.PathOf(c.configured);
         ReadDropFile(door);
-        EXPECT_EQ(door.session.dropFileKind, c.kind);
-        EXPECT_EQ(door.session.userName, c.caller);
+        EXPECT_EQ(door.session.bbs.dropFileKind, c.kind);
+        EXPECT_EQ(door.session.account.userName, c.caller);
     }
 }
 
@@ -120,10 +120,10 @@ TEST_F(DropFileDispatchTest, PcboardNamesAreReadByTheirOwnReaders) {
                                      std::pair{"USERS.SYS", dropkind::kUsersSys}}) {
         SCOPED_TRACE(name);
         door.session = DoorSession{};
-        door.session.dropFilePath = bbs.Path(name);
+        door.session.bbs.dropFilePath = bbs.Path(name);
         ReadDropFile(door);
-        EXPECT_EQ(door.session.dropFileKind, kind);
-        EXPECT_EQ(door.session.userName, "ALICE WEAVER");
+        EXPECT_EQ(door.session.bbs.dropFileKind, kind);
+        EXPECT_EQ(door.session.account.userName, "ALICE WEAVER");
     }
 }
 
@@ -131,20 +131,20 @@ TEST_F(DropFileDispatchTest, UserInfoReadsTheDoorSysBesideItFirstAndKeepsItsOwnP
     dir.Write("wc/DOOR.SYS", test::RemoteCallerDoorSys());
     dir.Write("wc/USERINFO.DAT", test::DropFileFixture("user_info/USERINFO.DAT"));
     const std::string path = dir.PathOf("wc/USERINFO.DAT");
-    door.session.dropFilePath = path;
+    door.session.bbs.dropFilePath = path;
     ReadDropFile(door);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFilePath, path);
-    EXPECT_EQ(s.dropFileKind, dropkind::kUserInfo);
-    EXPECT_EQ(s.city, "Malmo, Sweden") << "from DOOR.SYS";
-    EXPECT_EQ(s.comPortName, "COM2:") << "from DOOR.SYS";
-    EXPECT_EQ(s.minutesAtEntry, 40) << "USERINFO.DAT's, read after DOOR.SYS's 45";
-    EXPECT_EQ(s.connectSpeed, "9600") << "USERINFO.DAT's, read after DOOR.SYS's 28800";
+    EXPECT_EQ(s.bbs.dropFilePath, path);
+    EXPECT_EQ(s.bbs.dropFileKind, dropkind::kUserInfo);
+    EXPECT_EQ(s.account.city, "Malmo, Sweden") << "from DOOR.SYS";
+    EXPECT_EQ(s.port.comPortName, "COM2:") << "from DOOR.SYS";
+    EXPECT_EQ(s.account.minutesAtEntry, 40) << "USERINFO.DAT's, read after DOOR.SYS's 45";
+    EXPECT_EQ(s.port.connectSpeed, "9600") << "USERINFO.DAT's, read after DOOR.SYS's 28800";
 }
 
 TEST_F(DropFileDispatchTest, UserInfoWithoutADoorSysBesideItFailsAtDoorSysLocation) {
     dir.Write("wc/USERINFO.DAT", test::DropFileFixture("user_info/USERINFO.DAT"));
-    door.session.dropFilePath = dir.PathOf("wc/USERINFO.DAT");
+    door.session.bbs.dropFilePath = dir.PathOf("wc/USERINFO.DAT");
     EXPECT_EQ(RunToEnd([&] { ReadDropFile(door); }), exitstatus::kDropFile);
     EXPECT_NE(dir.Read("VARNEL.ERR").find("ERROR #  53  in Line 30  ON "), std::string::npos);
 }
@@ -163,14 +163,14 @@ class GtUserPortTable : public DropFileDispatchTest,
 TEST_P(GtUserPortTable, PortAndNodeComeFromConfigurationLinesFiveAndSix) {
     const GtUserCase& c = GetParam();
     door.config = ConfigStream{c.configuration, 4};
-    door.session.dropFilePath = dir.PathOf("GTUSER.BBS");
+    door.session.bbs.dropFilePath = dir.PathOf("GTUSER.BBS");
     // The reader may end the program on this bare directory; the port and node come first.
     testing::internal::CaptureStderr();
     RunToEnd([&] { ReadDropFile(door); });
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(door.session.comPort, c.comPort);
-    EXPECT_EQ(door.session.comPortName, c.comPortName);
-    EXPECT_EQ(door.session.nodeNumber, c.nodeNumber);
+    EXPECT_EQ(door.session.port.comPort, c.comPort);
+    EXPECT_EQ(door.session.port.comPortName, c.comPortName);
+    EXPECT_EQ(door.session.bbs.nodeNumber, c.nodeNumber);
     EXPECT_EQ(door.config->next, std::min<size_t>(c.configuration.size(), 6))
         << "the game lines follow from line 7";
 }

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "dropfiles/drop_file_formats.h"
-#include "platform/failure.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -61,7 +61,8 @@ TEST_F(DropFileReadingTest, MissingFileShowsTheLocalErrorAndAKeyEndsTheWaitEarly
     });
     clock.ScheduleAt(1500, [&] { keyboard.Type("x"); });
     EXPECT_EQ(
-        RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys); }), exitstatus::kDropFile);
+        RunToEnd([&] { CheckDropFileExists(door, dir.PathOf("DOOR.SYS"), droploc::kDoorSys); }),
+        exitstatus::kDropFile);
     EXPECT_EQ(during.row1, std::string(80, ' ')) << "the screen was cleared";
     EXPECT_EQ(during.row19,
               std::string(19, ' ') + "Error reading System File!!" + std::string(34, ' '));
@@ -87,7 +88,7 @@ TEST_F(DropFileReadingTest, MissingFileWithoutAKeyWaitsFourSecondsAndNamesTheLoc
 
 TEST_F(DropFileReadingTest, FileThatExistsButCannotBeReadFailsAtTheReadersLocation) {
     dir.Write("DOOR.SYS/inside", "a directory where the drop file should be");
-    door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+    door.session.bbs.dropFilePath = dir.PathOf("DOOR.SYS");
     try {
         ReadDoorSys(door);
         ADD_FAILURE() << "no failure raised";
@@ -115,7 +116,8 @@ class UnreadableDropFile : public DropFileReadingTest,
         std::string upper = dir.PathOf("door.sys");
         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         const int code = RunToEnd([&] { CheckDropFileExists(door, upper, droploc::kDoorSys); });
-        std::ofstream(dir.PathOf("told"), std::ios::binary) << SysopNotes() << "|" << ConsoleRow(20);
+        std::ofstream(dir.PathOf("told"), std::ios::binary)
+            << SysopNotes() << "|" << ConsoleRow(20);
         return code;
     }
 };
@@ -326,8 +328,8 @@ TEST(DropConversions, LogonMinuteIsTheFirstTwoAndTheLastTwoCharacters) {
 TEST_F(DropFileReadingTest, LogonNowTakesHoursAndMinutesOfTheWallClock) {
     clock.SetWallClock({2026, 12, 22, 7, 3, 59});
     LogonNow(door);
-    EXPECT_EQ(door.session.logonTime, "07:03");
-    EXPECT_EQ(door.session.logonMinute, 7 * 60 + 3);
+    EXPECT_EQ(door.session.account.logonTime, "07:03");
+    EXPECT_EQ(door.session.account.logonMinute, 7 * 60 + 3);
 }
 
 TEST(AtLocation, GivesAPlacelessFailureTheStepsLocationAndKeepsAnOtherOne) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "main/run_door.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/temp_dir.h"
@@ -40,13 +40,13 @@ TEST_F(DropFileSessionTest, LocalDoorSysSessionWritesItsMinutesBack) {
     dir.Write("node1/door.sys", localDoorSys);
     EXPECT_EQ(Run("node1\\door.sys"), 0);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.localMode, 1);
-    EXPECT_EQ(s.userName, "Ann Lindqvist");
+    EXPECT_EQ(s.port.localMode, 1);
+    EXPECT_EQ(s.account.userName, "Ann Lindqvist");
     EXPECT_EQ(line->Opens(), 0) << "a session without a port opens no line";
     EXPECT_FALSE(dir.Exists("VARNEL.ERR"));
     // Nobody answers the title question: the call ends after its two minutes, two whole
     // minutes off the 45 the BBS gave.
-    EXPECT_EQ(s.minutesLeft, 43);
+    EXPECT_EQ(s.writeBack.minutesLeft, 43);
     EXPECT_EQ(dir.Read("node1/door.sys"),
               WithLine(WithLine(localDoorSys, 17, "12-20-26"), 19, "43"));
     EXPECT_EQ(dir.List("node1"), std::vector<std::string>{"door.sys"});
@@ -59,9 +59,9 @@ TEST_F(DropFileSessionTest, UserInfoSessionWritesOnlyUserInfoBack) {
     dir.Write("wc/USERINFO.DAT", userInfo);
     EXPECT_EQ(Run("wc\\userinfo.dat"), 0);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFileKind, dropkind::kUserInfo);
-    EXPECT_EQ(s.localMode, 1);
-    EXPECT_EQ(s.minutesAtEntry, 40);
+    EXPECT_EQ(s.bbs.dropFileKind, dropkind::kUserInfo);
+    EXPECT_EQ(s.port.localMode, 1);
+    EXPECT_EQ(s.account.minutesAtEntry, 40);
     EXPECT_EQ(line->Opens(), 0);
     EXPECT_EQ(dir.Read("wc/DOOR.SYS"), localDoorSys) << "DOOR.SYS is the BBS's, untouched";
     // Line 19 comes back trimmed; line 8 holds the minutes left.

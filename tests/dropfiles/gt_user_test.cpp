@@ -10,7 +10,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
 #include "dropfiles/written_back.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 
 namespace zorvane {
 namespace {
@@ -20,27 +20,27 @@ class GtUserTest : public test::DropFileTest {};
 TEST_F(GtUserTest, RealisticLineGivesEveryField) {
     clock.SetWallClock(WallTime{2026, 12, 22, 12, 0, 0});
     Place("gt_user/GTUSER.BBS", "GT/GTUSER.BBS");
-    door.session.comPort = 2;  // from the configuration, before the reader runs
-    door.session.nodeNumber = 3;
+    door.session.port.comPort = 2;  // from the configuration, before the reader runs
+    door.session.bbs.nodeNumber = 3;
     ReadGtUser(door);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFileKind, dropkind::kGtUser);
-    EXPECT_EQ(s.securityLevel, 52) << "A";
-    EXPECT_EQ(s.firstName, "JOHN");
-    EXPECT_EQ(s.lastName, "SMITH");
-    EXPECT_EQ(s.userName, "JOHN SMITH");
-    EXPECT_EQ(s.portSpeed, "19200");
-    EXPECT_EQ(s.connectSpeed, "14400");
-    EXPECT_EQ(s.localMode, 0);
-    EXPECT_EQ(s.graphicsAllowed, -1);
-    EXPECT_EQ(s.lastCallDate, "12-20-26");
-    EXPECT_EQ(s.logonTime, "11:50");
-    EXPECT_EQ(s.logonMinute, 11 * 60 + 50);
-    EXPECT_EQ(s.minutesAtEntry, 35) << "limits 60 and 45, on for 10 minutes";
-    EXPECT_EQ(s.displayOn, -1);
-    EXPECT_EQ(s.timesOn, 1);
-    EXPECT_EQ(s.comPort, 2) << "the configuration's port stays";
-    EXPECT_EQ(s.nodeNumber, 3);
+    EXPECT_EQ(s.bbs.dropFileKind, dropkind::kGtUser);
+    EXPECT_EQ(s.account.securityLevel, 52) << "A";
+    EXPECT_EQ(s.account.firstName, "JOHN");
+    EXPECT_EQ(s.account.lastName, "SMITH");
+    EXPECT_EQ(s.account.userName, "JOHN SMITH");
+    EXPECT_EQ(s.port.portSpeed, "19200");
+    EXPECT_EQ(s.port.connectSpeed, "14400");
+    EXPECT_EQ(s.port.localMode, 0);
+    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_EQ(s.account.lastCallDate, "12-20-26");
+    EXPECT_EQ(s.account.logonTime, "11:50");
+    EXPECT_EQ(s.account.logonMinute, 11 * 60 + 50);
+    EXPECT_EQ(s.account.minutesAtEntry, 35) << "limits 60 and 45, on for 10 minutes";
+    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_EQ(s.account.timesOn, 1);
+    EXPECT_EQ(s.port.comPort, 2) << "the configuration's port stays";
+    EXPECT_EQ(s.bbs.nodeNumber, 3);
 }
 
 TEST_F(GtUserTest, FixturesAsBbsesWriteThem) {
@@ -92,12 +92,12 @@ TEST_F(GtUserTest, FixturesAsBbsesWriteThem) {
         Place(c.fixture, c.name);
         ReadGtUser(door);
         const DoorSession& s = door.session;
-        EXPECT_EQ(s.securityLevel, c.level);
-        EXPECT_EQ(s.userName, c.userName);
-        EXPECT_EQ(s.connectSpeed, c.connectSpeed);
-        EXPECT_EQ(s.localMode, c.localMode);
-        EXPECT_EQ(s.graphicsAllowed, c.graphics);
-        EXPECT_EQ(s.minutesAtEntry, c.minutes);
+        EXPECT_EQ(s.account.securityLevel, c.level);
+        EXPECT_EQ(s.account.userName, c.userName);
+        EXPECT_EQ(s.port.connectSpeed, c.connectSpeed);
+        EXPECT_EQ(s.port.localMode, c.localMode);
+        EXPECT_EQ(s.screen.graphicsAllowed, c.graphics);
+        EXPECT_EQ(s.account.minutesAtEntry, c.minutes);
     }
 }
 
@@ -131,7 +131,7 @@ TEST(GtUserLine, MinutesOnEntryAreTheSmallerLimitLessTheMinutesSinceLogon) {
         DoorSession s;
         ApplyGtUserLine(
             s, std::string("A JOHN SMITH 2400 ANSI 12-20-26 ") + c.limits + " " + c.logon, c.now);
-        EXPECT_EQ(s.minutesAtEntry, c.minutes);
+        EXPECT_EQ(s.account.minutesAtEntry, c.minutes);
     }
 }
 
@@ -150,9 +150,9 @@ TEST(GtUserLine, RatesBeforeAndAfterTheComma) {
         DoorSession s;
         ApplyGtUserLine(s, std::string("A JOHN SMITH ") + c.rates + " ANSI 12-20-26 60 45 11:50",
                         12 * 60);
-        EXPECT_EQ(s.portSpeed, c.portSpeed);
-        EXPECT_EQ(s.connectSpeed, c.connectSpeed);
-        EXPECT_EQ(s.localMode, c.localMode);
+        EXPECT_EQ(s.port.portSpeed, c.portSpeed);
+        EXPECT_EQ(s.port.connectSpeed, c.connectSpeed);
+        EXPECT_EQ(s.port.localMode, c.localMode);
     }
 }
 
@@ -192,9 +192,9 @@ TEST_F(GtUserTest, TheFileIsLeftUntouchedOnExit) {
     ReadGtUser(door);
     const std::string before = dir.Read("GTUSER.BBS");
     DoorSession& s = door.session;
-    s.minutesLeft = 3;
-    s.securityLevel = 99;
-    s.printerOn = -1;
+    s.writeBack.minutesLeft = 3;
+    s.account.securityLevel = 99;
+    s.writeBack.printerOn = -1;
     EXPECT_TRUE(WriteDropFile(door));
     EXPECT_EQ(dir.Read("GTUSER.BBS"), before);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"GTUSER.BBS"});

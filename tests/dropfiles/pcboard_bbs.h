@@ -12,8 +12,8 @@
 
 #include "display/fatal_error.h"
 #include "dropfiles/drop_file_write.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/failure_number.h"
 #include "support/scoped_env.h"
@@ -90,16 +90,16 @@ class PcboardDoorTest : public DoorTest {
     /// the door started.
     void PlaySession() {
         DoorSession& s = door.session;
-        s.minutesLeft = 31;
-        s.minutesUsed = 29;
-        s.printerOn = -1;
-        s.pageBell = 0;
-        s.callerAlarm = -1;
-        s.sysopNextFlag = "N";
-        s.securityLevel = 30;
-        s.graphicsText = "N";
-        s.nodeChatStatus = "U";
-        s.languageExtension = " .DE";
+        s.writeBack.minutesLeft = 31;
+        s.writeBack.minutesUsed = 29;
+        s.writeBack.printerOn = -1;
+        s.writeBack.pageBell = 0;
+        s.writeBack.callerAlarm = -1;
+        s.writeBack.sysopNextFlag = "N";
+        s.account.securityLevel = 30;
+        s.account.graphicsText = "N";
+        s.account.nodeChatStatus = "U";
+        s.account.languageExtension = " .DE";
     }
     int Write() {
         ScopedWorkingDirectory here(bbs.dir.path());

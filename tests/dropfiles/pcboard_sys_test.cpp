@@ -10,8 +10,8 @@
 #include "dropfiles/pcboard_sys_record.h"
 #include "dropfiles/pcboard_users_file.h"
 #include "pcboard_bbs.h"
+#include "platform/os/exit_status.h"
 #include "support/scoped_env.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 class PcboardSysTest : public test::PcboardDoorTest {
   protected:
     PcboardSysTest() : PcboardDoorTest(ReadPcboardSys) {
-        door.session.dropFilePath = bbs.Path("PCBOARD.SYS");
+        door.session.bbs.dropFilePath = bbs.Path("PCBOARD.SYS");
     }
 };
 
@@ -28,45 +28,48 @@ TEST_F(PcboardSysTest, ReadsTheNodeRecordPcboardDatAndTheUsersRecord) {
     const DoorSession& s = door.session;
     const std::string comment = "Plays every Friday" + std::string(12, ' ');
     const std::pair<std::string, std::string> fields[] = {
-        {std::to_string(s.dropFileKind), "1"},
-        {std::to_string(s.displayOn) + std::to_string(s.printerOn) + std::to_string(s.pageBell) +
-             std::to_string(s.callerAlarm),
+        {std::to_string(s.bbs.dropFileKind), "1"},
+        {std::to_string(s.screen.displayOn) + std::to_string(s.writeBack.printerOn) +
+             std::to_string(s.writeBack.pageBell) + std::to_string(s.writeBack.callerAlarm),
          "-10-10"},
-        {"[" + s.sysopNextFlag + "]", "[]"},
-        {std::to_string(s.errorCorrected), "1"},
-        {s.graphicsText + std::to_string(s.graphicsAllowed), "Y-1"},
-        {s.nodeChatStatus, "A"},
-        {s.portSpeed + "/" + s.connectSpeed, "38400/14400"},
-        {std::to_string(s.userRecord), "3"},
-        {s.firstName + "|" + s.userName + "|" + s.password, "ALICE|ALICE WEAVER|TOMCAT"},
-        {std::to_string(s.logonMinute) + " " + s.logonTime, "845 14:05"},
-        {std::to_string(s.minutesUsed), "13"},
-        {std::to_string(s.timeAllowed), "60"},
-        {s.currentConference, std::string(1, '\0')},
-        {s.languageExtension, ".FR "},
-        {std::to_string(s.minutesAtEntry), "47"},
-        {std::to_string(s.nodeNumber) + " COM" + std::to_string(s.comPort), "2 COM1"},
-        {s.pcboardDatPath, bbs.Path("PCBOARD.DAT")},
-        {s.usersFilePath, bbs.UsersPath()},
-        {s.callerLogPath, bbs.dir.PathOf("main/CALLER")},
-        {s.city, "PORTLAND, OR"},
-        {s.dataPhone + " " + s.homePhone, "503-555-0142 503-555-0199"},
-        {s.lastCallDate, "12-20-26"},
-        {s.expertMode + s.defaultProtocol, "NZ"},
-        {s.lastFileScanDate, "261215"},
-        {std::to_string(s.securityLevel), "20"},
-        {std::to_string(s.timesOn), "142"},
-        {std::to_string(s.pageLength), "24"},
-        {std::to_string(s.totalUploads) + "/" + std::to_string(s.totalDownloads), "17/85"},
-        {s.userComment, comment},
-        {std::to_string(s.elapsedTimeOn), "9"},
-        {s.expirationDate, "271231"},
+        {"[" + s.writeBack.sysopNextFlag + "]", "[]"},
+        {std::to_string(s.port.errorCorrected), "1"},
+        {s.account.graphicsText + std::to_string(s.screen.graphicsAllowed), "Y-1"},
+        {s.account.nodeChatStatus, "A"},
+        {s.port.portSpeed + "/" + s.port.connectSpeed, "38400/14400"},
+        {std::to_string(s.account.userRecord), "3"},
+        {s.account.firstName + "|" + s.account.userName + "|" + s.account.password,
+         "ALICE|ALICE WEAVER|TOMCAT"},
+        {std::to_string(s.account.logonMinute) + " " + s.account.logonTime, "845 14:05"},
+        {std::to_string(s.writeBack.minutesUsed), "13"},
+        {std::to_string(s.account.timeAllowed), "60"},
+        {s.account.currentConference, std::string(1, '\0')},
+        {s.account.languageExtension, ".FR "},
+        {std::to_string(s.account.minutesAtEntry), "47"},
+        {std::to_string(s.bbs.nodeNumber) + " COM" + std::to_string(s.port.comPort), "2 COM1"},
+        {s.bbs.pcboardDatPath, bbs.Path("PCBOARD.DAT")},
+        {s.bbs.usersFilePath, bbs.UsersPath()},
+        {s.bbs.callerLogPath, bbs.dir.PathOf("main/CALLER")},
+        {s.account.city, "PORTLAND, OR"},
+        {s.account.dataPhone + " " + s.account.homePhone, "503-555-0142 503-555-0199"},
+        {s.account.lastCallDate, "12-20-26"},
+        {s.account.expertMode + s.account.defaultProtocol, "NZ"},
+        {s.account.lastFileScanDate, "261215"},
+        {std::to_string(s.account.securityLevel), "20"},
+        {std::to_string(s.account.timesOn), "142"},
+        {std::to_string(s.account.pageLength), "24"},
+        {std::to_string(s.account.totalUploads) + "/" + std::to_string(s.account.totalDownloads),
+         "17/85"},
+        {s.account.userComment, comment},
+        {std::to_string(s.account.elapsedTimeOn), "9"},
+        {s.account.expirationDate, "271231"},
     };
     for (const auto& [actual, expected] : fields) EXPECT_EQ(actual, expected);
     const std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
-    EXPECT_EQ(std::string(s.pcboardSysImage.begin(), s.pcboardSysImage.end()), node);
+    EXPECT_EQ(std::string(s.lines.pcboard.sysImage.begin(), s.lines.pcboard.sysImage.end()), node);
     const std::string users = test::PcboardFixture("pcboard_sys/USERS");
-    EXPECT_EQ(std::string(s.usersRecordImage.begin(), s.usersRecordImage.end()),
+    EXPECT_EQ(std::string(s.lines.pcboard.usersRecordImage.begin(),
+                          s.lines.pcboard.usersRecordImage.end()),
               users.substr(800, 400));
 }
 
@@ -83,10 +86,10 @@ TEST_F(PcboardSysTest, LowerCaseNamesAndLfLinesAreReadAndWrittenUnderTheirNames)
     bbs.dir.Write("pcboard.dat", lfText);
 
     ASSERT_EQ(Read(), -1) << ErrorLog();
-    EXPECT_EQ(door.session.usersFilePath, bbs.UsersPath());
-    EXPECT_EQ(door.session.userName, "ALICE WEAVER");
-    EXPECT_EQ(door.session.city, "PORTLAND, OR");
-    door.session.minutesLeft = 31;
+    EXPECT_EQ(door.session.bbs.usersFilePath, bbs.UsersPath());
+    EXPECT_EQ(door.session.account.userName, "ALICE WEAVER");
+    EXPECT_EQ(door.session.account.city, "PORTLAND, OR");
+    door.session.writeBack.minutesLeft = 31;
     ASSERT_EQ(Write(), -1) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("pcboard.sys").substr(109, 2), test::Le16(31));
     EXPECT_FALSE(bbs.dir.Exists("PCBOARD.SYS"));
@@ -108,9 +111,9 @@ TEST_F(PcboardSysTest, SysopNextMarkFromPcboardDatOnlyWhenTheNodeLeftItBlank) {
                                                    8, std::string(1, c.stored)));
         bbs.WritePcboardDat(test::PcboardFixture("pcboard_sys/PCBOARD.DAT"), "PCBOARD.DAT",
                             c.line78);
-        door.session.sysopNextFlag.clear();
+        door.session.writeBack.sysopNextFlag.clear();
         ASSERT_EQ(Read(), -1) << ErrorLog();
-        EXPECT_EQ(door.session.sysopNextFlag, c.expected)
+        EXPECT_EQ(door.session.writeBack.sysopNextFlag, c.expected)
             << "byte '" << c.stored << "', line 78 " << c.line78;
     }
 }
@@ -121,8 +124,8 @@ TEST_F(PcboardSysTest, PcbDatNamesPcboardDatElsewhere) {
     const std::string elsewhere = bbs.dir.PathOf("config/MAIN.DAT");
     test::ScopedEnv pcbDat("PCBDAT", elsewhere.c_str());
     ASSERT_EQ(Read(), -1) << ErrorLog();
-    EXPECT_EQ(door.session.pcboardDatPath, elsewhere);
-    EXPECT_EQ(door.session.usersFilePath, bbs.UsersPath());
+    EXPECT_EQ(door.session.bbs.pcboardDatPath, elsewhere);
+    EXPECT_EQ(door.session.bbs.usersFilePath, bbs.UsersPath());
 }
 
 TEST_F(PcboardSysTest, WrittenBackAfterASessionChangesOnlyTheDoorsFields) {
@@ -147,12 +150,12 @@ TEST_F(PcboardSysTest, WrittenBackAfterASessionChangesOnlyTheDoorsFields) {
 TEST_F(PcboardSysTest, UsersRecordTakesTheSessionsValuesCutOrPaddedToTheirFields) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     DoorSession& s = door.session;
-    s.city = "SAINT-JEAN-SUR-RICHELIEU, QC";  // 28 characters for 24
-    s.homePhone = "555";
-    s.lastCallDate = "12-22-26";
-    s.expertMode = "Y";
-    s.totalUploads = 70000;  // low 16 bits: 4464
-    s.userComment = "Won the Big-4";
+    s.account.city = "SAINT-JEAN-SUR-RICHELIEU, QC";  // 28 characters for 24
+    s.account.homePhone = "555";
+    s.account.lastCallDate = "12-22-26";
+    s.account.expertMode = "Y";
+    s.account.totalUploads = 70000;  // low 16 bits: 4464
+    s.account.userComment = "Won the Big-4";
     const UsersFileRecord record = UsersFileRecordForWriting(s);
     const std::string bytes(record.begin(), record.end());
     EXPECT_EQ(bytes.substr(25, 24), "SAINT-JEAN-SUR-RICHELIEU");
@@ -161,7 +164,8 @@ TEST_F(PcboardSysTest, UsersRecordTakesTheSessionsValuesCutOrPaddedToTheirFields
     EXPECT_EQ(bytes.substr(98, 1), "Y");
     EXPECT_EQ(bytes.substr(111, 2), test::Le16(70000 & 0xFFFF));
     EXPECT_EQ(bytes.substr(123, 30), "Won the Big-4" + std::string(17, ' '));
-    const std::string read(s.usersRecordImage.begin(), s.usersRecordImage.end());
+    const std::string read(s.lines.pcboard.usersRecordImage.begin(),
+                           s.lines.pcboard.usersRecordImage.end());
     EXPECT_EQ(bytes.substr(0, 25), read.substr(0, 25)) << "the name is the BBS's";
     EXPECT_EQ(bytes.substr(183, 2), read.substr(183, 2)) << "minutes on today are not written";
     EXPECT_EQ(bytes.substr(191), read.substr(191));
@@ -178,9 +182,9 @@ TEST_F(PcboardSysTest, LogOffWritesABlankNodeRecordAndTellsTheCallerLogEvenLocal
         bbs.dir.Write("main/CALLER2", test::PcboardFixture("pcboard_sys/CALLER2"));
         ASSERT_EQ(Read(), -1) << ErrorLog();
         PlaySession();
-        door.session.doorName = "Zorvane ";
-        door.session.localMode = localMode;
-        door.session.logoffOnExit = 1;
+        door.session.bbs.doorName = "Zorvane ";
+        door.session.port.localMode = localMode;
+        door.session.writeBack.logoffOnExit = 1;
         ASSERT_EQ(Write(), -1) << ErrorLog();
 
         EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
@@ -255,17 +259,14 @@ TEST_F(PcboardSysTest, UsersFileRecordMustBearTheCallersName) {
         std::string name;  // 25 bytes
         std::pair<int, int> failure;
     } cases[] = {
-        {"alice weaver             ", {0, 0}},
-        {"  Alice Weaver" + std::string(11, '\0'), {0, 0}},
-        {"BOB TURNER               ", {63, 70}},
-        {"ALICE WEAVERS            ", {63, 70}},
-        {std::string(25, ' '), {63, 70}},
-        {std::string(25, '\x01'), {63, 70}},
+        {"alice weaver             ", {0, 0}},   {"  Alice Weaver" + std::string(11, '\0'), {0, 0}},
+        {"BOB TURNER               ", {63, 70}}, {"ALICE WEAVERS            ", {63, 70}},
+        {std::string(25, ' '), {63, 70}},        {std::string(25, '\x01'), {63, 70}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.name));
         door.session = DoorSession{};
-        door.session.dropFilePath = bbs.Path("PCBOARD.SYS");
+        door.session.bbs.dropFilePath = bbs.Path("PCBOARD.SYS");
         bbs.dir.Write("main/USERS", test::Patched(users, 800, c.name));
         EXPECT_EQ(ReadFailure(), c.failure);
     }
@@ -274,7 +275,7 @@ TEST_F(PcboardSysTest, UsersFileRecordMustBearTheCallersName) {
 TEST_F(PcboardSysTest, ARecordThatIsNotTheCallersIsNeverWrittenOver) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
-    door.session.userName = "BOB TURNER";  // the record read is ALICE WEAVER's
+    door.session.account.userName = "BOB TURNER";  // the record read is ALICE WEAVER's
     EXPECT_EQ(Write(), exitstatus::kDropFile);
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  63  in Line 9921  ON "), 0u) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("main/USERS"), test::PcboardFixture("pcboard_sys/USERS"));
@@ -285,7 +286,7 @@ TEST_F(PcboardSysTest, NoConnectRateEndsTheProgramWithoutReadingOn) {
     bbs.dir.Write("PCBOARD.SYS", test::PcboardFixture("pcboard_sys/no_rate/PCBOARD.SYS"));
     std::filesystem::remove(bbs.dir.PathOf("PCBOARD.DAT"));
     EXPECT_EQ(Read(), 0);
-    EXPECT_TRUE(door.session.usersFilePath.empty());
+    EXPECT_TRUE(door.session.bbs.usersFilePath.empty());
     EXPECT_EQ(ErrorLog(), "");
 }
 
@@ -293,15 +294,15 @@ TEST_F(PcboardSysTest, ALevelThatDoesNotFitItsByteLeavesEveryFileAsItWas) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
     for (int level : {256, -1}) {
-        door.session.securityLevel = level;
+        door.session.account.securityLevel = level;
         EXPECT_EQ(Write(), exitstatus::kDropFile);
         EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  5  in Line 9921  ON "), 0u) << ErrorLog();
         std::filesystem::remove(bbs.dir.PathOf("VARNEL.ERR"));
         EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), test::PcboardFixture("pcboard_sys/PCBOARD.SYS"));
         EXPECT_EQ(bbs.dir.Read("main/USERS"), test::PcboardFixture("pcboard_sys/USERS"));
     }
-    door.session.securityLevel = 30;
-    door.session.pageLength = 300;
+    door.session.account.securityLevel = 30;
+    door.session.account.pageLength = 300;
     EXPECT_EQ(Write(), exitstatus::kDropFile);
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  5  in Line 9921  ON "), 0u) << ErrorLog();
 }

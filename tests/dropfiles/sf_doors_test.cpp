@@ -27,47 +27,47 @@ TEST_F(SfDoorsTest, RealisticFileGivesEveryField) {
     Place("sf_doors/SFDOORS.DAT", "SF/SFDOORS.DAT");
     ReadSfDoors(door);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFileKind, dropkind::kSfDoors);
-    EXPECT_EQ(s.userRecord, 42);
-    EXPECT_EQ(s.userName, "JOHN SMITH");
-    EXPECT_EQ(s.password, "SECRET");
-    EXPECT_EQ(s.firstName, "JOHN");
-    EXPECT_EQ(s.connectSpeed, "14400");
-    EXPECT_EQ(s.comPort, 2);
-    EXPECT_EQ(s.minutesAtEntry, 47);
-    EXPECT_EQ(s.sfDoorsLine8, 43200);
-    EXPECT_EQ(s.sfDoorsLine9, "C:\\SF");
-    EXPECT_EQ(s.sfDoorsLine10, "TRUE");
-    EXPECT_EQ(s.ansiActive, -1);
-    EXPECT_EQ(s.graphicsAllowed, -1);
-    EXPECT_EQ(s.securityLevel, 50);
-    EXPECT_EQ(s.totalUploads, 3);
-    EXPECT_EQ(s.totalDownloads, 17);
-    EXPECT_EQ(s.timeAllowed, 60);
-    EXPECT_EQ(s.logonSecond, 41400);
-    EXPECT_EQ(s.logonTime, "11:30");
-    EXPECT_EQ(s.logonMinute, 12 * 60) << "the time accounting starts at the door's start";
-    EXPECT_EQ(s.sfDoorsLine16, 120 * 60);
-    EXPECT_EQ(s.sfDoorsLine17, "FALSE");
-    EXPECT_EQ(s.sfDoorsLine18, "FALSE");
-    EXPECT_EQ(s.sfDoorsLine19, "FALSE");
-    EXPECT_EQ(s.sfDoorsLine20, "19200");
-    EXPECT_EQ(s.errorCorrected, 1);
-    EXPECT_EQ(s.sfDoorsLine22, "1");
-    EXPECT_EQ(s.sfDoorsLine23, "4");
-    EXPECT_EQ(s.nodeNumber, 1);
-    EXPECT_EQ(s.sfDoorsLine25, 20);
-    EXPECT_EQ(s.filesDownloadedToday, 2);
-    EXPECT_EQ(s.maxDailyDownloadK, 2048);
-    EXPECT_EQ(s.dailyDownloadK, 512);
-    EXPECT_EQ(s.totalUploadK, 300);
-    EXPECT_EQ(s.totalDownloadK, 1500);
-    EXPECT_EQ(s.homePhone, "503-555-0134");
-    EXPECT_EQ(s.city, "PORTLAND, OR");
-    EXPECT_EQ(s.dorinfoLine13, "");
-    EXPECT_EQ(s.displayOn, -1);
-    EXPECT_EQ(s.lastCallDate, "12-22-26");
-    EXPECT_EQ(s.timesOn, 1);
+    EXPECT_EQ(s.bbs.dropFileKind, dropkind::kSfDoors);
+    EXPECT_EQ(s.account.userRecord, 42);
+    EXPECT_EQ(s.account.userName, "JOHN SMITH");
+    EXPECT_EQ(s.account.password, "SECRET");
+    EXPECT_EQ(s.account.firstName, "JOHN");
+    EXPECT_EQ(s.port.connectSpeed, "14400");
+    EXPECT_EQ(s.port.comPort, 2);
+    EXPECT_EQ(s.account.minutesAtEntry, 47);
+    EXPECT_EQ(s.lines.sfDoors.line8, 43200);
+    EXPECT_EQ(s.lines.sfDoors.line9, "C:\\SF");
+    EXPECT_EQ(s.lines.sfDoors.line10, "TRUE");
+    EXPECT_EQ(s.screen.ansiActive, -1);
+    EXPECT_EQ(s.screen.graphicsAllowed, -1);
+    EXPECT_EQ(s.account.securityLevel, 50);
+    EXPECT_EQ(s.account.totalUploads, 3);
+    EXPECT_EQ(s.account.totalDownloads, 17);
+    EXPECT_EQ(s.account.timeAllowed, 60);
+    EXPECT_EQ(s.account.logonSecond, 41400);
+    EXPECT_EQ(s.account.logonTime, "11:30");
+    EXPECT_EQ(s.account.logonMinute, 12 * 60) << "the time accounting starts at the door's start";
+    EXPECT_EQ(s.lines.sfDoors.line16, 120 * 60);
+    EXPECT_EQ(s.lines.sfDoors.line17, "FALSE");
+    EXPECT_EQ(s.lines.sfDoors.line18, "FALSE");
+    EXPECT_EQ(s.lines.sfDoors.line19, "FALSE");
+    EXPECT_EQ(s.lines.sfDoors.line20, "19200");
+    EXPECT_EQ(s.port.errorCorrected, 1);
+    EXPECT_EQ(s.lines.sfDoors.line22, "1");
+    EXPECT_EQ(s.lines.sfDoors.line23, "4");
+    EXPECT_EQ(s.bbs.nodeNumber, 1);
+    EXPECT_EQ(s.lines.sfDoors.line25, 20);
+    EXPECT_EQ(s.account.filesDownloadedToday, 2);
+    EXPECT_EQ(s.account.maxDailyDownloadK, 2048);
+    EXPECT_EQ(s.account.dailyDownloadK, 512);
+    EXPECT_EQ(s.account.totalUploadK, 300);
+    EXPECT_EQ(s.account.totalDownloadK, 1500);
+    EXPECT_EQ(s.account.homePhone, "503-555-0134");
+    EXPECT_EQ(s.account.city, "PORTLAND, OR");
+    EXPECT_EQ(s.lines.dorInfo.line13, "");
+    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_EQ(s.account.lastCallDate, "12-22-26");
+    EXPECT_EQ(s.account.timesOn, 1);
 }
 
 TEST_F(SfDoorsTest, FixturesAsBbsesWriteThem) {
@@ -91,13 +91,13 @@ TEST_F(SfDoorsTest, FixturesAsBbsesWriteThem) {
         Place(c.fixture, c.name);
         ReadSfDoors(door);
         const DoorSession& s = door.session;
-        EXPECT_EQ(s.connectSpeed, c.connectSpeed);
-        EXPECT_EQ(s.ansiActive, c.ansi);
-        EXPECT_EQ(s.graphicsAllowed, c.ansi);
-        EXPECT_EQ(s.errorCorrected, c.errorCorrected);
-        EXPECT_EQ(s.logonTime, c.logonTime);
-        EXPECT_EQ(s.sfDoorsLine16, c.line16);
-        EXPECT_EQ(s.dorinfoLine13, c.line33);
+        EXPECT_EQ(s.port.connectSpeed, c.connectSpeed);
+        EXPECT_EQ(s.screen.ansiActive, c.ansi);
+        EXPECT_EQ(s.screen.graphicsAllowed, c.ansi);
+        EXPECT_EQ(s.port.errorCorrected, c.errorCorrected);
+        EXPECT_EQ(s.account.logonTime, c.logonTime);
+        EXPECT_EQ(s.lines.sfDoors.line16, c.line16);
+        EXPECT_EQ(s.lines.dorInfo.line13, c.line33);
     }
 }
 
@@ -117,10 +117,10 @@ TEST_F(SfDoorsTest, WordTrueInAnyCaseTurnsAnsiColourAndErrorCorrectionOn) {
         dir.Write("SFDOORS.DAT", Lines(lines));
         UsePath("SFDOORS.DAT");
         ReadSfDoors(door);
-        EXPECT_EQ(door.session.ansiActive, on ? -1 : 0);
-        EXPECT_EQ(door.session.graphicsAllowed, on ? -1 : 0);
-        EXPECT_EQ(door.session.errorCorrected, on ? 1 : 0);
-        EXPECT_EQ(door.session.sfDoorsLine10, word) << "kept as read";
+        EXPECT_EQ(door.session.screen.ansiActive, on ? -1 : 0);
+        EXPECT_EQ(door.session.screen.graphicsAllowed, on ? -1 : 0);
+        EXPECT_EQ(door.session.port.errorCorrected, on ? 1 : 0);
+        EXPECT_EQ(door.session.lines.sfDoors.line10, word) << "kept as read";
     }
 }
 
@@ -137,12 +137,12 @@ TEST_F(SfDoorsTest, WrittenBackWithTheNewMinutesLevelAndLine16LessTheGamesMinute
         Place("sf_doors/SFDOORS.DAT", "SFDOORS.DAT");
         ReadSfDoors(door);
         DoorSession& s = door.session;
-        s.minutesLeft = 40;
-        s.securityLevel = 60;
-        s.gameMinutes = c.gameMinutes;
-        s.printerOn = -1;  // flags the format has no line for change nothing
-        s.pageBell = -1;
-        s.callerAlarm = -1;
+        s.writeBack.minutesLeft = 40;
+        s.account.securityLevel = 60;
+        s.writeBack.gameMinutes = c.gameMinutes;
+        s.writeBack.printerOn = -1;  // flags the format has no line for change nothing
+        s.writeBack.pageBell = -1;
+        s.writeBack.callerAlarm = -1;
         WriteSfDoors(door);
         EXPECT_EQ(dir.Read("SFDOORS.DAT"),
                   Lines({"42",           "JOHN SMITH",  "SECRET", "JOHN",   "14400", "2",
@@ -157,7 +157,7 @@ TEST_F(SfDoorsTest, WrittenBackWithTheNewMinutesLevelAndLine16LessTheGamesMinute
 TEST_F(SfDoorsTest, LocalSessionWritesRateZeroAndKeepsLine33) {
     Place("sf_doors/local/SFDOORS.DAT", "SFDOORS.DAT");
     ReadSfDoors(door);
-    door.session.minutesLeft = 990;
+    door.session.writeBack.minutesLeft = 990;
     WriteSfDoors(door);
     EXPECT_EQ(dir.Read("SFDOORS.DAT"), Lines({"1",
                                               "RICHARD HOLLOWAY",
@@ -197,8 +197,8 @@ TEST_F(SfDoorsTest, LocalSessionWritesRateZeroAndKeepsLine33) {
 TEST_F(SfDoorsTest, LowerCaseFileIsRewrittenUnderItsOwnNameWithCrLf) {
     Place("sf_doors/linux/sfdoors.dat", "sfdoors.dat");
     ReadSfDoors(door);
-    door.session.minutesLeft = 100;
-    door.session.gameMinutes = 1;
+    door.session.writeBack.minutesLeft = 100;
+    door.session.writeBack.gameMinutes = 1;
     WriteSfDoors(door);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"sfdoors.dat"});
     EXPECT_EQ(dir.Read("sfdoors.dat"), Lines({"7",
@@ -238,7 +238,7 @@ TEST_F(SfDoorsTest, LowerCaseFileIsRewrittenUnderItsOwnNameWithCrLf) {
 TEST_F(SfDoorsTest, ShortFileIsWrittenBackWithAllItsLines) {
     Place("sf_doors/short/SFDOORS.DAT", "SFDOORS.DAT");
     ReadSfDoors(door);
-    door.session.minutesLeft = 25;
+    door.session.writeBack.minutesLeft = 25;
     WriteSfDoors(door);
     std::vector<std::string> lines = {"42", "JOHN SMITH", "SECRET", "JOHN", "2400", "1", "25"};
     for (const char* rest : {"0",     "", "", "0", "0", "0", "0", "0", "0", "",  "", "", "",
@@ -261,7 +261,7 @@ TEST_F(SfDoorsTest, LineSixteenTooBigToKeepIsAnOverflowAtLocation120) {
     lines[15] = "35791394";  // the most seconds that are kept
     dir.Write("SFDOORS.DAT", Lines(lines));
     ReadSfDoors(door);
-    EXPECT_EQ(door.session.sfDoorsLine16, 35791394 * 60);
+    EXPECT_EQ(door.session.lines.sfDoors.line16, 35791394 * 60);
 }
 
 TEST_F(SfDoorsTest, MissingFileIsReportedAtLocation120) {
@@ -272,7 +272,7 @@ TEST_F(SfDoorsTest, MissingFileIsReportedAtLocation120) {
 TEST_F(SfDoorsTest, FailedWriteKeepsTheOldFileAndReportsLocation9922) {
     Place("sf_doors/SFDOORS.DAT", "SFDOORS.DAT");
     ReadSfDoors(door);
-    door.session.minutesLeft = 12;
+    door.session.writeBack.minutesLeft = 12;
     ExpectFailedWriteKeepsTheOldFile("SFDOORS.DAT", 9922);
 }
 

@@ -43,39 +43,39 @@ class TriBbsTest : public test::DropFileTest {
 
 TEST_F(TriBbsTest, RealisticFileGivesEveryField) {
     clock.SetWallClock(WallTime{2026, 12, 22, 15, 45, 0});
-    door.session.sysopFirstName = "Sam";  // from the configuration
-    door.session.sysopLastName = "Sysop";
+    door.session.bbs.sysopFirstName = "Sam";  // from the configuration
+    door.session.bbs.sysopLastName = "Sysop";
     Place("tri_bbs/TRIBBS.SYS", "TRI/TRIBBS.SYS");
     ReadTriBbs(door);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFileKind, dropkind::kTriBbs);
-    EXPECT_EQ(s.userRecord, 17);
-    EXPECT_EQ(s.userName, "JOHN SMITH");
-    EXPECT_EQ(s.firstName, "JOHN");
-    EXPECT_EQ(s.password, "SECRET");
-    EXPECT_EQ(s.securityLevel, 50);
-    EXPECT_EQ(s.expertMode, "N");
-    EXPECT_EQ(s.ansiActive, -1);
-    EXPECT_EQ(s.graphicsAllowed, 0) << "the file says nothing about colour";
-    EXPECT_EQ(s.minutesAtEntry, 47);
-    EXPECT_EQ(s.homePhone, "503-555-0134");
-    EXPECT_EQ(s.city, "PORTLAND, OR");
-    EXPECT_EQ(s.birthDate, "04/12/61");
-    EXPECT_EQ(s.nodeNumber, 1);
-    EXPECT_EQ(s.comPort, 2);
-    EXPECT_EQ(s.connectSpeed, "14400");
-    EXPECT_EQ(s.portSpeed, "19200");
-    EXPECT_EQ(s.tribbsLine15, "N");
-    EXPECT_EQ(s.errorCorrected, -1);
-    EXPECT_EQ(s.systemName, "THE CRYSTAL PALACE");
-    EXPECT_EQ(s.sysopName, "RICHARD HOLLOWAY");
-    EXPECT_EQ(s.sysopFirstName, "RICHARD");
-    EXPECT_EQ(s.sysopLastName, "HOLLOWAY");
-    EXPECT_EQ(s.displayOn, -1);
-    EXPECT_EQ(s.logonTime, "15:45");
-    EXPECT_EQ(s.logonMinute, 15 * 60 + 45);
-    EXPECT_EQ(s.timesOn, 1);
-    EXPECT_EQ(s.lastCallDate, "01-01-80");
+    EXPECT_EQ(s.bbs.dropFileKind, dropkind::kTriBbs);
+    EXPECT_EQ(s.account.userRecord, 17);
+    EXPECT_EQ(s.account.userName, "JOHN SMITH");
+    EXPECT_EQ(s.account.firstName, "JOHN");
+    EXPECT_EQ(s.account.password, "SECRET");
+    EXPECT_EQ(s.account.securityLevel, 50);
+    EXPECT_EQ(s.account.expertMode, "N");
+    EXPECT_EQ(s.screen.ansiActive, -1);
+    EXPECT_EQ(s.screen.graphicsAllowed, 0) << "the file says nothing about colour";
+    EXPECT_EQ(s.account.minutesAtEntry, 47);
+    EXPECT_EQ(s.account.homePhone, "503-555-0134");
+    EXPECT_EQ(s.account.city, "PORTLAND, OR");
+    EXPECT_EQ(s.account.birthDate, "04/12/61");
+    EXPECT_EQ(s.bbs.nodeNumber, 1);
+    EXPECT_EQ(s.port.comPort, 2);
+    EXPECT_EQ(s.port.connectSpeed, "14400");
+    EXPECT_EQ(s.port.portSpeed, "19200");
+    EXPECT_EQ(s.lines.triBbs.line15, "N");
+    EXPECT_EQ(s.port.errorCorrected, -1);
+    EXPECT_EQ(s.bbs.systemName, "THE CRYSTAL PALACE");
+    EXPECT_EQ(s.bbs.sysopName, "RICHARD HOLLOWAY");
+    EXPECT_EQ(s.bbs.sysopFirstName, "RICHARD");
+    EXPECT_EQ(s.bbs.sysopLastName, "HOLLOWAY");
+    EXPECT_EQ(s.screen.displayOn, -1);
+    EXPECT_EQ(s.account.logonTime, "15:45");
+    EXPECT_EQ(s.account.logonMinute, 15 * 60 + 45);
+    EXPECT_EQ(s.account.timesOn, 1);
+    EXPECT_EQ(s.account.lastCallDate, "01-01-80");
 }
 
 TEST_F(TriBbsTest, FixturesAsBbsesWriteThem) {
@@ -108,22 +108,22 @@ TEST_F(TriBbsTest, FixturesAsBbsesWriteThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         door.session = DoorSession{};
-        door.session.sysopFirstName = "Sam";
-        door.session.sysopLastName = "Sysop";
+        door.session.bbs.sysopFirstName = "Sam";
+        door.session.bbs.sysopLastName = "Sysop";
         Place(c.fixture, c.name);
         ReadTriBbs(door);
         const DoorSession& s = door.session;
-        EXPECT_EQ(s.userName, c.userName);
-        EXPECT_EQ(s.firstName, c.firstName);
-        EXPECT_EQ(s.expertMode, c.expertMode);
-        EXPECT_EQ(s.ansiActive, c.ansi);
-        EXPECT_EQ(s.graphicsAllowed, 0);
-        EXPECT_EQ(s.connectSpeed, c.connectSpeed);
-        EXPECT_EQ(s.portSpeed, c.portSpeed);
-        EXPECT_EQ(s.errorCorrected, c.errorCorrected);
-        EXPECT_EQ(s.sysopName, c.sysopName);
-        EXPECT_EQ(s.sysopFirstName, c.sysopFirst);
-        EXPECT_EQ(s.sysopLastName, c.sysopLast);
+        EXPECT_EQ(s.account.userName, c.userName);
+        EXPECT_EQ(s.account.firstName, c.firstName);
+        EXPECT_EQ(s.account.expertMode, c.expertMode);
+        EXPECT_EQ(s.screen.ansiActive, c.ansi);
+        EXPECT_EQ(s.screen.graphicsAllowed, 0);
+        EXPECT_EQ(s.port.connectSpeed, c.connectSpeed);
+        EXPECT_EQ(s.port.portSpeed, c.portSpeed);
+        EXPECT_EQ(s.port.errorCorrected, c.errorCorrected);
+        EXPECT_EQ(s.bbs.sysopName, c.sysopName);
+        EXPECT_EQ(s.bbs.sysopFirstName, c.sysopFirst);
+        EXPECT_EQ(s.bbs.sysopLastName, c.sysopLast);
     }
 }
 
@@ -152,8 +152,8 @@ TEST_F(TriBbsTest, RatesOfZeroMeanALocalSession) {
         dir.Write("TRIBBS.SYS", Lines(lines));
         UsePath("TRIBBS.SYS");
         ReadTriBbs(door);
-        EXPECT_EQ(door.session.connectSpeed, c.connectSpeed);
-        EXPECT_EQ(door.session.portSpeed, c.portSpeed);
+        EXPECT_EQ(door.session.port.connectSpeed, c.connectSpeed);
+        EXPECT_EQ(door.session.port.portSpeed, c.portSpeed);
         WriteTriBbs(door);
         const std::string written = dir.Read("TRIBBS.SYS");
         EXPECT_NE(
@@ -167,11 +167,11 @@ TEST_F(TriBbsTest, WrittenBackWithTheNewMinutesAndLevel) {
     Place("tri_bbs/TRIBBS.SYS", "TRIBBS.SYS");
     ReadTriBbs(door);
     DoorSession& s = door.session;
-    s.minutesLeft = 40;
-    s.securityLevel = 60;
-    s.printerOn = -1;  // flags the format has no line for change nothing
-    s.pageBell = -1;
-    s.callerAlarm = -1;
+    s.writeBack.minutesLeft = 40;
+    s.account.securityLevel = 60;
+    s.writeBack.printerOn = -1;  // flags the format has no line for change nothing
+    s.writeBack.pageBell = -1;
+    s.writeBack.callerAlarm = -1;
     WriteTriBbs(door);
     std::vector<std::string> expected = Realistic();
     expected[3] = "60";
@@ -182,7 +182,7 @@ TEST_F(TriBbsTest, WrittenBackWithTheNewMinutesAndLevel) {
 TEST_F(TriBbsTest, TrailingAndLeadingBlanksAreWrittenBackAsRead) {
     Place("tri_bbs/trailing_blank/TRIBBS.SYS", "TRIBBS.SYS");
     ReadTriBbs(door);
-    door.session.minutesLeft = 47;
+    door.session.writeBack.minutesLeft = 47;
     WriteTriBbs(door);
     EXPECT_EQ(dir.Read("TRIBBS.SYS"), test::DropFileFixture("tri_bbs/trailing_blank/TRIBBS.SYS"));
 }
@@ -197,9 +197,9 @@ TEST_F(TriBbsTest, FlagsAreWrittenYesOnlyWhenMinusOne) {
         door.session = DoorSession{};
         Place("tri_bbs/TRIBBS.SYS", "TRIBBS.SYS");
         ReadTriBbs(door);
-        door.session.minutesLeft = 47;
-        door.session.errorCorrected = c.value;
-        door.session.ansiActive = c.value;
+        door.session.writeBack.minutesLeft = 47;
+        door.session.port.errorCorrected = c.value;
+        door.session.screen.ansiActive = c.value;
         WriteTriBbs(door);
         std::vector<std::string> expected = Realistic();
         expected[5] = c.written;
@@ -211,7 +211,7 @@ TEST_F(TriBbsTest, FlagsAreWrittenYesOnlyWhenMinusOne) {
 TEST_F(TriBbsTest, LowerCaseFileIsRewrittenUnderItsOwnNameWithCrLf) {
     Place("tri_bbs/linux/tribbs.sys", "tribbs.sys");
     ReadTriBbs(door);
-    door.session.minutesLeft = 115;
+    door.session.writeBack.minutesLeft = 115;
     WriteTriBbs(door);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"tribbs.sys"});
     EXPECT_EQ(dir.Read("tribbs.sys"),
@@ -228,7 +228,7 @@ TEST_F(TriBbsTest, MissingFileIsReportedAtLocation73) {
 TEST_F(TriBbsTest, FailedWriteKeepsTheOldFileAndReportsLocation9950) {
     Place("tri_bbs/TRIBBS.SYS", "TRIBBS.SYS");
     ReadTriBbs(door);
-    door.session.minutesLeft = 12;
+    door.session.writeBack.minutesLeft = 12;
     ExpectFailedWriteKeepsTheOldFile("TRIBBS.SYS", 9950);
 }
 

@@ -8,13 +8,13 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
-#include "platform/failure.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -29,10 +29,10 @@ class UserInfoTest : public test::DoorTest {
     /// reads them.
     void Read(const std::string& content, const std::string& name = "USERINFO.DAT") {
         dir.Write("DOOR.SYS", test::RemoteCallerDoorSys());
-        door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+        door.session.bbs.dropFilePath = dir.PathOf("DOOR.SYS");
         ReadDoorSys(door);
         dir.Write(name, content);
-        door.session.dropFilePath = dir.PathOf("USERINFO.DAT");
+        door.session.bbs.dropFilePath = dir.PathOf("USERINFO.DAT");
         ReadUserInfo(door);
     }
     TempDir dir;
@@ -50,42 +50,42 @@ class UserInfoFormTable : public UserInfoTest, public testing::WithParamInterfac
 TEST_P(UserInfoFormTable, LinesTakeOverTheirFieldsAndTheRestStaysFromDoorSys) {
     Read(DropFileFixture(GetParam().fixture), GetParam().fileName);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.dropFileKind, dropkind::kUserInfo);
-    EXPECT_EQ(s.userName, "Ann Lindqvist");
-    EXPECT_EQ(s.connectSpeed, "9600");
-    EXPECT_EQ(s.callInfoLine27, "38400");
-    EXPECT_EQ(s.ansiInNgMode, "Y");
-    EXPECT_EQ(s.errorCorrected, 1);
-    EXPECT_EQ(s.callInfoLine11, "11:48 12/22/26");
-    EXPECT_EQ(s.logonTime, "11:48");
-    EXPECT_EQ(s.logonMinute, 708);
-    EXPECT_EQ(s.callInfoLine10, "12/22/26");
-    EXPECT_EQ(s.minutesAtEntry, 40) << "USERINFO.DAT's minutes, not DOOR.SYS's 45";
-    EXPECT_EQ(s.userInfoLine9, "N");
-    EXPECT_EQ(s.lastConference, 1);
-    EXPECT_EQ(s.userInfoLine11, 3);
-    EXPECT_EQ(s.userInfoLine12, "Y");
-    EXPECT_EQ(s.userInfoLine13, 24);
-    EXPECT_EQ(s.callInfoLine36, "0");
-    EXPECT_EQ(s.aliasName, "Annie");
-    EXPECT_EQ(s.userInfoLine16, "N");
-    EXPECT_EQ(s.userInfoLine17, 1024);
-    EXPECT_EQ(s.userInfoLine18, 2048);
-    EXPECT_EQ(s.lastFileScanDate, "12/20/26");
+    EXPECT_EQ(s.bbs.dropFileKind, dropkind::kUserInfo);
+    EXPECT_EQ(s.account.userName, "Ann Lindqvist");
+    EXPECT_EQ(s.port.connectSpeed, "9600");
+    EXPECT_EQ(s.lines.callInfo.line27, "38400");
+    EXPECT_EQ(s.account.ansiInNgMode, "Y");
+    EXPECT_EQ(s.port.errorCorrected, 1);
+    EXPECT_EQ(s.lines.callInfo.line11, "11:48 12/22/26");
+    EXPECT_EQ(s.account.logonTime, "11:48");
+    EXPECT_EQ(s.account.logonMinute, 708);
+    EXPECT_EQ(s.lines.callInfo.line10, "12/22/26");
+    EXPECT_EQ(s.account.minutesAtEntry, 40) << "USERINFO.DAT's minutes, not DOOR.SYS's 45";
+    EXPECT_EQ(s.lines.userInfo.line9, "N");
+    EXPECT_EQ(s.account.lastConference, 1);
+    EXPECT_EQ(s.lines.userInfo.line11, 3);
+    EXPECT_EQ(s.lines.userInfo.line12, "Y");
+    EXPECT_EQ(s.lines.userInfo.line13, 24);
+    EXPECT_EQ(s.lines.callInfo.line36, "0");
+    EXPECT_EQ(s.account.aliasName, "Annie");
+    EXPECT_EQ(s.lines.userInfo.line16, "N");
+    EXPECT_EQ(s.lines.userInfo.line17, 1024);
+    EXPECT_EQ(s.lines.userInfo.line18, 2048);
+    EXPECT_EQ(s.account.lastFileScanDate, "12/20/26");
     // From the DOOR.SYS beside it.
-    EXPECT_EQ(s.city, "Malmo, Sweden");
-    EXPECT_EQ(s.comPort, 2);
-    EXPECT_EQ(s.securityLevel, 50);
+    EXPECT_EQ(s.account.city, "Malmo, Sweden");
+    EXPECT_EQ(s.port.comPort, 2);
+    EXPECT_EQ(s.account.securityLevel, 50);
 }
 
 TEST_P(UserInfoFormTable, OnlyUserInfoIsWrittenBackWithTheNewMinutes) {
     Read(DropFileFixture(GetParam().fixture), GetParam().fileName);
     DoorSession& s = door.session;
-    s.minutesLeft = 33;
-    s.printerOn = -1;
-    s.securityLevel = 70;
-    s.errorCorrected = 0;
-    s.lastFileScanDate = "  12/21/26 ";
+    s.writeBack.minutesLeft = 33;
+    s.writeBack.printerOn = -1;
+    s.account.securityLevel = 70;
+    s.port.errorCorrected = 0;
+    s.account.lastFileScanDate = "  12/21/26 ";
     WriteUserInfo(door);
     EXPECT_EQ(dir.Read(GetParam().fileName),
               "Ann Lindqvist\r\n9600\r\n38400\r\nY\r\nN\r\n11:48 12/22/26\r\n12/22/26\r\n33\r\n"
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UserInfoTest, LogOffMarkIsWrittenInLineSixteen) {
     Read(DropFileFixture("user_info/USERINFO.DAT"));
-    door.session.userInfoLine16 = "Y";  // as the exit sets it for a caller who logs off
+    door.session.lines.userInfo.line16 = "Y";  // as the exit sets it for a caller who logs off
     WriteUserInfo(door);
     EXPECT_EQ(LineOf(dir.Read("USERINFO.DAT"), 16), "Y");
 }
@@ -111,11 +111,11 @@ TEST_F(UserInfoTest, LogOffMarkIsWrittenInLineSixteen) {
 TEST_F(UserInfoTest, ShortFileGivesEmptyTextAndZerosAndStillWritesNineteenLines) {
     Read(DropFileFixture("user_info/short-USERINFO.DAT"));
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.minutesAtEntry, 40);
-    EXPECT_EQ(s.aliasName, "") << "line 15 missing: empty, over DOOR.SYS's alias";
-    EXPECT_EQ(s.userInfoLine17, 0);
-    EXPECT_EQ(s.lastFileScanDate, "");
-    door.session.minutesLeft = 39;
+    EXPECT_EQ(s.account.minutesAtEntry, 40);
+    EXPECT_EQ(s.account.aliasName, "") << "line 15 missing: empty, over DOOR.SYS's alias";
+    EXPECT_EQ(s.lines.userInfo.line17, 0);
+    EXPECT_EQ(s.account.lastFileScanDate, "");
+    door.session.writeBack.minutesLeft = 39;
     WriteUserInfo(door);
     EXPECT_EQ(dir.Read("USERINFO.DAT"),
               "Ann Lindqvist\r\n9600\r\n38400\r\nY\r\nY\r\n11:48 12/22/26\r\n12/22/26\r\n39\r\n"
@@ -124,22 +124,22 @@ TEST_F(UserInfoTest, ShortFileGivesEmptyTextAndZerosAndStillWritesNineteenLines)
 
 TEST_F(UserInfoTest, LineSixWithoutALogonTimeKeepsTheOneFromDoorSys) {
     Read(WithLine(DropFileFixture("user_info/USERINFO.DAT"), 6, ""));
-    EXPECT_EQ(door.session.callInfoLine11, "");
-    EXPECT_EQ(door.session.logonTime, "11:48");
-    EXPECT_EQ(door.session.logonMinute, 708);
+    EXPECT_EQ(door.session.lines.callInfo.line11, "");
+    EXPECT_EQ(door.session.account.logonTime, "11:48");
+    EXPECT_EQ(door.session.account.logonMinute, 708);
 }
 
 TEST_F(UserInfoTest, LogonTimeIsTheFirstFiveCharactersOfLineSixTrimmed) {
     Read(WithLine(DropFileFixture("user_info/USERINFO.DAT"), 6, "9:05  on line 2"));
-    EXPECT_EQ(door.session.logonTime, "9:05");
-    EXPECT_EQ(door.session.logonMinute, 9 * 60 + 5);
+    EXPECT_EQ(door.session.account.logonTime, "9:05");
+    EXPECT_EQ(door.session.account.logonMinute, 9 * 60 + 5);
 }
 
 TEST_F(UserInfoTest, MissingFileIsReportedAsFileNotFoundAtSeventyFive) {
     dir.Write("DOOR.SYS", test::RemoteCallerDoorSys());
-    door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+    door.session.bbs.dropFilePath = dir.PathOf("DOOR.SYS");
     ReadDoorSys(door);
-    door.session.dropFilePath = dir.PathOf("USERINFO.DAT");
+    door.session.bbs.dropFilePath = dir.PathOf("USERINFO.DAT");
     std::string shown;
     clock.ScheduleAt(1000, [&] { shown = ConsoleRow(19); });
     EXPECT_EQ(RunToEnd([&] { ReadUserInfo(door); }), exitstatus::kDropFile);
@@ -151,7 +151,7 @@ TEST_F(UserInfoTest, MissingFileIsReportedAsFileNotFoundAtSeventyFive) {
 TEST_F(UserInfoTest, WriteThatCannotFinishLeavesTheOldFileAndReportsNineNineTwoThree) {
     const std::string original = DropFileFixture("user_info/USERINFO.DAT");
     Read(original);
-    door.session.minutesLeft = 12;
+    door.session.writeBack.minutesLeft = 12;
     int code = -2;
     {
         test::ScopedFileSizeLimit fullDisk(80);  // the log line fits, the new file does not
@@ -160,7 +160,8 @@ TEST_F(UserInfoTest, WriteThatCannotFinishLeavesTheOldFileAndReportsNineNineTwoT
     EXPECT_EQ(code, exitstatus::kDropFile);
     EXPECT_EQ(dir.Read("USERINFO.DAT"), original);
     EXPECT_NE(dir.Read("VARNEL.ERR").find(" in Line 9923  ON "), std::string::npos);
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"DOOR.SYS", "USERINFO.DAT", "VARNEL.ERR", "zorvane.log"}));
+    EXPECT_EQ(dir.List(),
+              (std::vector<std::string>{"DOOR.SYS", "USERINFO.DAT", "VARNEL.ERR", "zorvane.log"}));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/julian_date.h"
 #include "pcboard_bbs.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -31,16 +31,16 @@ class UsersSysTest : public test::PcboardDoorTest {
     void UseUsersSys(const std::string& folder) {
         usersSys = test::PcboardFixture("users_sys/" + folder + "/USERS.SYS");
         bbs.dir.Write("USERS.SYS", usersSys);
-        door.session.dropFilePath = bbs.Path("USERS.SYS");
+        door.session.bbs.dropFilePath = bbs.Path("USERS.SYS");
     }
     /// The session also won and spent game minutes, had the SysOp take time, and renewed the
     /// subscription to 15 June 2030.
     void PlaySession() {
         PcboardDoorTest::PlaySession();
         DoorSession& s = door.session;
-        s.gameMinutes = 4;
-        s.sysopTimeAdjust = -5;
-        s.expirationDate = "300615";
+        s.writeBack.gameMinutes = 4;
+        s.writeBack.sysopTimeAdjust = -5;
+        s.account.expirationDate = "300615";
     }
     /// The USERS.SYS read, with what every write-back at 12:00 changes: the updated mark,
     /// the time, the level (30), the minutes on today, the expiry's day number and, from
@@ -86,34 +86,40 @@ TEST_P(UsersSysLayouts, ReadsTheAccountFromUsersSysAndTheNodeFromPcboardSys) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     const DoorSession& s = door.session;
     const std::pair<std::string, std::string> fields[] = {
-        {std::to_string(s.dropFileKind), "2"},
-        {std::to_string(s.usersSysVersion), std::to_string(GetParam().version)},
-        {s.userName + "|" + s.city + "|" + s.password, "ALICE WEAVER|PORTLAND, OR|TOMCAT"},
-        {s.dataPhone + " " + s.homePhone, "503-555-0142 503-555-0199"},
-        {s.expertMode + s.defaultProtocol, "NZ"},
-        {std::to_string(s.securityLevel) + " " + std::to_string(s.timesOn) + " " +
-             std::to_string(s.pageLength),
+        {std::to_string(s.bbs.dropFileKind), "2"},
+        {std::to_string(s.bbs.usersSysVersion), std::to_string(GetParam().version)},
+        {s.account.userName + "|" + s.account.city + "|" + s.account.password,
+         "ALICE WEAVER|PORTLAND, OR|TOMCAT"},
+        {s.account.dataPhone + " " + s.account.homePhone, "503-555-0142 503-555-0199"},
+        {s.account.expertMode + s.account.defaultProtocol, "NZ"},
+        {std::to_string(s.account.securityLevel) + " " + std::to_string(s.account.timesOn) + " " +
+             std::to_string(s.account.pageLength),
          "20 142 24"},
-        {std::to_string(s.totalUploads) + "/" + std::to_string(s.totalDownloads), "17/85"},
-        {std::string(s.dailyDownloadBytes.begin(), s.dailyDownloadBytes.end()),
+        {std::to_string(s.account.totalUploads) + "/" + std::to_string(s.account.totalDownloads),
+         "17/85"},
+        {std::string(s.lines.usersSys.dailyDownloadBytes.begin(),
+                     s.lines.usersSys.dailyDownloadBytes.end()),
          std::string("\x00\x40\x01\x00", 4)},
-        {s.userComment, "Plays every Friday"},
-        {std::to_string(s.elapsedTimeOn), "12"},
-        {std::to_string(s.lastConference), "3"},
-        {std::to_string(s.totalDownloadBytes) + " " + std::to_string(s.totalUploadBytes),
+        {s.account.userComment, "Plays every Friday"},
+        {std::to_string(s.account.elapsedTimeOn), "12"},
+        {std::to_string(s.account.lastConference), "3"},
+        {std::to_string(s.account.totalDownloadBytes) + " " +
+             std::to_string(s.account.totalUploadBytes),
          "5242880 1048576"},
-        {std::to_string(s.deleteFlag), "0"},
-        {std::to_string(s.messagesRead) + " " + std::to_string(s.messagesLeft), "311 27"},
-        {s.aliasName, GetParam().alias},
+        {std::to_string(s.account.deleteFlag), "0"},
+        {std::to_string(s.account.messagesRead) + " " + std::to_string(s.account.messagesLeft),
+         "311 27"},
+        {s.account.aliasName, GetParam().alias},
         // From PCBOARD.SYS beside it, without what USERS.SYS gives or the session leaves alone.
-        {s.connectSpeed + " " + std::to_string(s.nodeNumber) + " " + std::to_string(s.comPort),
+        {s.port.connectSpeed + " " + std::to_string(s.bbs.nodeNumber) + " " +
+             std::to_string(s.port.comPort),
          "14400 2 1"},
-        {std::to_string(s.minutesAtEntry) + " " + s.logonTime, "47 14:05"},
-        {std::to_string(s.minutesUsed) + "[" + s.languageExtension + "]", "0[]"},
+        {std::to_string(s.account.minutesAtEntry) + " " + s.account.logonTime, "47 14:05"},
+        {std::to_string(s.writeBack.minutesUsed) + "[" + s.account.languageExtension + "]", "0[]"},
         // From the users file, only its dates.
-        {s.lastCallDate + " " + s.lastFileScanDate + " " + s.expirationDate,
+        {s.account.lastCallDate + " " + s.account.lastFileScanDate + " " + s.account.expirationDate,
          "12-20-26 261215 271231"},
-        {s.usersFilePath, bbs.UsersPath()},
+        {s.bbs.usersFilePath, bbs.UsersPath()},
     };
     for (const auto& [actual, expected] : fields) EXPECT_EQ(actual, expected);
 }
@@ -143,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, UsersSysLayouts,
 TEST_F(UsersSysTest, OnlyTheLongLayoutCarriesANewAlias) {
     for (const char* folder : {"v1499", "v1500"}) {
         UseUsersSys(folder);
-        door.session.aliasName.clear();
+        door.session.account.aliasName.clear();
         ASSERT_EQ(Read(), -1) << ErrorLog();
         PlaySession();
-        door.session.aliasName = "NIGHTJAR";
+        door.session.account.aliasName = "NIGHTJAR";
         ASSERT_EQ(Write(), -1) << ErrorLog();
         const std::string written = bbs.dir.Read("USERS.SYS");
         if (std::string(folder) == "v1500") {
@@ -192,8 +198,8 @@ TEST_F(UsersSysTest, RemoteLogOffDatesTheCallAndTellsTheCallerLog) {
     UseUsersSys("v1500");
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
-    door.session.doorName = "Zorvane ";
-    door.session.logoffOnExit = 1;
+    door.session.bbs.doorName = "Zorvane ";
+    door.session.writeBack.logoffOnExit = 1;
     ASSERT_EQ(Write(), -1) << ErrorLog();
 
     // The call's 29 minutes count too, and the last date on is today, 22 December 2026.
@@ -210,9 +216,9 @@ TEST_F(UsersSysTest, ACallerLogOutOfReachFailsOnlyAfterTheAccountIsWritten) {
     UseUsersSys("v1500");
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
-    door.session.logoffOnExit = 1;
+    door.session.writeBack.logoffOnExit = 1;
     // PCBOARD.DAT's DOS path to a folder this system does not have.
-    door.session.callerLogPath = bbs.dir.path() + "\\PCB\\MAIN\\CALLER";
+    door.session.bbs.callerLogPath = bbs.dir.path() + "\\PCB\\MAIN\\CALLER";
     EXPECT_EQ(Write(), exitstatus::kDropFile) << "the fatal error report ends the program";
 
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  76  in Line 180  ON "), 0u) << ErrorLog();
@@ -225,8 +231,8 @@ TEST_F(UsersSysTest, ACallerLogOutOfReachFailsOnlyAfterTheAccountIsWritten) {
 TEST_F(UsersSysTest, LocalLogOffWritesNoCallerLog) {
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
-    door.session.localMode = 1;
-    door.session.logoffOnExit = 1;
+    door.session.port.localMode = 1;
+    door.session.writeBack.logoffOnExit = 1;
     ASSERT_EQ(Write(), -1) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("main/CALLER2"), test::PcboardFixture("pcboard_sys/CALLER2"));
     EXPECT_EQ(bbs.dir.Read("PCBOARD.SYS"), "-1-1 0-1N" + std::string(119, ' '));
@@ -258,7 +264,7 @@ TEST_F(UsersSysTest, APcboardSysThatIsMissingOrShortEndsTheProgramWithItsMessage
         EXPECT_EQ(clock.MonotonicMs() - start, WaitUnitsToMs(4));
         EXPECT_EQ(ErrorLog(), "");
         EXPECT_EQ(bbs.dir.Exists("PCBOARD.SYS"), !missing) << "never made by the door";
-        EXPECT_EQ(door.session.usersSysVersion, 0) << "USERS.SYS is not read";
+        EXPECT_EQ(door.session.bbs.usersSysVersion, 0) << "USERS.SYS is not read";
     }
 }
 
@@ -289,7 +295,7 @@ TEST_F(UsersSysTest, AValueThatDoesNotFitLeavesEveryFileAsItWas) {
     UseUsersSys("v1500");
     ASSERT_EQ(Read(), -1) << ErrorLog();
     PlaySession();
-    door.session.securityLevel = 256;
+    door.session.account.securityLevel = 256;
     EXPECT_EQ(Write(), exitstatus::kDropFile);
     EXPECT_EQ(ErrorLog().find("Varnel: ERROR #  5  in Line 9924  ON "), 0u) << ErrorLog();
     EXPECT_EQ(bbs.dir.Read("USERS.SYS"), usersSys);

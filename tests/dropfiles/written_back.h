@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "dropfiles/drop_file_write.h"
+#include "platform/os/exit_status.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane::test {
 
@@ -32,7 +32,7 @@ class DropFileTest : public DoorTest {
         for (char& c : upper) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         }
-        door.session.dropFilePath = dir.path() + "/" + upper;
+        door.session.bbs.dropFilePath = dir.path() + "/" + upper;
     }
     /// The error log's lines so far, empty when there is none.
     std::string ErrorLog() const {

@@ -20,8 +20,7 @@ TEST(CallerKeysOfTheBinary, SequencesAtTheSelectionPromptChangeNothing) {
     ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 15s))
         << session.CallerScreenText();
     session.CallerTypes("n");
-    ASSERT_TRUE(session.WaitForCallerRow(15, "Your Selection:", 10s))
-        << session.CallerScreenText();
+    ASSERT_TRUE(session.WaitForCallerRow(15, "Your Selection:", 10s)) << session.CallerScreenText();
     session.WaitUntil([] { return false; }, 300ms);  // the rest of the screen arrives
     const std::string screen = session.CallerScreenText();
     const size_t sent = session.CallerReceived().size();

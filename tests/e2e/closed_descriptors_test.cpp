@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"
@@ -50,7 +50,8 @@ TEST_P(ClosedDescriptor, NeverTakesADoorDescriptorForTheLine) {
     TempDir dir;
     test::PlaceRemoteCaller(dir);
     if (!c.lineOnStandardIo) {
-        test::RemoteSession session(dir, test::CallerLine::kPty, test::DoorStart{.closed = {c.closed}});
+        test::RemoteSession session(dir, test::CallerLine::kPty,
+                                    test::DoorStart{.closed = {c.closed}});
         ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions? (y/N)", 15s))
             << session.CallerScreenText() << session.SysopScreenText();
         session.CallerTypes("n");
@@ -65,7 +66,8 @@ TEST_P(ClosedDescriptor, NeverTakesADoorDescriptorForTheLine) {
     // The pty is the caller's line, the door's controlling terminal and (but where closed)
     // its error output, as some BBS packages run native doors.
     const int64_t startMinute = test::WallMinute();
-    test::PtySession door(ZORVANE_BINARY, {"zorvane.cfg", "/FD"}, dir.path(), {}, 25, {}, {c.closed});
+    test::PtySession door(ZORVANE_BINARY, {"zorvane.cfg", "/FD"}, dir.path(), {}, 25, {},
+                          {c.closed});
     door.AnswerQueries();
     if (c.unopenable != nullptr) {
         // Told the SysOp in the door's log; the pty is the caller's, so never there.

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_status.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/os/exit_status.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/samples_dir.h"

@@ -11,7 +11,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/drop_file_samples.h"
 #include "support/local_game.h"
 #include "support/pty_session.h"
@@ -86,8 +86,7 @@ TEST_P(Door32Remote, TelnetCallerPlaysOnTheLineTheFileNames) {
     ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 15s))
         << session.CallerScreenText() << session.SysopScreenText();
     session.CallerTypes("n");
-    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; },
-                                  10s))
+    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; }, 10s))
         << session.CallerScreenText();
     ExpectMinutesNear(MinutesInPrompt(session.CallerRow(15)), 45);
     // The SysOp watches the same screen, with the caller on the status line.
@@ -104,16 +103,17 @@ TEST_P(Door32Remote, TelnetCallerPlaysOnTheLineTheFileNames) {
     EXPECT_FALSE(dir.Exists("VARNEL.ERR"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, Door32Remote,
-    testing::Values(
-        RemoteCase{"SocketOnStandardStreams", CallerLine::kSocket,
-                   CallerHandover::kStandardStreams, "-1"},
-        RemoteCase{"PtyOnStandardStreams", CallerLine::kPty, CallerHandover::kStandardStreams,
-                   "-1"},
-        RemoteCase{"InheritedSocket", CallerLine::kSocket, CallerHandover::kInheritedDescriptor,
-                   std::to_string(test::kInheritedCallerFd)}),
-    [](const testing::TestParamInfo<RemoteCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, Door32Remote,
+                         testing::Values(RemoteCase{"SocketOnStandardStreams", CallerLine::kSocket,
+                                                    CallerHandover::kStandardStreams, "-1"},
+                                         RemoteCase{"PtyOnStandardStreams", CallerLine::kPty,
+                                                    CallerHandover::kStandardStreams, "-1"},
+                                         RemoteCase{"InheritedSocket", CallerLine::kSocket,
+                                                    CallerHandover::kInheritedDescriptor,
+                                                    std::to_string(test::kInheritedCallerFd)}),
+                         [](const testing::TestParamInfo<RemoteCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(Door32Session, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     // ENiGMA's file: telnet, handle -1, 546 minutes, security 100, ANSI, node 1; its DOOR.SYS
@@ -128,8 +128,7 @@ TEST(Door32Session, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 15s))
         << session.CallerScreenText();
     session.CallerTypes("n");
-    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; },
-                                  10s))
+    ASSERT_TRUE(session.WaitUntil([&] { return MinutesInPrompt(session.CallerRow(15)) >= 0; }, 10s))
         << session.CallerScreenText();
     ExpectMinutesNear(MinutesInPrompt(session.CallerRow(15)), 546);
     ASSERT_TRUE(session.WaitForSysopRow(15, "Your Selection:", 5s)) << session.SysopScreenText();
@@ -140,8 +139,7 @@ TEST(Door32Session, FileOfALinuxBbsIsTheCallerOfItsDoorSys) {
     session.CallerTypes("e");
     EXPECT_EQ(session.WaitForExit(15s), 0) << session.CallerScreenText();
     EXPECT_EQ(dir.Read("drop/node1/door32.sys"), door32);
-    EXPECT_EQ(dir.Read("drop/node1/DOOR.SYS"),
-              test::DropFileFixture("door32_sys/enigma/DOOR.SYS"))
+    EXPECT_EQ(dir.Read("drop/node1/DOOR.SYS"), test::DropFileFixture("door32_sys/enigma/DOOR.SYS"))
         << "the DOOR.SYS beside it is not the session's file";
 }
 
@@ -173,8 +171,7 @@ TEST(Door32Session, HandleOfNoOpenDescriptorIsAnUnopenableLineNamed) {
     const int errors = open(dir.PathOf("stderr.txt").c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(errors, 0);
 
-    test::PtySession session(ZORVANE_BINARY, {"zorvane.cfg"}, dir.path(), {}, 25,
-                             {{2, errors}});
+    test::PtySession session(ZORVANE_BINARY, {"zorvane.cfg"}, dir.path(), {}, 25, {{2, errors}});
     close(errors);
     EXPECT_TRUE(session.WaitForRowContaining(10, "Fossil driver not initialized!", 10s))
         << ScreenText(session);

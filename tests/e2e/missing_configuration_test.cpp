@@ -5,9 +5,9 @@
 #include <chrono>
 #include <regex>
 
+#include "platform/os/exit_status.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {

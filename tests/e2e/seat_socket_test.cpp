@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/seat_protocol.h"
+#include "platform/seat/seat_protocol.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"
@@ -118,7 +118,8 @@ class RawSeat {
     bool Connected() const { return connected_; }
     bool Send(char type, std::string_view payload) {
         const std::string bytes = seat::Encode(type, payload);
-        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
     }
     std::optional<seat::Message> Read(milliseconds limit) {
         const auto until = steady_clock::now() + limit;
@@ -126,7 +127,8 @@ class RawSeat {
             if (auto message = reader_.Next()) return message;
             const auto left = duration_cast<milliseconds>(until - steady_clock::now()).count();
             pollfd ready{fd_, POLLIN, 0};
-            if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) return std::nullopt;
+            if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0)
+                return std::nullopt;
             char buffer[65536];
             const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
             if (n <= 0) return std::nullopt;
@@ -157,15 +159,16 @@ TEST(SeatSocket, SeatIsTheConsoleOfAHeadlessDoor) {
 
     auto seat = SitDown(dir);
     ASSERT_TRUE(SeatShowsCaller(session, *seat))
-        << CallerRowsDiffer(seat->Screen(), session.CallerScreen()) << "\n" << SeatText(*seat);
+        << CallerRowsDiffer(seat->Screen(), session.CallerScreen()) << "\n"
+        << SeatText(*seat);
     EXPECT_NE(seat->Row(24).find("Ann Lindqvist"), std::string::npos) << SeatText(*seat);
 
     // Time and the printer flag from the seat.
     for (int i = 0; i < 3; ++i) seat->Type(kUp);
     seat->Type(kF3);
-    ASSERT_TRUE(WaitForSeat(session, *seat,
-                            [&] { return seat->Row(25).find("F3=Print[Y]") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat, [&] { return seat->Row(25).find("F3=Print[Y]") != std::string::npos; },
+        kStepLimit))
         << SeatText(*seat);
 
     // Chat: a line from each side, then ESC on the seat.
@@ -173,16 +176,17 @@ TEST(SeatSocket, SeatIsTheConsoleOfAHeadlessDoor) {
     ASSERT_TRUE(session.WaitForCallerRow(1, "Sysop CHAT active at ", kStepLimit))
         << session.CallerScreenText();
     session.CallerTypes("hello sysop\r");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.CallerScreen().CursorRow() == 4; }, kStepLimit))
+    ASSERT_TRUE(
+        session.WaitUntil([&] { return session.CallerScreen().CursorRow() == 4; }, kStepLimit))
         << session.CallerScreenText();
     seat->Type("hi there caller\r");
     ASSERT_TRUE(session.WaitForCallerRow(4, "hi there caller", kStepLimit))
         << session.CallerScreenText();
     EXPECT_NE(session.CallerRow(3).find("hello sysop"), std::string::npos);
     EXPECT_EQ(session.CallerScreen().AttributeAt(4, 1), 0x0A) << "the SysOp's line, bright green";
-    ASSERT_TRUE(WaitForSeat(session, *seat,
-                            [&] { return seat->Row(4).find("hi there caller") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat, [&] { return seat->Row(4).find("hi there caller") != std::string::npos; },
+        kStepLimit))
         << SeatText(*seat);
     seat->Type(kEsc);
     ASSERT_TRUE(session.WaitForCallerRow(7, "Sysop CHAT ended at ", kStepLimit))
@@ -201,7 +205,8 @@ TEST(SeatSocket, SeatIsTheConsoleOfAHeadlessDoor) {
     // Sitting down again gives the whole screen back.
     seat = SitDown(dir);
     ASSERT_TRUE(SeatShowsCaller(session, *seat))
-        << CallerRowsDiffer(seat->Screen(), session.CallerScreen()) << "\n" << SeatText(*seat);
+        << CallerRowsDiffer(seat->Screen(), session.CallerScreen()) << "\n"
+        << SeatText(*seat);
 
     // A seat that is killed is a detach: the caller plays on.
     kill(seat->Pid(), SIGKILL);
@@ -341,9 +346,10 @@ TEST(SeatSocket, SecondSeatSaysWhoHoldsItAndMayTakeItOver) {
     ASSERT_TRUE(SeatShowsCaller(session, *first)) << SeatText(*first);
 
     auto second = SitDown(dir);
-    ASSERT_TRUE(WaitForSeat(session, *second,
-                            [&] { return SeatText(*second).find("Take it over? [y/N]") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *second,
+        [&] { return SeatText(*second).find("Take it over? [y/N]") != std::string::npos; },
+        kStepLimit))
         << SeatText(*second);
     EXPECT_NE(SeatText(*second).find("This seat is held by root on /dev/pts/"), std::string::npos)
         << SeatText(*second);
@@ -355,16 +361,17 @@ TEST(SeatSocket, SecondSeatSaysWhoHoldsItAndMayTakeItOver) {
 
     // A third that says no leaves the holder be.
     auto third = SitDown(dir);
-    ASSERT_TRUE(WaitForSeat(session, *third,
-                            [&] { return SeatText(*third).find("Take it over? [y/N]") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *third,
+        [&] { return SeatText(*third).find("Take it over? [y/N]") != std::string::npos; },
+        kStepLimit))
         << SeatText(*third);
     third->Type("\r");
     EXPECT_EQ(third->WaitForExit(kStepLimit), 0);
     second->Type(kUp);
-    ASSERT_TRUE(WaitForSeat(session, *second,
-                            [&] { return second->Row(25).find(" 50 ") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *second, [&] { return second->Row(25).find(" 50 ") != std::string::npos; },
+        kStepLimit))
         << SeatText(*second);
     session.CallerHangsUp();
     EXPECT_EQ(session.WaitForExit(kStepLimit), 0);
@@ -399,17 +406,24 @@ TEST(SeatSocket, ShellRunsOnTheSeatsTerminalWhileTheCallerWaits) {
 
     seat->Type("\x1b[15~");  // F5
     ASSERT_TRUE(session.WaitUntil(
-        [&] { return session.CallerScreenText().find("Sysop has exited to DOS ...") != std::string::npos; },
+        [&] {
+            return session.CallerScreenText().find("Sysop has exited to DOS ...") !=
+                   std::string::npos;
+        },
         kStepLimit))
         << session.CallerScreenText();
     seat->Type("echo shell on the $((6*7))th seat\r");
-    ASSERT_TRUE(WaitForSeat(session, *seat,
-                            [&] { return SeatText(*seat).find("shell on the 42th seat") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat,
+        [&] { return SeatText(*seat).find("shell on the 42th seat") != std::string::npos; },
+        kStepLimit))
         << SeatText(*seat);
     seat->Type("exit\r");
     ASSERT_TRUE(session.WaitUntil(
-        [&] { return session.CallerScreenText().find("I'm back. Thanks for waiting!") != std::string::npos; },
+        [&] {
+            return session.CallerScreenText().find("I'm back. Thanks for waiting!") !=
+                   std::string::npos;
+        },
         kStepLimit))
         << session.CallerScreenText();
     ASSERT_TRUE(SeatShowsCaller(session, *seat)) << SeatText(*seat);
@@ -429,9 +443,9 @@ TEST(SeatSocket, DoorWithAConsoleShowsTheSeatTheSameScreenAndTakesBothSidesKeys)
 
     session.SysopTypes(kUp);  // at the node's own keyboard
     seat->Type(kUp);          // and on the seat
-    ASSERT_TRUE(WaitForSeat(session, *seat,
-                            [&] { return seat->Row(25).find(" 55 ") != std::string::npos; },
-                            kStepLimit))
+    ASSERT_TRUE(WaitForSeat(
+        session, *seat, [&] { return seat->Row(25).find(" 55 ") != std::string::npos; },
+        kStepLimit))
         << SeatText(*seat);
     EXPECT_TRUE(session.WaitForSysopRow(25, " 55 ", kStepLimit)) << session.SysopScreenText();
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(seat->Row(row), session.SysopRow(row)) << row;

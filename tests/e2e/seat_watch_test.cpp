@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/seat_protocol.h"
+#include "platform/seat/seat_protocol.h"
+#include "platform/text/cp437.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"

@@ -14,7 +14,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/remote_session.h"
 #include "support/temp_dir.h"
 

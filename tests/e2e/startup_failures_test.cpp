@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"

@@ -8,20 +8,20 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "door/terminal_detect.h"
 #include "main/run_door.h"
-#include "platform/clock.h"
-#include "platform/comm_port.h"
-#include "platform/failure.h"
-#include "platform/keyboard.h"
-#include "platform/line.h"
-#include "platform/local_console.h"
-#include "platform/random.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/local_console.h"
+#include "platform/line/comm_port.h"
+#include "platform/line/line.h"
+#include "platform/os/clock.h"
+#include "platform/os/failure.h"
+#include "platform/os/random.h"
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
 #include "support/scoped_env.h"
@@ -109,9 +109,9 @@ class TerminalDetectionTest : public ::testing::Test {
     }
     /// Opens the stream as start-up does, ready for the probes.
     void OpenStream() {
-        door_.session.escapeText = "\x1b";
-        door_.session.lineEndText = "\r\n";
-        door_.session.ripProbeWanted = 1;
+        door_.session.screen.escapeText = "\x1b";
+        door_.session.screen.lineEndText = "\r\n";
+        door_.session.screen.ripProbeWanted = 1;
         i16 answer = 0;
         port_.PortOpen(1, answer, 0, 0, 0, 3, 1);
         ASSERT_EQ(answer, 6484);
@@ -123,7 +123,7 @@ class TerminalDetectionTest : public ::testing::Test {
     /// Runs the whole door with the caller on the stream; returns its exit code.
     int RunSession(i16 ansiFromDropFile) {
         door_.commandLine = "zorvane.cfg /FD";
-        door_.session.ansiActive = ansiFromDropFile;
+        door_.session.screen.ansiActive = ansiFromDropFile;
         test::ScopedWorkingDirectory here(dir_.path());
         int code = -1;
         try {
@@ -152,8 +152,8 @@ TEST_F(TerminalDetectionTest, AnsiAnswerCountsAfterOneAttemptAndNothingOfItRemai
     terminal_->ansiAnswer = "\x1b[12;1R";
     OpenStream();
     DetectTerminal(door_);
-    EXPECT_EQ(door_.session.ansiActive, -1);
-    EXPECT_EQ(door_.session.ripActive, 0);
+    EXPECT_EQ(door_.session.screen.ansiActive, -1);
+    EXPECT_EQ(door_.session.screen.ripActive, 0);
     EXPECT_EQ(terminal_->ansiProbes, 1);
     EXPECT_EQ(terminal_->ripProbes, 1);
     clock_.Advance(500);  // the rest of the reply has long arrived
@@ -162,17 +162,17 @@ TEST_F(TerminalDetectionTest, AnsiAnswerCountsAfterOneAttemptAndNothingOfItRemai
 
 TEST_F(TerminalDetectionTest, SilentTerminalGetsTwoAttemptsAndKeepsTheDropFilesAnsiFlag) {
     OpenStream();
-    door_.session.ansiActive = -1;
+    door_.session.screen.ansiActive = -1;
     const int64_t before = clock_.MonotonicMs();
     DetectTerminal(door_);
     EXPECT_EQ(terminal_->ansiProbes, 2);
-    EXPECT_EQ(door_.session.ansiActive, -1);
+    EXPECT_EQ(door_.session.screen.ansiActive, -1);
     EXPECT_EQ(clock_.MonotonicMs() - before, WaitUnitsToMs(1) + 2 * WaitUnitsToMs(2));
 }
 
 TEST_F(TerminalDetectionTest, SilentTerminalWithoutAnsiIsToldWhereTheCallerSeesIt) {
     EXPECT_EQ(RunSession(0), 0);
-    EXPECT_EQ(door_.session.userName, "Ann Lindqvist") << "the caller of the drop file";
+    EXPECT_EQ(door_.session.account.userName, "Ann Lindqvist") << "the caller of the drop file";
     EXPECT_EQ(terminal_->ansiProbes, 2);
     const std::string text = "Zorvane requires ANSI or RIP to run properly.";
     // A caller without ANSI gets a form feed and the text; no cursor positioning.
@@ -186,8 +186,8 @@ TEST_F(TerminalDetectionTest, RipTerminalGetsTheSetUpLineAndIsToldRipWasDetected
     terminal_->ripAnswer = "RIPSCRIP015400";
     terminal_->ansiAnswer = "\x1b[12;1R";
     EXPECT_EQ(RunSession(0), 0);
-    EXPECT_EQ(door_.session.ripActive, 1);
-    EXPECT_EQ(door_.session.ansiActive, -1);
+    EXPECT_EQ(door_.session.screen.ripActive, 1);
+    EXPECT_EQ(door_.session.screen.ansiActive, -1);
     EXPECT_EQ(terminal_->ScreenRowOnceShown(1, "RIP detected.").substr(0, 21),
               "!|*|w0000270O12|#|#|#");
     EXPECT_EQ(terminal_->ScreenRowOnceShown(2, "RIP detected.").substr(32, 13), "RIP detected.");
@@ -197,10 +197,9 @@ TEST_F(TerminalDetectionTest, LowerCaseRipReplyStillCounts) {
     terminal_->ripAnswer = "ripscrip";
     OpenStream();
     DetectTerminal(door_);
-    EXPECT_EQ(door_.session.ripActive, 1);
-    EXPECT_EQ(door_.session.ansiActive, 0) << "no answer to the ANSI probe";
+    EXPECT_EQ(door_.session.screen.ripActive, 1);
+    EXPECT_EQ(door_.session.screen.ansiActive, 0) << "no answer to the ANSI probe";
 }
-
 
 // The real binary with the caller on a socket: the title follows the terminal's answer at once,
 // and only a terminal that answers nothing waits the probes out.
@@ -235,8 +234,8 @@ ProbesSeen WaitForOutputAfterProbes(test::RemoteSession& session, int requests,
     EXPECT_TRUE(arrived) << session.CallerReceived();
     if (!arrived) return seen;
     seen.probes = session.CallerReceived().substr(0, after);
-    seen.nextByteAfter = std::chrono::duration_cast<std::chrono::microseconds>(
-        session.ReceivedAt(after) - from());
+    seen.nextByteAfter =
+        std::chrono::duration_cast<std::chrono::microseconds>(session.ReceivedAt(after) - from());
     return seen;
 }
 

@@ -12,7 +12,7 @@
 #include "game/drawing.h"
 #include "game/game_fixture.h"
 #include "game/winner_notice.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 
 namespace zorvane {
 namespace {
@@ -23,8 +23,8 @@ using ClaimJackpotTest = test::GameTest;
 
 TEST_F(ClaimJackpotTest, WinnerBlockByteForByteAfterWhatTheFileHeld) {
     dir.Write("winners.txt", "an earlier block\r\n");
-    dir.Write("BIG-4.DAT", "\"^Gold^ Trophy\"\r\n");  // the SysOp's file, in capitals
-    door.session.userName = "Jane M\x94ller";         // CP437 o with diaeresis
+    dir.Write("BIG-4.DAT", "\"^Gold^ Trophy\"\r\n");   // the SysOp's file, in capitals
+    door.session.account.userName = "Jane M\x94ller";  // CP437 o with diaeresis
     clock.SetWallClock(WallTime{2026, 3, 4, 5, 6, 7});
     random.Push(4711);
     line->Feed("\r");

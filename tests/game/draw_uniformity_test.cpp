@@ -75,7 +75,7 @@ class DrawUniformityTest : public test::GameTest {
         InstallSessionHandlers(drawing);
         drawing.session = door.session;
         // Thousands of plays take hours on the fake clock; the caller never runs out of time.
-        drawing.session.minutesAtEntry = drawing.session.minutesLeft = INT16_MAX;
+        drawing.session.account.minutesAtEntry = drawing.session.writeBack.minutesLeft = INT16_MAX;
         drawing.PrizeText = door.PrizeText;
         drawing.WinnerLogPath = door.WinnerLogPath;
         std::mt19937 pickGenerator(20261222);

@@ -9,7 +9,7 @@
 
 #include "game/game_fixture.h"
 #include "main/session_handlers.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 
 namespace zorvane {
 namespace {
@@ -67,7 +67,7 @@ TEST_F(DrawingTest, OutcomeRules) {
         std::remove(dir.PathOf("big-3.dat").c_str());
         std::remove(dir.PathOf("big-4.dat").c_str());
         std::remove(dir.PathOf("big-5.dat").c_str());
-        door.session.gameMinutes = 0;
+        door.session.writeBack.gameMinutes = 0;
         console.Model().ClearWindow();
         line->ClearSent();
         Draw(c.picked, c.winning);
@@ -80,7 +80,7 @@ TEST_F(DrawingTest, OutcomeRules) {
         const bool jackpot = c.outcome == kJackpot;
         EXPECT_EQ(PrizeStatusWritten(c.picked.size()), jackpot);
         // A jackpot is never also a NearMatch: the minutes move only for a NearMatch.
-        EXPECT_EQ(door.session.gameMinutes, c.outcome == kNear ? -5 : 0);
+        EXPECT_EQ(door.session.writeBack.gameMinutes, c.outcome == kNear ? -5 : 0);
         EXPECT_EQ(Chars(1, 1, 80).find("you have just won") != std::string::npos,
                   c.outcome == kNear);
         EXPECT_EQ(Chars(1, 1, 80).find("Congratulations") != std::string::npos, jackpot);
@@ -142,7 +142,7 @@ TEST_F(DrawingTest, RecallDuringThePausesEndsTheCallBeforeTheNextDigit) {
         if (!port.IsOpen()) OpenLine();
         line->ClearSent();
         door.recallArmed = true;
-        door.session.gameMinutes = 0;
+        door.session.writeBack.gameMinutes = 0;
         PushDigits("124");
         line->Feed("\r");
         const int64_t start = clock.MonotonicMs();
@@ -152,7 +152,7 @@ TEST_F(DrawingTest, RecallDuringThePausesEndsTheCallBeforeTheNextDigit) {
         EXPECT_NE(Sent().find("The SysOp has requested that you return to the BBS."),
                   std::string::npos);
         EXPECT_EQ(Sent().find("you have just won"), std::string::npos);
-        EXPECT_EQ(door.session.gameMinutes, 0) << "no NearMatch paid";
+        EXPECT_EQ(door.session.writeBack.gameMinutes, 0) << "no NearMatch paid";
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(DrawingTest, CarrierLostDuringThePausesEndsTheCallBeforeTheOutcome) {
     EXPECT_EQ(RunToEnd([&] { DrawWinningNumbers(door, 3, "123", "1 2 3"); }), 0);
     EXPECT_TRUE(port.LossReported());
     EXPECT_LT(clock.MonotonicMs(), 3000) << "ended at the pause after the first digit";
-    EXPECT_EQ(door.session.gameMinutes, 0) << "no NearMatch paid";
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 0) << "no NearMatch paid";
 }
 
 TEST_F(DrawingTest, WinnerRecordCarriesTheTimeOfWritingNotOfTheDraw) {

@@ -19,9 +19,9 @@ class GameTest : public DoorTest {
         dir.Write("NoTime.Ans", "\x1b[10;1HNO TIME ANS");
         dir.Write("Notime.Asc", "\x1b[10;1HNO TIME ASC");
         DoorSession& s = door.session;
-        s.userName = "Jane Doe";
-        s.firstName = "Jane";
-        s.minutesAtEntry = s.minutesLeft = 30;
+        s.account.userName = "Jane Doe";
+        s.account.firstName = "Jane";
+        s.account.minutesAtEntry = s.writeBack.minutesLeft = 30;
         door.ChargePerTry = 2;
         door.NearMatchPrize = 5;
         door.PrizeText = {"A Mug", "^Gold^ Trophy", "A Bike"};

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "door/start_door.h"
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/failure_number.h"
 #include "support/temp_dir.h"
@@ -190,12 +190,12 @@ class LocalPromptTest : public GameSettingsTest {
   protected:
     LocalPromptTest() {
         DoorSession& s = door.session;
-        s.localMode = 1;
-        s.displayOn = -1;
-        s.ansiActive = -1;
-        s.graphicsAllowed = -1;
-        s.minutesAtEntry = 999;
-        s.connectSpeed = "LOCAL";
+        s.port.localMode = 1;
+        s.screen.displayOn = -1;
+        s.screen.ansiActive = -1;
+        s.screen.graphicsAllowed = -1;
+        s.account.minutesAtEntry = 999;
+        s.port.connectSpeed = "LOCAL";
         door.commandLine = "LOCAL";
     }
 };

@@ -16,14 +16,14 @@ namespace {
 using NearMatchTest = test::GameTest;
 
 TEST_F(NearMatchTest, AwardScreenAndTheMinutesGiven) {
-    door.session.gameMinutes = 2;
+    door.session.writeBack.gameMinutes = 2;
     AwardNearMatch(door, 4);
     EXPECT_EQ(Chars(1, 16, 48), "Jane, you have just won 5 minutes of online time");
     EXPECT_EQ(console.Model().At(1, 16).attr, 0x0A) << "the name in bright green";
     EXPECT_EQ(console.Model().At(1, 22).attr, 0x0E) << "the rest in yellow";
     EXPECT_EQ(console.Model().At(1, 40).attr, 0x0A) << "the number in bright green";
     EXPECT_EQ(Chars(2, 17, 46), "for correctly guessing 3 of the Big-4 numbers!");
-    EXPECT_EQ(door.session.gameMinutes, -3);
+    EXPECT_EQ(door.session.writeBack.gameMinutes, -3);
 }
 
 TEST_F(NearMatchTest, AwardOfNoMinutesIsShownToo) {
@@ -33,7 +33,7 @@ TEST_F(NearMatchTest, AwardOfNoMinutesIsShownToo) {
               std::string::npos);
     EXPECT_NE(ConsoleRow(2).find("for correctly guessing 2 of the Big-3 numbers!"),
               std::string::npos);
-    EXPECT_EQ(door.session.gameMinutes, 0);
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 0);
 }
 
 TEST_F(NearMatchTest, GameMinutesOverRunsOfPlays) {
@@ -52,7 +52,7 @@ TEST_F(NearMatchTest, GameMinutesOverRunsOfPlays) {
     for (const Run& run : kRuns) {
         door.ChargePerTry = run.charge;
         door.NearMatchPrize = run.prize;
-        door.session.gameMinutes = 0;
+        door.session.writeBack.gameMinutes = 0;
         std::remove(dir.PathOf("big-3.dat").c_str());
         for (size_t play = 0; play < run.draws.size(); ++play) {
             SCOPED_TRACE("charge " + std::to_string(run.charge) + ", play " +
@@ -60,7 +60,7 @@ TEST_F(NearMatchTest, GameMinutesOverRunsOfPlays) {
             PushDigits(run.draws[play]);
             line->Feed("123y\r\r");
             PlayGame(door, 3);
-            EXPECT_EQ(door.session.gameMinutes, run.minutesAfter[play]);
+            EXPECT_EQ(door.session.writeBack.gameMinutes, run.minutesAfter[play]);
             EXPECT_EQ(line->Unread(), "");
         }
     }
@@ -78,28 +78,28 @@ TEST_F(NearMatchTest, BalanceHoldsAtItsSixteenBitBounds) {
     };
     for (const Case& c : kCases) {
         DoorSession session;
-        session.gameMinutes = c.before;
+        session.writeBack.gameMinutes = c.before;
         AddGameMinutes(session, c.change);
-        EXPECT_EQ(session.gameMinutes, c.after) << c.before << " + " << c.change;
+        EXPECT_EQ(session.writeBack.gameMinutes, c.after) << c.before << " + " << c.change;
     }
 }
 
 TEST_F(NearMatchTest, HugeChargeAndAwardSaturate) {
     // A charge that would wrap round to a gift of minutes stops at the top instead. The SysOp
     // gave back what the earlier plays took, so the caller still has 32767 minutes.
-    door.session.minutesAtEntry = 32767;
-    door.session.sysopTimeAdjust = -32000;
-    door.session.gameMinutes = 32000;
+    door.session.account.minutesAtEntry = 32767;
+    door.session.writeBack.sysopTimeAdjust = -32000;
+    door.session.writeBack.gameMinutes = 32000;
     door.ChargePerTry = 30000;
     EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0) << "the first pick times out";
-    EXPECT_EQ(door.session.gameMinutes, 32767);
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 32767);
 
     // An award that would wrap round to a charge stops at the bottom.
     OpenLine();
-    door.session.gameMinutes = -32000;
+    door.session.writeBack.gameMinutes = -32000;
     door.NearMatchPrize = 32767;
     AwardNearMatch(door, 5);
-    EXPECT_EQ(door.session.gameMinutes, -32768);
+    EXPECT_EQ(door.session.writeBack.gameMinutes, -32768);
 }
 
 }  // namespace

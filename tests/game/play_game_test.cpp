@@ -7,9 +7,9 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "game/game_fixture.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/text.h"
+#include "platform/console/keyboard.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "support/drop_file_samples.h"
 
 namespace zorvane {
@@ -25,7 +25,7 @@ TEST_F(PlayGameTest, GameClosedByAnotherNodeSinceTheSelectionScreenIsNotPlayed) 
         dir.Write("BIG-3.DAT", status);
         line->ClearSent();
         EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), -1) << "back to the selection loop";
-        EXPECT_EQ(door.session.gameMinutes, 0) << "nothing charged";
+        EXPECT_EQ(door.session.writeBack.gameMinutes, 0) << "nothing charged";
         EXPECT_EQ(Sent(), "");
         EXPECT_EQ(door.PrizeText[0], std::string(TrimBlanks(SplitTextLines(status)[0])));
     }
@@ -46,8 +46,8 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
                      std::to_string(c.charge));
         // Each case a call of its own, just started with these minutes.
         door.startMs = clock.MonotonicMs();
-        door.session.minutesAtEntry = c.minutesLeft;
-        door.session.gameMinutes = 0;
+        door.session.account.minutesAtEntry = c.minutesLeft;
+        door.session.writeBack.gameMinutes = 0;
         door.ChargePerTry = c.charge;
         console.Model().ClearWindow();
         line->ClearSent();
@@ -55,7 +55,7 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
         if (c.plays) {
             // Nobody picks: the play ends the program once the first pick times out.
             EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0);
-            EXPECT_EQ(door.session.gameMinutes, c.charge);
+            EXPECT_EQ(door.session.writeBack.gameMinutes, c.charge);
             EXPECT_NE(Sent().find("Please enter Pick #1:"), std::string::npos);
         } else {
             line->Feed("\r");
@@ -64,7 +64,7 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
             EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), expires ? 0 : -1);
             EXPECT_EQ(Sent().find("Sorry, but your time has expired!") != std::string::npos,
                       expires);
-            EXPECT_EQ(door.session.gameMinutes, 0) << "nothing charged";
+            EXPECT_EQ(door.session.writeBack.gameMinutes, 0) << "nothing charged";
             if (!expires) {
                 EXPECT_EQ(Chars(10, 1, 11), "NO TIME ANS");
             }
@@ -77,14 +77,14 @@ TEST_F(PlayGameTest, EntryNeedsThreeMinutesAndMoreThanTheCharge) {
 TEST_F(PlayGameTest, EntryTestCountsTheLastPlaysCharge) {
     // 4 minutes at entry, 2 of them charged by a play just before; with the local display off
     // nothing has recomputed the minutes left since.
-    door.session.displayOn = 0;
-    door.session.minutesAtEntry = door.session.minutesLeft = 4;
-    door.session.gameMinutes = 2;
+    door.session.screen.displayOn = 0;
+    door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 4;
+    door.session.writeBack.gameMinutes = 2;
     line->Feed("\r");
     EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), -1) << "back to the caller";
     EXPECT_NE(Sent().find("NO TIME ANS"), std::string::npos);
-    EXPECT_EQ(door.session.gameMinutes, 2) << "not charged again";
-    EXPECT_EQ(door.session.minutesLeft, 2);
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 2) << "not charged again";
+    EXPECT_EQ(door.session.writeBack.minutesLeft, 2);
 }
 
 TEST_F(PlayGameTest, GameScreenOverTheScreenFile) {
@@ -117,7 +117,7 @@ TEST_F(PlayGameTest, WrongKeysAtAPickAskAgainAndTheAnswerNeedsYOrN) {
     EXPECT_EQ(SentCount("Please enter Pick #3:"), 2u);
     EXPECT_NE(Sent().find("\x1b[1;36;44m7 7 7"), std::string::npos) << "picks in the box";
     EXPECT_EQ(line->Unread(), "") << "every key was taken";
-    EXPECT_EQ(door.session.gameMinutes, 0);
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 0);
 }
 
 TEST_F(PlayGameTest, SelectionsLineAndTheQuestion) {
@@ -133,7 +133,7 @@ TEST_F(PlayGameTest, NoPicksAgainWithoutASecondCharge) {
     PushDigits("000");
     line->Feed("123n456Y\r\r");
     PlayGame(door, 3);
-    EXPECT_EQ(door.session.gameMinutes, 2) << "charged once";
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 2) << "charged once";
     EXPECT_EQ(SentCount("Please enter Pick #1:"), 2u);
     EXPECT_NE(Sent().find("\x1b[9;38f\x1b[1;36;44m4 5 6"), std::string::npos)
         << "the second picks are drawn against";
@@ -144,7 +144,7 @@ TEST_F(PlayGameTest, PickTimeOutEndsWithoutGoodbyeAndKeepsTheCharge) {
     line->Feed("5");
     const int code = RunToEnd([&] { PlayGame(door, 5); });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(door.session.gameMinutes, 2);
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 2);
     EXPECT_GE(clock.MonotonicMs(), 120000);
     EXPECT_LT(clock.MonotonicMs(), 125000);
     EXPECT_NE(Sent().find("Please enter Pick #2:"), std::string::npos);
@@ -154,7 +154,7 @@ TEST_F(PlayGameTest, PickTimeOutEndsWithoutGoodbyeAndKeepsTheCharge) {
 TEST_F(PlayGameTest, RecallKeyAtAPickEndsTheCallWithTheChargeWrittenBack) {
     // A caller with 30 minutes from a DOOR.SYS; the SysOp presses F8 at the second pick.
     dir.Write("DOOR.SYS", test::WithLine(test::RemoteCallerDoorSys(), 19, "30"));
-    door.session.dropFilePath = dir.PathOf("DOOR.SYS");
+    door.session.bbs.dropFilePath = dir.PathOf("DOOR.SYS");
     ReadDoorSys(door);
     door.recallArmed = true;
     line->Feed("7");
@@ -162,14 +162,14 @@ TEST_F(PlayGameTest, RecallKeyAtAPickEndsTheCallWithTheChargeWrittenBack) {
     EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0);
     EXPECT_EQ(TrimBlanks(ConsoleRow(1)), "The SysOp has requested that you return to the BBS.");
     EXPECT_NE(Sent().find("Thank you for using"), std::string::npos) << "with the goodbye texts";
-    EXPECT_EQ(door.session.gameMinutes, 2) << "the try stays charged";
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 2) << "the try stays charged";
     EXPECT_EQ(test::LineOf(dir.Read("DOOR.SYS"), 19), "28") << "30 less the charge";
 }
 
 TEST_F(PlayGameTest, ConfirmationTimeOutEndsWithoutGoodbyeAndKeepsTheCharge) {
     line->Feed("123");
     EXPECT_EQ(RunToEnd([&] { PlayGame(door, 3); }), 0);
-    EXPECT_EQ(door.session.gameMinutes, 2);
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 2);
     EXPECT_GE(clock.MonotonicMs(), 120000);
     EXPECT_LT(clock.MonotonicMs(), 125000);
     EXPECT_NE(Sent().find("Are these correct?"), std::string::npos);

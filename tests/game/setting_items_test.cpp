@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 #include "support/failure_number.h"
 
 namespace zorvane {

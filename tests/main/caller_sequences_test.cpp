@@ -46,7 +46,7 @@ TEST_P(CallerSequenceTest, IsNoChoiceAtTheSelectionPrompt) {
     EXPECT_EQ(sentAfter, sentBefore) << "nothing echoed, nothing asked again";
     EXPECT_EQ(TimesSent("Your Selection:"), 1u);
     EXPECT_EQ(TimesSent("Please enter Pick"), 0u) << "no game started";
-    EXPECT_EQ(door.session.gameMinutes, 0) << "no charge";
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 0) << "no charge";
     EXPECT_NE(Sent().find("Thank you for using"), std::string::npos) << "E still leaves";
 }
 
@@ -62,7 +62,7 @@ TEST_P(CallerSequenceTest, IsNoPick) {
     EXPECT_EQ(sentAfter, sentBefore) << "nothing echoed, the pick not asked again";
     EXPECT_EQ(TimesSent("Please enter Pick #1:"), 1u);
     EXPECT_EQ(test::Trimmed(CallerRow(14)), "Your Big-3 Selections:1 2 3");
-    EXPECT_EQ(door.session.gameMinutes, 2) << "one charge, for Big-3";
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 2) << "one charge, for Big-3";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceCase{"F2", "\x1bOQ"}, SequenceCase{"F3", "\x1bOR"},
                     SequenceCase{"F4", "\x1bOS"}, SequenceCase{"F5", "\x1b[15~"},
                     SequenceCase{"CtrlRight", "\x1b[1;5C"},
-                    SequenceCase{"HalfSentThenSilence", "\x1b["},
-                    SequenceCase{"BareEsc", "\x1b"}),
+                    SequenceCase{"HalfSentThenSilence", "\x1b["}, SequenceCase{"BareEsc", "\x1b"}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

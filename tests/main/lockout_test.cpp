@@ -48,7 +48,7 @@ TEST_F(LockoutTest, ListedNamesAreComparedWholeWithoutRegardToCase) {
         SCOPED_TRACE(std::string(c.list) + " / " + c.userName);
         line->ClearSent();
         dir.Write("BadUsers.Lst", c.list);
-        door.session.userName = c.userName;
+        door.session.account.userName = c.userName;
         EXPECT_EQ(LockedOut(), c.barred);
         EXPECT_EQ(Sent().find("Locked Out") != std::string::npos, c.barred);
     }

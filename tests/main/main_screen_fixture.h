@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_model.h"
+#include "platform/console/console_model.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -17,12 +17,12 @@ class MainScreenTest : public DoorTest {
     MainScreenTest() {
         UseRemoteAnsiCaller();
         DoorSession& s = door.session;
-        s.doorName = "Zorvane ";
-        s.doorVersion = "1.10";
-        s.bbsName = "The Board";
-        s.userName = "Sam Smith";
-        s.minutesLeft = 30;
-        s.minutesAtEntry = 30;
+        s.bbs.doorName = "Zorvane ";
+        s.bbs.doorVersion = "1.10";
+        s.bbs.bbsName = "The Board";
+        s.account.userName = "Sam Smith";
+        s.writeBack.minutesLeft = 30;
+        s.account.minutesAtEntry = 30;
         door.recallArmed = true;
         door.ChargePerTry = 2;
         door.NearMatchPrize = 5;

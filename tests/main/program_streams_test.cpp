@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "main/usage.h"
-#include "platform/exit_status.h"
+#include "platform/os/exit_status.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {

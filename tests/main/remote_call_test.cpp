@@ -40,7 +40,7 @@ class HangUpAfterALuckyDraw : public test::DoorTest, public testing::WithParamIn
         test::PlaceSamples(dir, "door.sys");
         dir.Write("door.sys", test::RemoteCallerDoorSys());
         door.commandLine = "zorvane.cfg /FD";
-        door.session.ansiActive = -1;  // the caller's terminal answers as ANSI
+        door.session.screen.ansiActive = -1;  // the caller's terminal answers as ANSI
     }
     /// The caller types `keys` `ms` into the call.
     void TypeAt(int64_t ms, std::string keys) {

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console_model.h"
-#include "platform/failure.h"
+#include "platform/console/console_model.h"
+#include "platform/os/exit_status.h"
+#include "platform/os/failure.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
 #include "support/local_door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
-#include "platform/exit_status.h"
 
 namespace zorvane {
 namespace {
@@ -23,7 +23,7 @@ class RunDoorTest : public test::DoorTest {
     /// accounting left.
     std::string WrittenBack() const {
         return test::WithLine(test::WithLine(doorSys, 17, "12-20-26"), 19,
-                              std::to_string(door.session.minutesLeft));
+                              std::to_string(door.session.writeBack.minutesLeft));
     }
     const std::string doorSys = test::RemoteCallerDoorSys();
     TempDir dir;
@@ -36,13 +36,13 @@ TEST_F(RunDoorTest, RemoteCallerWithoutAnsiOrRipIsToldSoOnTheLine) {
     door.commandLine = "zorvane.cfg /FD";
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
     const DoorSession& s = door.session;
-    EXPECT_EQ(s.doorName, "Zorvane ");
-    EXPECT_EQ(s.doorVersion, "1.10");
-    EXPECT_EQ(s.inactivityLimit, 300);
-    EXPECT_EQ(s.dropFilePath, "c:node2\\door.sys") << "as configured";
-    EXPECT_EQ(s.sysopName, "Sam Sysop");
-    EXPECT_EQ(s.userName, "Ann Lindqvist") << "the caller comes from the drop file";
-    EXPECT_EQ(s.ripProbeWanted, 1);
+    EXPECT_EQ(s.bbs.doorName, "Zorvane ");
+    EXPECT_EQ(s.bbs.doorVersion, "1.10");
+    EXPECT_EQ(s.input.inactivityLimit, 300);
+    EXPECT_EQ(s.bbs.dropFilePath, "c:node2\\door.sys") << "as configured";
+    EXPECT_EQ(s.bbs.sysopName, "Sam Sysop");
+    EXPECT_EQ(s.account.userName, "Ann Lindqvist") << "the caller comes from the drop file";
+    EXPECT_EQ(s.screen.ripProbeWanted, 1);
     EXPECT_EQ(line->LastRequest().fossil, true);
     EXPECT_EQ(line->LastRequest().port, 2) << "DOOR.SYS names COM2:";
     EXPECT_EQ(dir.Read("Node2/Door.Sys"), WrittenBack())
@@ -97,7 +97,8 @@ TEST_F(RunDoorTest, SerialLineThatCannotBeOpenedIsNamedAndTheCallEnds) {
 TEST_F(RunDoorTest, ConfigurationWithoutGameLinesReachesTheMainTrap) {
     dir.Write("zorvane.cfg", "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n");
     door.commandLine = "zorvane.cfg /FD";
-    door.session.ansiActive = -1;  // an ANSI caller: the session goes on to the game settings
+    door.session.screen.ansiActive =
+        -1;  // an ANSI caller: the session goes on to the game settings
     clock.ScheduleAt(60000, [&] { line->Feed("\r"); });  // ENTER at the caller's error screen
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), exitstatus::kConfiguration)
         << "the game lines are the configuration's";
@@ -115,7 +116,7 @@ TEST_F(RunDoorTest, TitleQuestionUnansweredEndsTheCallWithoutGoodbye) {
               "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA\r\nB\r\nC\r\n"
               "winners.txt\r\n");
     door.commandLine = "zorvane.cfg /FD";
-    door.session.ansiActive = -1;  // an ANSI caller
+    door.session.screen.ansiActive = -1;  // an ANSI caller
     EXPECT_EQ(RunToEnd([&] { RunDoor(door); }), 0);
     ConsoleModel callerScreen;
     callerScreen.Write(Sent());
@@ -161,10 +162,10 @@ TEST_F(LocalRunDoorTest, RunsThroughToTheEndWithoutALine) {
     EXPECT_EQ(door->ChargePerTry, 2);
     EXPECT_EQ(door->WinnerLogPath, "win.txt");
     const DoorSession& s = door->session;
-    EXPECT_EQ(s.localMode, 1);
-    EXPECT_EQ(s.userName, "SysOp");
-    EXPECT_EQ(s.minutesAtEntry, 999);
-    EXPECT_EQ(s.ansiActive, -1);
+    EXPECT_EQ(s.port.localMode, 1);
+    EXPECT_EQ(s.account.userName, "SysOp");
+    EXPECT_EQ(s.account.minutesAtEntry, 999);
+    EXPECT_EQ(s.screen.ansiActive, -1);
     EXPECT_EQ(door->AsciiScreens, 0);
     EXPECT_EQ(line->Opens(), 0) << "a local session opens no port";
 }

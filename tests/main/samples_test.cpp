@@ -12,8 +12,8 @@
 #include "game/play_game.h"
 #include "main/main_screen_fixture.h"
 #include "main/screens.h"
-#include "platform/console_model.h"
-#include "platform/files.h"
+#include "platform/console/console_model.h"
+#include "platform/files/files.h"
 
 namespace zorvane {
 namespace {
@@ -142,9 +142,9 @@ TEST_F(SampleSession, ConfigurationHasPlayablePrizesAndTheListBarsNobodyLocal) {
             << "the screens colour the prize themselves: " << prize;
     }
     EXPECT_EQ(door.PrizeText[1], "A month of free access, and a T-shirt");
-    door.session.userName = "SysOp";  // who plays a local session
+    door.session.account.userName = "SysOp";  // who plays a local session
     EXPECT_EQ(RunToEnd([&] { CheckLockout(door); }), -1);
-    door.session.userName = "joe example";
+    door.session.account.userName = "joe example";
     line->Feed("\r");
     EXPECT_EQ(RunToEnd([&] { CheckLockout(door); }), 0) << "the example name is barred";
 }

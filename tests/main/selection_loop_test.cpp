@@ -7,7 +7,7 @@
 #include "game/play_game.h"
 #include "main/main_screen_fixture.h"
 #include "main/screens.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 
 namespace zorvane {
 namespace {
@@ -32,7 +32,7 @@ class SelectionLoopTest : public test::MainScreenTest {
 };
 
 TEST_F(SelectionLoopTest, ScreenShowsTheDoorTheChargeAndThePrizes) {
-    door.session.doorVersion = "1.10";
+    door.session.bbs.doorVersion = "1.10";
     DrawSelectionScreen(door);
     const std::string rule(14, '\xC4');
     EXPECT_EQ(test::Trimmed(CallerRow(1)), "\xDA" + rule + "\xBF");
@@ -72,7 +72,7 @@ TEST_F(SelectionLoopTest, PromptSaysMinuteOrMinutesAndTheCursorWaitsRightAfterIt
         SCOPED_TRACE(c.minutes);
         if (!port.IsOpen()) OpenLine();
         line->ClearSent();
-        door.session.minutesAtEntry = door.session.minutesLeft = c.minutes;
+        door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = c.minutes;
         ConsoleModel screen;
         clock.ScheduleAt(clock.MonotonicMs() + 5000, [&] {
             screen = CallerScreen();
@@ -117,9 +117,11 @@ TEST_F(SelectionLoopTest, SmallLettersWorkLikeCapitals) {
 
 TEST_F(SelectionLoopTest, OtherKeysOnlyAskAgain) {
     CallerTypes({"1", "2", "6", "9", "x", "\r", "E"});
-    door.session.minutesAtEntry = door.session.minutesLeft = 10;
+    door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 10;
     // A minute fewer from here on, whether or not the time was accounted again since.
-    clock.ScheduleAt(25000, [&] { door.session.minutesAtEntry = door.session.minutesLeft = 9; });
+    clock.ScheduleAt(25000, [&] {
+        door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 9;
+    });
     EXPECT_EQ(Loop(), 0);
     EXPECT_EQ(Drawings(), 1u) << "never redrawn";
     EXPECT_EQ(Prompts(), 7u);
@@ -152,7 +154,8 @@ TEST_F(SelectionLoopTest, GameKeysStartTheirGames) {
         EXPECT_EQ(
             test::Trimmed(CallerRow(game + 11)),
             "Your Big-" + n + " Selections:" + std::string("9 8 7 6 5").substr(0, 2 * game - 1));
-        EXPECT_EQ(door.session.gameMinutes, 2 * (game - 2)) << "2 minutes for each play so far";
+        EXPECT_EQ(door.session.writeBack.gameMinutes, 2 * (game - 2))
+            << "2 minutes for each play so far";
     }
 }
 
@@ -165,8 +168,8 @@ class MinutesAfterAPlayTest : public SelectionLoopTest {
     MinutesAfterAPlayTest() {
         dir.Write("gameplay.ans", "\x1b[20;1HGAMEPLAY");
         dir.Write("NoTime.Ans", "\x1b[10;1HNO TIME");
-        door.session.displayOn = 0;
-        door.session.minutesAtEntry = door.session.minutesLeft = 4;
+        door.session.screen.displayOn = 0;
+        door.session.account.minutesAtEntry = door.session.writeBack.minutesLeft = 4;
     }
     /// Plays once against `drawn`, then chooses Big-3 again; returns the prompt row after the
     /// play.
@@ -192,14 +195,14 @@ TEST_F(MinutesAfterAPlayTest, ChargeShowsAtOnceAndTheNextTryNoLongerFits) {
     EXPECT_EQ(PlayThenChooseAgain("999"), "(2 minutes left) Your Selection:");
     EXPECT_EQ(TimesSent("GAMEPLAY"), 1u) << "played once";
     EXPECT_NE(Sent().find("NO TIME"), std::string::npos) << "2 minutes are too few";
-    EXPECT_EQ(door.session.gameMinutes, 2) << "charged once";
+    EXPECT_EQ(door.session.writeBack.gameMinutes, 2) << "charged once";
 }
 
 TEST_F(MinutesAfterAPlayTest, NearMatchShowsAtOnceAndPaysForTheNextTry) {
     EXPECT_EQ(PlayThenChooseAgain("124"), "(7 minutes left) Your Selection:");
     EXPECT_EQ(TimesSent("GAMEPLAY"), 2u) << "played again";
     EXPECT_EQ(Sent().find("NO TIME"), std::string::npos);
-    EXPECT_EQ(door.session.gameMinutes, -1) << "2 charged, 5 won, 2 charged";
+    EXPECT_EQ(door.session.writeBack.gameMinutes, -1) << "2 charged, 5 won, 2 charged";
 }
 
 TEST_F(SelectionLoopTest, WonAndPrizelessGamesAreRefusedWithoutAWord) {

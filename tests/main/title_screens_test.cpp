@@ -23,7 +23,7 @@ TEST_F(TitleTest, TitleLinesAndTheQuestionTakeOneKeyWithoutEcho) {
     size_t sentBeforeKey = 0;
     clock.ScheduleAt(9000, [&] { sentBeforeKey = Sent().size(); });
     ShowTitle(door);
-    EXPECT_EQ(door.session.lastKeys, "y");
+    EXPECT_EQ(door.session.input.lastKeys, "y");
     EXPECT_EQ(Sent().find('y', sentBeforeKey), std::string::npos) << "no echo";
     EXPECT_EQ(test::Trimmed(CallerRow(3)), "Colour title");
     EXPECT_EQ(test::Trimmed(CallerRow(20)),
@@ -56,7 +56,7 @@ TEST_F(TitleTest, PlainScreensAndAMissingTitleFile) {
 
 TEST_F(TitleTest, NoAnswerWithin120SecondsIsMinusOne) {
     ShowTitle(door);
-    EXPECT_EQ(door.session.lastKeys, "-1");
+    EXPECT_EQ(door.session.input.lastKeys, "-1");
     EXPECT_GT(clock.MonotonicMs(), 120000);
     EXPECT_LT(clock.MonotonicMs(), 122000);
 }

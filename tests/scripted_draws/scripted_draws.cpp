@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/random.h"
+#include "platform/os/random.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "main/session_handlers.h"
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 #include "support/door_fixture.h"
 
 namespace zorvane {
@@ -62,7 +62,7 @@ TEST_F(EventsTest, HangupSignalWithoutALineEndsTheCallOnce) {
     InstallProcessSignals();
     ResetHangupSignal();
     door.commandLine = "LOCAL";  // no line and no drop file to write back
-    door.session.localMode = 1;
+    door.session.port.localMode = 1;
     raise(SIGTERM);
     EXPECT_EQ(RunToEnd([&] { ServeEvents(door); }), 0);
     EXPECT_EQ(RunToEnd([&] { ServeEvents(door); }), -1);
@@ -115,7 +115,8 @@ class LoneEscapeKeyboard final : public LocalKeyboard {
     }
     int InputDescriptor() const override { return -1; }
     bool Pending() const override {
-        return pressedAtMs_ >= 0 && clock_.MonotonicMs() < pressedAtMs_ + KeyDecoder::kEscapePauseMs;
+        return pressedAtMs_ >= 0 &&
+               clock_.MonotonicMs() < pressedAtMs_ + KeyDecoder::kEscapePauseMs;
     }
 
   private:

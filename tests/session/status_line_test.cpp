@@ -16,7 +16,7 @@ class StatusLineTest : public test::StatusRowsTest {};
 
 TEST_F(StatusLineTest, DoorSysCallerCellForCell) {
     UseDoorSysCaller();
-    door.session.helpLineShown = 1;
+    door.session.screen.helpLineShown = 1;
     UpdateStatusLine(door);
     // clang-format off
     EXPECT_EQ(Text(24),    "7 (28800E) Ann Lindqvist        Zorvane 1.10                           12 11:48 ");
@@ -24,13 +24,13 @@ TEST_F(StatusLineTest, DoorSysCallerCellForCell) {
     EXPECT_EQ(Text(25),    "G (12-20-26)  Sec(0)=50   Times On= 5   Up:Dn=3:14         HOME=Help   45 12:00 ");
     EXPECT_EQ(Colours(25), std::string(80, 'w'));
     // clang-format on
-    EXPECT_EQ(door.session.minutesUsed, 12);
-    EXPECT_EQ(door.session.helpLineShown, 0) << "the legend is put away";
+    EXPECT_EQ(door.session.writeBack.minutesUsed, 12);
+    EXPECT_EQ(door.session.screen.helpLineShown, 0) << "the legend is put away";
 }
 
 TEST_F(StatusLineTest, PcboardCallerShowsTheBlinkingSysopNextMark) {
     UsePcboardCaller();
-    door.session.sysopNextFlag = "X";
+    door.session.writeBack.sysopNextFlag = "X";
     UpdateStatusLine(door);
     // clang-format off
     EXPECT_EQ(Text(24),    "12(28800E) Ann Lindqvist        Zorvane 1.10                           12X11:48 ");
@@ -75,8 +75,8 @@ TEST_F(StatusLineTest, NumbersInTheirPictures) {
         {12345, "12,345", 12345, "%1234"},
     };
     for (const Case& c : cases) {
-        s.timesOn = c.timesOn;
-        s.minutesAtEntry = c.minutesAtEntry;
+        s.account.timesOn = c.timesOn;
+        s.account.minutesAtEntry = c.minutesAtEntry;
         UpdateStatusLine(door);
         const std::string expected = std::string("Times On=") + c.timesOnShown + "  Up:Dn=3:14";
         EXPECT_EQ(TextAt(25, 27, static_cast<int>(expected.size())), expected) << c.timesOn;
@@ -97,7 +97,7 @@ TEST_F(StatusLineTest, MinutesUsedTakeFourPositionsAbove999) {
         {12 * 60 - 1000 + 1440, "1000"},  // logged on the day before
     };
     for (const Case& c : cases) {
-        s.logonMinute = c.logonMinute;
+        s.account.logonMinute = c.logonMinute;
         UpdateStatusLine(door);
         EXPECT_EQ(TextAt(24, 70, 4), c.shown) << c.logonMinute;
     }
@@ -106,11 +106,11 @@ TEST_F(StatusLineTest, MinutesUsedTakeFourPositionsAbove999) {
 TEST_F(StatusLineTest, TitleMovesAsideForALongNameAndLocalShowsNoErrorCorrection) {
     UseDoorSysCaller();
     DoorSession& s = door.session;
-    s.localMode = 1;
-    s.connectSpeed = "LOCAL";
+    s.port.localMode = 1;
+    s.port.connectSpeed = "LOCAL";
     // 29 characters: the name ends at column 39, so the title starts at 40 + 2 instead of 33.
-    s.userName = "Bartholomew Featherstonehaugh";
-    s.nodeNumber = 3;
+    s.account.userName = "Bartholomew Featherstonehaugh";
+    s.bbs.nodeNumber = 3;
     UpdateStatusLine(door);
     EXPECT_EQ(TextAt(24, 1, 60), "3 (LOCAL) Bartholomew Featherstonehaugh  Zorvane 1.10       ");
 }
@@ -118,12 +118,12 @@ TEST_F(StatusLineTest, TitleMovesAsideForALongNameAndLocalShowsNoErrorCorrection
 TEST_F(StatusLineTest, DisplayOffOnlyRecountsTheMinutes) {
     UseDoorSysCaller();
     DoorSession& s = door.session;
-    s.displayOn = 0;
-    s.helpLineShown = 1;
-    s.sysopTimeAdjust = 10;
+    s.screen.displayOn = 0;
+    s.screen.helpLineShown = 1;
+    s.writeBack.sysopTimeAdjust = 10;
     UpdateStatusLine(door);
-    EXPECT_EQ(s.minutesLeft, 35);
-    EXPECT_EQ(s.helpLineShown, 1);
+    EXPECT_EQ(s.writeBack.minutesLeft, 35);
+    EXPECT_EQ(s.screen.helpLineShown, 1);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(Text(row), std::string(80, ' ')) << row;
         EXPECT_EQ(Colours(row), std::string(80, '.')) << row;

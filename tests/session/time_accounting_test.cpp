@@ -13,7 +13,7 @@ class TimeAccountingTest : public test::DoorTest {
     // The door starts now, at the fake clock's wall time.
     void StartDoorAt(WallTime start) {
         clock.SetWallClock(start);
-        door.session.doorStartMinute = static_cast<i16>(start.hour * 60 + start.minute);
+        door.session.time.doorStartMinute = static_cast<i16>(start.hour * 60 + start.minute);
         door.startMs = clock.MonotonicMs();
         door.startSecond = start.second;
     }
@@ -22,56 +22,56 @@ class TimeAccountingTest : public test::DoorTest {
 TEST_F(TimeAccountingTest, MinutesLeftAreEntryLessAdjustmentDoorTimeAndGames) {
     StartDoorAt({2026, 12, 22, 10, 0, 0});
     DoorSession& s = door.session;
-    s.minutesAtEntry = 10;
-    s.sysopTimeAdjust = -5;
-    s.gameMinutes = 4;
+    s.account.minutesAtEntry = 10;
+    s.writeBack.sysopTimeAdjust = -5;
+    s.writeBack.gameMinutes = 4;
     clock.Advance(3 * 60 * 1000);
     AccountTime(door);
-    EXPECT_EQ(s.minutesInDoor, 3);
-    EXPECT_EQ(s.minutesLeft, 8);
+    EXPECT_EQ(s.time.minutesInDoor, 3);
+    EXPECT_EQ(s.writeBack.minutesLeft, 8);
 
-    s.gameMinutes = 20;  // more charged than left: never below 0
+    s.writeBack.gameMinutes = 20;  // more charged than left: never below 0
     AccountTime(door);
-    EXPECT_EQ(s.minutesLeft, 0);
+    EXPECT_EQ(s.writeBack.minutesLeft, 0);
 }
 
 TEST_F(TimeAccountingTest, MidnightAddsADayToTheCurrentMinute) {
     StartDoorAt({2026, 12, 22, 23, 58, 0});
     DoorSession& s = door.session;
-    s.logonMinute = 23 * 60 + 50;
-    s.minutesAtEntry = 60;
+    s.account.logonMinute = 23 * 60 + 50;
+    s.account.minutesAtEntry = 60;
     clock.Advance(5 * 60 * 1000);  // 00:03
     AccountTime(door);
-    EXPECT_EQ(s.currentMinute, 1443);
-    EXPECT_EQ(s.minutesInDoor, 5);
-    EXPECT_EQ(s.minutesUsed, 13);
-    EXPECT_EQ(s.minutesLeft, 55);
+    EXPECT_EQ(s.time.currentMinute, 1443);
+    EXPECT_EQ(s.time.minutesInDoor, 5);
+    EXPECT_EQ(s.writeBack.minutesUsed, 13);
+    EXPECT_EQ(s.writeBack.minutesLeft, 55);
 }
 
 TEST_F(TimeAccountingTest, MinuteBoundariesCountNotWholeMinutesSinceStart) {
     StartDoorAt({2026, 12, 22, 10, 0, 59});
-    door.session.minutesAtEntry = 30;
+    door.session.account.minutesAtEntry = 30;
     clock.Advance(1000);  // 10:01:00: one boundary passed
     AccountTime(door);
-    EXPECT_EQ(door.session.minutesInDoor, 1);
-    EXPECT_EQ(door.session.minutesLeft, 29);
+    EXPECT_EQ(door.session.time.minutesInDoor, 1);
+    EXPECT_EQ(door.session.writeBack.minutesLeft, 29);
 }
 
 TEST_F(TimeAccountingTest, AWallClockSetBackChangesNeitherDoorTimeNorMinutesLeft) {
     StartDoorAt({2026, 12, 22, 2, 30, 0});
     DoorSession& s = door.session;
-    s.logonMinute = 2 * 60 + 20;
-    s.minutesAtEntry = 60;
+    s.account.logonMinute = 2 * 60 + 20;
+    s.account.minutesAtEntry = 60;
     clock.Advance(10 * 60 * 1000);
     AccountTime(door);
-    const i16 leftBefore = s.minutesLeft;
-    const i16 usedBefore = s.minutesUsed;
+    const i16 leftBefore = s.writeBack.minutesLeft;
+    const i16 usedBefore = s.writeBack.minutesUsed;
 
     clock.SetWallClock({2026, 12, 22, 1, 40, 0});  // daylight saving ends: an hour back
     AccountTime(door);
-    EXPECT_EQ(s.minutesLeft, leftBefore);
-    EXPECT_EQ(s.minutesUsed, usedBefore);
-    EXPECT_EQ(s.minutesLeft, 50);
+    EXPECT_EQ(s.writeBack.minutesLeft, leftBefore);
+    EXPECT_EQ(s.writeBack.minutesUsed, usedBefore);
+    EXPECT_EQ(s.writeBack.minutesLeft, 50);
 }
 
 }  // namespace

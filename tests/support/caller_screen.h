@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_model.h"
+#include "platform/console/console_model.h"
 
 namespace zorvane::test {
 

@@ -1,22 +1,22 @@
 #include "support/door_fixture.h"
 
 #include "main/session_handlers.h"
-#include "platform/caller_descriptors.h"
-#include "platform/failure.h"
+#include "platform/line/caller_descriptors.h"
+#include "platform/os/failure.h"
 
 namespace zorvane::test {
 
 DoorTest::DoorTest() : door(Platform{clock, port, console, keyboard, random}) {
     InstallSessionHandlers(door);
-    door.session.lineEndText = "\r\n";
-    door.session.escapeText = "\x1b";
-    door.session.spaceText = " ";
-    door.session.backspaceText = "\b";
-    door.session.cursorRow = 1;
-    door.session.cursorColumn = 1;
+    door.session.screen.lineEndText = "\r\n";
+    door.session.screen.escapeText = "\x1b";
+    door.session.screen.spaceText = " ";
+    door.session.screen.backspaceText = "\b";
+    door.session.screen.cursorRow = 1;
+    door.session.screen.cursorColumn = 1;
     // An hour to play, so the time-limit check lets the operations under test run.
-    door.session.minutesAtEntry = 60;
-    door.session.minutesLeft = 60;
+    door.session.account.minutesAtEntry = 60;
+    door.session.writeBack.minutesLeft = 60;
 }
 
 DoorTest::~DoorTest() {
@@ -38,11 +38,11 @@ void DoorTest::OpenLine() {
 
 void DoorTest::UseRemoteAnsiCaller() {
     DoorSession& s = door.session;
-    s.localMode = 0;
-    s.displayOn = -1;
-    s.ansiActive = -1;
-    s.graphicsAllowed = -1;
-    s.dropFileKind = dropkind::kGtUser;  // a drop file the exit leaves alone
+    s.port.localMode = 0;
+    s.screen.displayOn = -1;
+    s.screen.ansiActive = -1;
+    s.screen.graphicsAllowed = -1;
+    s.bbs.dropFileKind = dropkind::kGtUser;  // a drop file the exit leaves alone
     OpenLine();
 }
 

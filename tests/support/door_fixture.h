@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/comm_port.h"
-#include "platform/keyboard.h"
-#include "platform/local_console.h"
-#include "platform/memory_line.h"
-#include "platform/random.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/local_console.h"
+#include "platform/line/comm_port.h"
+#include "platform/line/memory_line.h"
+#include "platform/os/clock.h"
+#include "platform/os/random.h"
 #include "session/door.h"
 
 namespace zorvane::test {

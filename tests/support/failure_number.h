@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/failure.h"
+#include "platform/os/failure.h"
 
 namespace zorvane::test {
 

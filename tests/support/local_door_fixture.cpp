@@ -1,5 +1,5 @@
-#include "main/session_handlers.h"
 #include "support/local_door_fixture.h"
+#include "main/session_handlers.h"
 
 #include <pty.h>
 #include <unistd.h>

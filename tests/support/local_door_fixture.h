@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/comm_port.h"
-#include "platform/keyboard.h"
-#include "platform/local_console.h"
-#include "platform/memory_line.h"
-#include "platform/random.h"
-#include "platform/sysop_terminal.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/local_console.h"
+#include "platform/console/sysop_terminal.h"
+#include "platform/line/comm_port.h"
+#include "platform/line/memory_line.h"
+#include "platform/os/clock.h"
+#include "platform/os/random.h"
 #include "session/door.h"
 #include "support/door_fixture.h"
 

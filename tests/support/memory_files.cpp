@@ -2,8 +2,8 @@
 
 #include <errno.h>
 
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/os/failure.h"
 
 namespace zorvane::test {
 namespace {

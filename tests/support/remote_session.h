@@ -76,8 +76,8 @@ struct DoorStart {
 
 /// How the door is told where the caller is.
 enum class CallerHandover {
-    kZorvaneFd,        ///< "/FD" on the command line, the line's descriptor in ZORVANE_FD
-    kStandardStreams,  ///< no "/FD": the line is the door's standard input and output
+    kZorvaneFd,            ///< "/FD" on the command line, the line's descriptor in ZORVANE_FD
+    kStandardStreams,      ///< no "/FD": the line is the door's standard input and output
     kInheritedDescriptor,  ///< no "/FD": the line is descriptor kInheritedCallerFd in the door
 };
 
@@ -97,8 +97,8 @@ class RemoteSession {
     RemoteSession(const TempDir& dir, CallerLine line, const DoorStart& start)
         : RemoteSession(dir, line, CallerHandover::kZorvaneFd, start) {}
     RemoteSession(const TempDir& dir, CallerLine line, CallerAnswers answers)
-        : RemoteSession(dir, line, CallerHandover::kZorvaneFd, DoorStart{{}, {}, ZORVANE_BINARY,
-                                                                         "zorvane.cfg", answers}) {}
+        : RemoteSession(dir, line, CallerHandover::kZorvaneFd,
+                        DoorStart{{}, {}, ZORVANE_BINARY, "zorvane.cfg", answers}) {}
     ~RemoteSession();
     RemoteSession(const RemoteSession&) = delete;
     RemoteSession& operator=(const RemoteSession&) = delete;

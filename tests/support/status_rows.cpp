@@ -32,33 +32,33 @@ std::string AttributeRow(const ConsoleModel& model, int row) {
 void StatusRowsTest::UseDoorSysCaller() {
     UseRemoteAnsiCaller();
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kDoorSys;
-    s.nodeNumber = 7;
-    s.connectSpeed = "28800";
-    s.errorCorrected = 1;
-    s.userName = "Ann Lindqvist";
-    s.doorName = "Zorvane";
-    s.doorVersion = " 1.10";
-    s.logonTime = "11:48";
-    s.logonMinute = 11 * 60 + 48;
-    s.doorStartMinute = 12 * 60;
-    s.minutesAtEntry = 45;
-    s.lastCallDate = "12-20-26";
-    s.securityLevel = 50;
-    s.timesOn = 5;
-    s.totalUploads = 3;
-    s.totalDownloads = 14;
-    s.cursorRow = 10;
-    s.cursorColumn = 5;
+    s.bbs.dropFileKind = dropkind::kDoorSys;
+    s.bbs.nodeNumber = 7;
+    s.port.connectSpeed = "28800";
+    s.port.errorCorrected = 1;
+    s.account.userName = "Ann Lindqvist";
+    s.bbs.doorName = "Zorvane";
+    s.bbs.doorVersion = " 1.10";
+    s.account.logonTime = "11:48";
+    s.account.logonMinute = 11 * 60 + 48;
+    s.time.doorStartMinute = 12 * 60;
+    s.account.minutesAtEntry = 45;
+    s.account.lastCallDate = "12-20-26";
+    s.account.securityLevel = 50;
+    s.account.timesOn = 5;
+    s.account.totalUploads = 3;
+    s.account.totalDownloads = 14;
+    s.screen.cursorRow = 10;
+    s.screen.cursorColumn = 5;
 }
 
 void StatusRowsTest::UsePcboardCaller() {
     UseDoorSysCaller();
     DoorSession& s = door.session;
-    s.dropFileKind = dropkind::kPcboardSys;
-    s.nodeNumber = 12;
-    s.timesOn = 1234;
-    s.sysopNextFlag = " ";
+    s.bbs.dropFileKind = dropkind::kPcboardSys;
+    s.bbs.nodeNumber = 12;
+    s.account.timesOn = 1234;
+    s.writeBack.sysopNextFlag = " ";
 }
 
 }  // namespace zorvane::test

@@ -4,7 +4,7 @@
 // as a string of colour letters, to compare cell for cell with a literal row.
 #include <string>
 
-#include "platform/console_model.h"
+#include "platform/console/console_model.h"
 #include "support/door_fixture.h"
 
 namespace zorvane::test {

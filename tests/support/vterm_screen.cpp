@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/console_model.h"
-#include "platform/cp437.h"
+#include "platform/console/console_model.h"
+#include "platform/text/cp437.h"
 
 namespace zorvane::test {
 namespace {

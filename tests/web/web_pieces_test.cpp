@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/seat_protocol.h"
+#include "platform/seat/seat_protocol.h"
 #include "web/keys.h"
 #include "web/page_messages.h"
 #include "web/secret.h"
