@@ -17,6 +17,7 @@
 #include "main/session_handlers.h"
 #include "main/setup_check.h"
 #include "main/usage.h"
+#include "main/web_launch.h"
 #include "platform/console/local_console.h"
 #include "platform/console/sysop_terminal.h"
 #include "platform/line/caller_descriptors.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "seat") return RunSeatClient(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "prizes") return RunPrizesCommand(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "check") return RunSetupCheck(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "web") return RunWebView(argc, argv);
     const std::string commandLine = JoinArguments(argc, argv);
     RawCallerTerminals rawCaller(CallerDescriptors(commandLine));
     InstallProcessSignals();

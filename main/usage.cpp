@@ -17,6 +17,7 @@ std::string_view UsageText() {
            "       zorvane seat --list               the nodes with a caller now\n"
            "       zorvane check CONFIG [--node N]   what a call would meet; writes nothing\n"
            "       zorvane prizes [CONFIG] [--winners | --reopen 3|4|5]   the jackpots\n"
+           "       zorvane web [--listen ADDR:PORT]  every node live in a browser\n"
            "       zorvane --samples-dir | --help | --version\n"
            "\n"
            "  CONFIG  the configuration: the drop file's path, the BBS's name, the SysOp's\n"

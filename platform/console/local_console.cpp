@@ -28,8 +28,8 @@ void LocalConsole::SetShown(bool shown) {
 }
 
 void LocalConsole::Present() {
-    const bool seated = seat_ != nullptr && seat_->Attached();
-    // Headless with nobody in the seat: the model (and its bell count) is all there is.
+    const bool seated = seat_ != nullptr && (seat_->Attached() || seat_->Watched());
+    // Headless with nobody in the seat or watching: the model (and its bell count) is all there is.
     if (terminal_ == nullptr && !seated) return;
     // However many bells came since the last look, the SysOp hears one; the mirror's bells are
     // not the SysOp's while it is not shown.

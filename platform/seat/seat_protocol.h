@@ -19,13 +19,23 @@ inline constexpr char kShellEnded = 'e';  ///< the SysOp's shell on the seat has
 inline constexpr char kPing = 'p';        ///< answer with kPong: is the door still there?
 // From a newer session of the same node to the door holding the seat's path.
 inline constexpr char kGiveWay = 'g';  ///< the path is the newer session's now: let the seat go
+// From a watcher (the browser view) to the door.
+inline constexpr char kWatch = 'w';  ///< "who": watch the console without holding the seat
 // From the door to the seat client.
 inline constexpr char kScreen = 'D';  ///< terminal bytes that draw the console
 inline constexpr char kHeld = 'H';    ///< the seat is held: who holds it
 inline constexpr char kShell = 'S';   ///< run the SysOp's shell on the seat's terminal now
 inline constexpr char kBye = 'B';     ///< the door lets the seat go: why
-inline constexpr char kStatus = 'L';  ///< node, caller, minutes left, doing (tab-separated, UTF-8)
+inline constexpr char kStatus = 'L';  ///< node, caller, minutes left, doing, character set (tab-separated, UTF-8)
 inline constexpr char kPong = 'P';    ///< the answer to kPing
+// From the door to a watcher: the console whenever it changes, the status line and the seat's
+// holder when they change.
+inline constexpr char kCells = 'C';   ///< cursor row, column, shown (a byte each), then the cells
+inline constexpr char kHolder = 'O';  ///< who holds the seat now (empty: nobody)
+
+/// kCells: the 3 cursor bytes, then each row's cells left to right, a CP437 character and a
+/// PC attribute each.
+inline constexpr size_t kCellsSize = 3 + 25 * 80 * 2;
 
 /// Messages longer than this are not the seat's: the connection is dropped.
 inline constexpr size_t kMaxPayload = 1 << 20;

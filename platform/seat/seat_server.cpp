@@ -22,6 +22,7 @@ namespace zorvane {
 namespace {
 
 constexpr size_t kMaxWaiting = 4;       // connections that do not hold the seat
+constexpr size_t kMaxWatchers = 2;      // a browser view and one more
 constexpr int64_t kIntroduceMs = 1000;  // a connection says what it wants by then or is dropped
 constexpr size_t kReadLimit = 16384;    // per peer and service, so a flood cannot hold the door
 // A few whole frames in flight at most: a seat that reads slowly gets fresh frames when it
@@ -164,6 +165,7 @@ bool MakeWay(const std::string& path, const sockaddr_un& address, const struct s
 SeatServer::~SeatServer() {
     if (holder_) Drop(holder_, "The call has ended.");
     for (auto& peer : waiting_) Drop(peer, "The call has ended.");
+    for (auto& peer : watchers_) Drop(peer, "The call has ended.");
     if (listener_ >= 0) {
         close(listener_);
         // Only our own socket file: a newer door of this node may have replaced it meanwhile.
@@ -356,12 +358,21 @@ void SeatServer::Drop(std::unique_ptr<Peer>& slot, const std::string& why) {
     if (!slot->gone && !why.empty()) Send(*slot, seat::kBye, why);
     RemoveFromWait(slot->fd);
     close(slot->fd);
-    if (slot == holder_) {
+    const bool held = slot == holder_;
+    if (held) {
         decoder_ = KeyDecoder{};  // the keys it typed before it left still count
         shellRequested_ = false;
         if (frame_) frame_->last.reset();
     }
     slot.reset();
+    if (held) AnnounceHolder();
+}
+
+void SeatServer::AnnounceHolder() {
+    for (auto& watcher : watchers_) {
+        if (watcher && !watcher->gone)
+            Send(*watcher, seat::kHolder, holder_ ? holder_->who : std::string());
+    }
 }
 
 void SeatServer::ReadPeer(Peer& peer) {
@@ -387,6 +398,7 @@ void SeatServer::Attach(std::unique_ptr<Peer>& slot) {
     decoder_ = KeyDecoder{};
     keys_.clear();
     shellRequested_ = false;
+    AnnounceHolder();
 }
 
 void SeatServer::Handle(std::unique_ptr<Peer>& slot, const seat::Message& message) {
@@ -438,6 +450,19 @@ void SeatServer::Handle(std::unique_ptr<Peer>& slot, const seat::Message& messag
             readSize(size);
             break;
         }
+        case seat::kWatch:
+            if (holds || !slot->who.empty()) break;
+            slot->introduceByMs = 0;
+            if (watchers_.size() >= kMaxWatchers) {
+                Drop(slot, "Refused: the console has as many watchers as it takes.");
+                break;
+            }
+            slot->who = UserName(slot->uid) + " watching from " + message.payload.substr(0, 200) +
+                        " (process " + std::to_string(slot->pid) + ")";
+            watchers_.push_back(std::move(slot));
+            // Its first frame follows with the door's next look at the console.
+            Send(*watchers_.back(), seat::kHolder, holder_ ? holder_->who : std::string());
+            break;
         case seat::kTakeOver:
             if (holds || slot->who.empty()) break;
             if (holder_) Drop(holder_, "Taken over by " + slot->who + ".");
@@ -505,6 +530,14 @@ void SeatServer::Service(int64_t nowMs) {
         if (holder_ && (holder_->gone || holder_->in.Broken())) Drop(holder_, {});
     }
     if (holder_) Flush(*holder_);
+    for (auto& watcher : watchers_) {
+        Flush(*watcher);
+        ReadPeer(*watcher);
+        while (watcher->in.Next()) {
+        }  // a watcher has nothing more to say
+        if (watcher->gone || watcher->in.Broken()) Drop(watcher, {});
+    }
+    std::erase_if(watchers_, [](const std::unique_ptr<Peer>& peer) { return peer == nullptr; });
     DecodeKeys(nowMs);
 }
 
@@ -516,7 +549,43 @@ int SeatServer::HolderKey(int64_t nowMs) {
     return key;
 }
 
+void SeatServer::ShowWatchers(const ConsoleModel& screen) {
+    if (watchers_.empty()) return;
+    std::string cells;
+    cells.reserve(seat::kCellsSize);
+    cells += static_cast<char>(screen.CursorRow());
+    cells += static_cast<char>(screen.CursorColumn());
+    cells += static_cast<char>(screen.CursorVisible() ? 1 : 0);
+    for (int row = 1; row <= ConsoleModel::kRows; ++row) {
+        for (int column = 1; column <= ConsoleModel::kColumns; ++column) {
+            const Cell cell = screen.At(row, column);
+            cells += static_cast<char>(cell.ch);
+            cells += static_cast<char>(cell.attr);
+        }
+    }
+    const std::string status = status_ ? status_() : std::string();
+    for (auto& watcher : watchers_) {
+        Flush(*watcher);
+        if (watcher->gone) {
+            Drop(watcher, {});
+            continue;
+        }
+        // Still reading the last one: it gets the console as it is then, once it has read.
+        if (!watcher->out.empty()) continue;
+        if (status != watcher->sentStatus) {
+            watcher->sentStatus = status;
+            Send(*watcher, seat::kStatus, status);
+        }
+        if (cells != watcher->sentCells) {
+            watcher->sentCells = cells;
+            Send(*watcher, seat::kCells, cells);
+        }
+    }
+    std::erase_if(watchers_, [](const std::unique_ptr<Peer>& peer) { return peer == nullptr; });
+}
+
 void SeatServer::Show(const ConsoleModel& screen, bool bell) {
+    ShowWatchers(screen);
     if (!holder_) return;
     Flush(*holder_);
     if (holder_->gone) {

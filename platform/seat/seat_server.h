@@ -61,6 +61,8 @@ class SeatServer {
     /// True while part of a seat key waits for the rest or its pause.
     bool Pending() const { return decoder_.Pending(); }
     bool Attached() const { return holder_ != nullptr; }
+    /// True while some connection watches the console (and so wants its frames).
+    bool Watched() const { return !watchers_.empty(); }
 
     /// Draws `screen` on the holder's terminal as the difference from the last frame it was
     /// sent, unless the last frame is still on its way (then this one is skipped).
@@ -95,6 +97,8 @@ class SeatServer {
         /// When a connection that has not said what it wants (attach or list) is dropped; 0
         /// once it has.
         int64_t introduceByMs = 0;
+        std::string sentCells;      ///< a watcher's last console and status line sent
+        std::string sentStatus;
     };
     /// What the holder's terminal shows and its size.
     struct FrameState {
@@ -114,6 +118,9 @@ class SeatServer {
     /// frame skipped for a slow seat follows once it has read), or stop waking for it.
     void WatchWritable(Peer& peer, bool watch);
     void Send(Peer& peer, char type, std::string_view payload);
+    void ShowWatchers(const ConsoleModel& screen);
+    /// Tells every watcher who holds the seat now.
+    void AnnounceHolder();
     void AddToWait(int fd);
     void RemoveFromWait(int fd);
     /// Drops the connections that have said nothing in time, and sets the timer in the wait
@@ -134,8 +141,9 @@ class SeatServer {
     int watched_ = -1;
     std::function<std::string()> status_;
     std::unique_ptr<Peer> holder_;
-    std::vector<std::unique_ptr<Peer>> waiting_;  ///< connected, not (yet) holding the seat
-    KeyDecoder decoder_;                          ///< the holder's keys
+    std::vector<std::unique_ptr<Peer>> waiting_;   ///< connected, not (yet) holding the seat
+    std::vector<std::unique_ptr<Peer>> watchers_;  ///< watching the console, holding nothing
+    KeyDecoder decoder_;                           ///< the holder's keys
     std::deque<uint8_t> keys_;
     bool shellRequested_ = false;
     bool shellEnded_ = false;            ///< the holder said its shell has ended

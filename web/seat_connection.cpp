@@ -1,0 +1,125 @@
+#include "web/seat_connection.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/write.hpp>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/text/cp437.h"
+
+namespace zorvane::web {
+
+int ConnectToSeat(const std::string& path, std::string& failure) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        failure = "the path is too long";
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        failure = std::strerror(errno);
+        return -1;
+    }
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        failure = std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    // Whoever listens there sees our keys and shows us its console: it must be a door of our
+    // own user (or root), not a socket someone else put in the folder.
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        (credentials.uid != geteuid() && credentials.uid != 0)) {
+        failure =
+            "it is held by user " + std::to_string(credentials.uid) + ", not by this user or root";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string ShownText(std::string_view cp437, size_t limit) {
+    std::string text;
+    size_t shown = 0;
+    for (const char c : cp437) {
+        if (shown++ == limit) break;
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            text += "\xEF\xBF\xBD";
+        } else {
+            text += Cp437ToUtf8(byte);
+        }
+    }
+    return text;
+}
+
+SeatConnection::SeatConnection(boost::asio::io_context& io, int fd) : socket_(io) {
+    socket_.assign(boost::asio::local::stream_protocol(), fd);
+    socket_.non_blocking(true);
+}
+
+void SeatConnection::Start(char type, std::string_view payload, OnMessage message,
+                           OnClosed closed) {
+    message_ = std::move(message);
+    onClosed_ = std::move(closed);
+    Send(type, payload);
+    Read();
+}
+
+void SeatConnection::Send(char type, std::string_view payload) {
+    if (closed_) return;
+    out_.push_back(seat::Encode(type, payload));
+    Write();
+}
+
+void SeatConnection::Write() {
+    if (writing_ || out_.empty() || closed_) return;
+    writing_ = true;
+    boost::asio::async_write(socket_, boost::asio::buffer(out_.front()),
+                             [self = shared_from_this()](boost::system::error_code error, size_t) {
+                                 self->writing_ = false;
+                                 if (self->closed_) return;
+                                 self->out_.pop_front();
+                                 if (error) return;  // the read side tells that the door is gone
+                                 self->Write();
+                             });
+}
+
+void SeatConnection::Read() {
+    socket_.async_read_some(boost::asio::buffer(buffer_),
+                            [self = shared_from_this()](boost::system::error_code error, size_t n) {
+                                if (self->closed_) return;
+                                if (!error) {
+                                    self->reader_.Feed(std::string_view(self->buffer_, n));
+                                    while (!self->closed_) {
+                                        std::optional<seat::Message> message = self->reader_.Next();
+                                        if (!message) break;
+                                        self->message_(*message);
+                                    }
+                                    if (self->closed_) return;
+                                    if (!self->reader_.Broken()) {
+                                        self->Read();
+                                        return;
+                                    }
+                                }
+                                OnClosed closed = std::move(self->onClosed_);
+                                self->Close();
+                                if (closed) closed();
+                            });
+}
+
+void SeatConnection::Close() {
+    if (closed_) return;
+    closed_ = true;
+    boost::system::error_code ignored;
+    socket_.close(ignored);
+}
+
+}  // namespace zorvane::web
