@@ -30,7 +30,6 @@ std::vector<std::string> WrapToWidth(std::string_view text, size_t width);
 /// is no failure (the caller's character set).
 void LogForSysop(Door& door, std::string_view message);
 
-
 /// Shows the notes kept so far on the SysOp's console from `firstRow` to `lastRow`, each
 /// wrapped to the width of the screen; when they need more rows than that, the latest notes
 /// that fit whole are shown.

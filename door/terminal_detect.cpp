@@ -13,8 +13,8 @@
 #include "door/exit_door.h"
 #include "door/session_checks.h"
 #include "platform/os/exit_status.h"
-#include "session/events.h"
 #include "session/caller_keys.h"
+#include "session/events.h"
 
 namespace zorvane {
 namespace {

@@ -8,7 +8,8 @@ namespace {
 
 void NoteLateRipAnswer(Door& door) {
     const std::optional<int64_t> at = door.callerKeys.TakeRipAnswer();
-    if (at && door.ripAnswerDueMs && *at <= *door.ripAnswerDueMs) door.session.screen.ripActive = true;
+    if (at && door.ripAnswerDueMs && *at <= *door.ripAnswerDueMs)
+        door.session.screen.ripActive = true;
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ inline constexpr char kScreen = 'D';  ///< terminal bytes that draw the console
 inline constexpr char kHeld = 'H';    ///< the seat is held: who holds it
 inline constexpr char kShell = 'S';   ///< run the SysOp's shell on the seat's terminal now
 inline constexpr char kBye = 'B';     ///< the door lets the seat go: why
-inline constexpr char kStatus = 'L';  ///< node, caller, minutes left, doing, character set (tab-separated, UTF-8)
-inline constexpr char kPong = 'P';    ///< the answer to kPing
+inline constexpr char kStatus =
+    'L';  ///< node, caller, minutes left, doing, character set (tab-separated, UTF-8)
+inline constexpr char kPong = 'P';  ///< the answer to kPing
 // From the door to a watcher: the console whenever it changes, the status line and the seat's
 // holder when they change.
 inline constexpr char kCells = 'C';   ///< cursor row, column, shown (a byte each), then the cells

@@ -97,7 +97,7 @@ class SeatServer {
         /// When a connection that has not said what it wants (attach or list) is dropped; 0
         /// once it has.
         int64_t introduceByMs = 0;
-        std::string sentCells;      ///< a watcher's last console and status line sent
+        std::string sentCells;  ///< a watcher's last console and status line sent
         std::string sentStatus;
     };
     /// What the holder's terminal shows and its size.

@@ -323,7 +323,10 @@ std::unique_ptr<PtySession> SitDownWithShell(const TempDir& dir, const std::stri
     return std::make_unique<PtySession>(
         ZORVANE_BINARY, std::vector<std::string>{"seat", "2"}, dir.path(),
         std::map<std::string, std::string>{
-            {"SHELL", shell}, {"HOME", dir.path()}, {"ENV", ""}, {"PS1", "seat$ "},
+            {"SHELL", shell},
+            {"HOME", dir.path()},
+            {"ENV", ""},
+            {"PS1", "seat$ "},
             // Quick to leave a door that does not answer: the shell's wait is no such door.
             {"ZORVANE_SEAT_WAIT", "1"}});
 }
