@@ -3,12 +3,14 @@
 
 1. Starts the real binary as a local session on a pseudo-terminal and lets it sit at its first
    prompt ("Configuration to use:") for 20 idle seconds. Prints the CPU seconds it used over
-   those seconds, its wake-ups per second (context switches, read from /proc) and its peak
-   memory (VmHWM). Targets: at most 0.01 CPU seconds, at most 10 wake-ups a second, at most
-   1.6 MB.
+   those seconds, its wake-ups per second (context switches, read from /proc) and what the node
+   costs in memory: its private pages and its proportional share of the program (Pss), read
+   from /proc/<pid>/smaps_rollup; its resident size (VmHWM) is shown too, but it counts the
+   whole static program, which every node shares. Targets: at most 0.001 CPU seconds, at most
+   0.1 wake-ups a second.
 2. Starts it as a remote session over the BBS's stream (/FD, the caller on a pseudo-terminal)
-   with a terminal that answers the ANSI probe at once, and prints the seconds from the start
-   to the first screen after terminal detection.
+   with a terminal that answers the cursor requests at once (as a terminal showing a byte a
+   cell does), and prints the seconds from the start to the first screen after detection.
 
     python3 bench/idle_prompt.py [path/to/zorvane] [idle seconds]
 """
@@ -65,6 +67,18 @@ def drain(master, seconds):
                 return
 
 
+def private_and_pss_kb(pid):
+    """The node's private memory and its Pss, in kB, from /proc/<pid>/smaps_rollup."""
+    fields = {}
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            parts = line.split()
+            if len(parts) >= 2 and parts[0].endswith(":") and parts[1].isdigit():
+                fields[parts[0][:-1]] = int(parts[1])
+    private = fields.get("Private_Clean", 0) + fields.get("Private_Dirty", 0)
+    return private, fields.get("Pss", 0)
+
+
 def idle_at_prompt(binary, workdir, idle_seconds):
     pid, master = pty.fork()
     if pid == 0:
@@ -79,11 +93,12 @@ def idle_at_prompt(binary, workdir, idle_seconds):
     cpu = cpu_seconds(pid) - cpu_before
     rate = (wakeups(pid) - wakeups_before) / idle_seconds
     peak_kb = int(proc_status(pid)["VmHWM"].split()[0])
+    private_kb, pss_kb = private_and_pss_kb(pid)
     os.kill(pid, signal.SIGTERM)
     drain(master, 0.5)
     _, status = os.waitpid(pid, 0)
     os.close(master)
-    return cpu, rate, peak_kb, os.waitstatus_to_exitcode(status)
+    return cpu, rate, (peak_kb, private_kb, pss_kb), os.waitstatus_to_exitcode(status)
 
 
 # The 32-line DOOR.SYS of a remote caller on COM1: with 45 minutes left.
@@ -108,8 +123,11 @@ def first_screen_after_detection(binary, workdir):
     if pid == 0:
         os.chdir(workdir)
         os.execv(binary, [binary, "zorvane.cfg", "/FD"])
-    read_until(master, b"\x1b[6n", 10)
-    os.write(master, b"\x1b[12;1R")
+    # The probes go out together: the RIP query and two cursor requests around a character of
+    # two UTF-8 bytes. A terminal that shows a byte a cell answers both, two columns apart.
+    if read_until(master, b"\x1b[6n", 10).count(b"\x1b[6n") < 2:
+        read_until(master, b"\x1b[6n", 1)
+    os.write(master, b"\x1b[12;1R\x1b[12;3R")
     answered = time.monotonic()
     read_until(master, b"\x1b[", 10)  # the first screen the caller gets after detection
     shown = time.monotonic()
@@ -149,14 +167,16 @@ def main():
     binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/zorvane")
     idle_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
     with tempfile.TemporaryDirectory() as workdir:
-        cpu, rate, peak_kb, code = idle_at_prompt(binary, workdir, idle_seconds)
+        cpu, rate, (peak_kb, private_kb, pss_kb), code = idle_at_prompt(binary, workdir,
+                                                                         idle_seconds)
         print(f"idle at a prompt for {idle_seconds:.0f} s: {cpu:.4f} CPU s (target <= 0.001), "
-              f"{rate:.1f} wake-ups/s (target <= 0.1), peak memory {peak_kb / 1024:.2f} MB "
-              f"(target <= 1.0), exit {code}")
+              f"{rate:.1f} wake-ups/s (target <= 0.1), private {private_kb} kB, Pss {pss_kb} kB "
+              f"(one node alone: its share is all its pages; bench/nodes.py shares the program over "
+              f"many; resident {peak_kb / 1024:.2f} MB), exit {code}")
     with tempfile.TemporaryDirectory() as workdir:
         total, after_answer = first_screen_after_detection(binary, workdir)
         print(f"start to first screen after terminal detection: {total:.3f} s "
-              f"({after_answer:.3f} s after the terminal answered the ANSI probe)")
+              f"({after_answer:.3f} s after the terminal answered the cursor requests)")
     with tempfile.TemporaryDirectory() as workdir:
         silent = first_output_with_silent_terminal(binary, workdir)
         print(f"start to first screen with a terminal that never answers: {silent:.3f} s "
