@@ -26,7 +26,7 @@ std::string FindInstalledSamples(const std::string& programPath, const std::stri
     // DESTDIR copy alike, wherever the build was configured to go.
     const std::string prefix = Parent(Parent(programPath));
     if (!prefix.empty()) {
-        const std::string beside = prefix + "/share/zorvane/samples";
+        std::string beside = prefix + "/share/zorvane/samples";
         if (IsFolder(beside)) return beside;
     }
     return IsFolder(configuredDir) ? configuredDir : std::string();

@@ -363,8 +363,13 @@ void CheckPrizeStatus(Findings& findings, const std::optional<GameSettings>& set
         try {
             const std::optional<std::string> status = ReadPrizeStatus(game);
             if (!status) {
-                findings.Ok(name + (found ? ": holds only blank lines" : ": not there") + "; " +
-                            big + " is open with its configured prize " + configured);
+                std::string line = name;
+                line += found ? ": holds only blank lines" : ": not there";
+                line += "; ";
+                line += big;
+                line += " is open with its configured prize ";
+                line += configured;
+                findings.Ok(line);
             } else if (status->starts_with("Won by")) {
                 findings.Ok(Quoted(*found) + ": " + big + " was won by " + Quoted(Winner(*status)) +
                             " and is closed until the file is deleted or rewritten");

@@ -1,7 +1,6 @@
 #include "platform/line/stream_line.h"
 
 #include <errno.h>
-#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -128,10 +127,9 @@ bool IsPtySlave(int fd) {
 void WaitQueueEmpty(int fd, int limitMs) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return;
-    // A pipe counts its bytes from either end; a socket and a terminal their output queue.
-    const unsigned long request = S_ISFIFO(st.st_mode)   ? FIONREAD
-                                  : S_ISSOCK(st.st_mode) ? SIOCOUTQ
-                                                         : TIOCOUTQ;
+    // A pipe counts its bytes from either end; a socket and a terminal their output queue
+    // (SIOCOUTQ, a socket's, is the same request as TIOCOUTQ).
+    const unsigned long request = S_ISFIFO(st.st_mode) ? FIONREAD : TIOCOUTQ;
     constexpr int kLongestLookMs = 16;
     const int64_t until = NowMs() + limitMs;
     for (int sleepMs = 1;; sleepMs = std::min(sleepMs * 2, kLongestLookMs)) {

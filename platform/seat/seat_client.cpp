@@ -171,7 +171,7 @@ std::vector<std::string> Fields(const std::string& status) {
 
 // `text` made printable and padded to `width` characters.
 std::string Padded(const std::string& text, size_t width, bool right = false) {
-    const std::string shown = PrintableText(text);
+    std::string shown = PrintableText(text);
     const size_t shownWidth = PrintedWidth(shown);
     if (shownWidth >= width) return shown;
     const std::string blanks(width - shownWidth, ' ');
