@@ -1,8 +1,8 @@
 // Feeds the caller's key filter arbitrary bytes at arbitrary times. Each input is a run of
 // records: a control byte (how many bytes follow in this read, and how long after the last read
 // they came) and then those bytes. Whatever comes in, the filter gives no more keys than it
-// was fed bytes, every key is a byte, a key it says is ready is there, and once the pause of a
-// sequence left unfinished has passed nothing is left waiting.
+// was fed bytes, every key is a byte, a key it says is ready is there, nothing waits past the
+// moment the filter names for it, and once a late tail's time has passed nothing is left.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         keys += Drain(filter, nowMs);
         if (filter.Pending() && filter.PendingUntilMs() < nowMs) std::abort();
     }
-    nowMs += CallerKeyFilter::kPartialPauseMs;
+    // A sequence's tail may come up to kLateTailMs after its ESC; after that nothing waits.
+    nowMs += CallerKeyFilter::kLateTailMs;
     keys += Drain(filter, nowMs);
     if (filter.Pending() || keys > fed) std::abort();
     return 0;
