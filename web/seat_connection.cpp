@@ -9,40 +9,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/seat/seat_connect.h"
 #include "platform/text/cp437.h"
 
 namespace zorvane::web {
 
 int ConnectToSeat(const std::string& path, std::string& failure) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) {
-        failure = "the path is too long";
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        failure = std::strerror(errno);
-        return -1;
-    }
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        failure = std::strerror(errno);
-        close(fd);
-        return -1;
-    }
-    // Whoever listens there sees our keys and shows us its console: it must be a door of our
-    // own user (or root), not a socket someone else put in the folder.
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-        (credentials.uid != geteuid() && credentials.uid != 0)) {
-        failure =
-            "it is held by user " + std::to_string(credentials.uid) + ", not by this user or root";
-        close(fd);
-        return -1;
-    }
-    return fd;
+    // Whoever listens there sees our keys and shows us its console: the seat's own checked
+    // connection keeps it only for a door of our own user (or root).
+    const ::zorvane::SeatConnection connection = ::zorvane::ConnectToSeat(path);
+    if (connection.outcome == ::zorvane::SeatConnection::Outcome::kConnected) return connection.fd;
+    failure = connection.refusal;
+    return -1;
 }
 
 std::string ShownText(std::string_view cp437, size_t limit) {
