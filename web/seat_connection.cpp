@@ -1,13 +1,7 @@
 #include "web/seat_connection.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/write.hpp>
-#include <cerrno>
-#include <cstring>
 
 #include "platform/seat/seat_connect.h"
 #include "platform/text/cp437.h"
