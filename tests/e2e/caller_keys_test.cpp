@@ -66,7 +66,8 @@ TEST(CallerKeysOfTheBinary, AltKeysAndLateTailsAreNoChoiceAndNoPick) {
     ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", 15s))
         << session.CallerScreenText();
     session.CallerTypes("n");
-    ASSERT_TRUE(session.WaitForCallerRow(15, "(45 minutes left) Your Selection:", 10s))
+    // 45 minutes, or 44 when a minute of the clock turned meanwhile: the keys below take none.
+    ASSERT_TRUE(session.WaitForCallerRow(15, "minutes left) Your Selection:", 10s))
         << session.CallerScreenText();
     session.WaitUntil([] { return false; }, 300ms);  // the rest of the screen arrives
 
