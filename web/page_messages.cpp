@@ -11,17 +11,6 @@ constexpr size_t kCellCount = 25 * 80;
 // Unchanged cells between two changes that are sent anyway rather than starting a new run.
 constexpr size_t kJoinGap = 3;
 
-std::vector<std::string> Fields(const std::string& status) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t tab; (tab = status.find('\t', start)) != std::string::npos; start = tab + 1) {
-        fields.push_back(status.substr(start, tab - start));
-    }
-    fields.push_back(status.substr(start));
-    fields.resize(4);
-    return fields;
-}
-
 void PutShort(std::string& out, size_t value) {
     out += static_cast<char>((value >> 8) & 0xFF);
     out += static_cast<char>(value & 0xFF);
@@ -49,7 +38,7 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string NodeMessage(const NodeState& node) {
-    const std::vector<std::string> f = Fields(node.status);
+    const std::vector<std::string> f = seat::StatusFields(node.status);
     return "{\"t\":\"node\",\"id\":" + std::to_string(node.id) +
            ",\"node\":" + JsonString(ShownText(f[0], 8)) +
            ",\"caller\":" + JsonString(ShownText(f[1], 40)) +

@@ -158,17 +158,6 @@ std::vector<SeatEntry> LiveSeats() {
     return seats;
 }
 
-std::vector<std::string> Fields(const std::string& status) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t tab; (tab = status.find('\t', start)) != std::string::npos; start = tab + 1) {
-        fields.push_back(status.substr(start, tab - start));
-    }
-    fields.push_back(status.substr(start));
-    fields.resize(std::max<size_t>(fields.size(), 5));
-    return fields;
-}
-
 // `text` made printable and padded to `width` characters.
 std::string Padded(const std::string& text, size_t width, bool right = false) {
     std::string shown = PrintableText(text);
@@ -190,7 +179,7 @@ int ListSeats() {
     };
     std::string table = line({"NODE", "CALLER", "LEFT", "DOING", "CHARS"}, "SEAT");
     for (const SeatEntry& seatEntry : seats)
-        table += line(Fields(seatEntry.status), seatEntry.path);
+        table += line(seat::StatusFields(seatEntry.status), seatEntry.path);
     WriteText(STDOUT_FILENO, table);
     return 0;
 }

@@ -1,6 +1,19 @@
 #include "platform/seat/seat_protocol.h"
 
+#include <algorithm>
+
 namespace zorvane::seat {
+
+std::vector<std::string> StatusFields(std::string_view status) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = status.find('\t', start)) != std::string_view::npos; start = tab + 1) {
+        fields.emplace_back(status.substr(start, tab - start));
+    }
+    fields.emplace_back(status.substr(start));
+    fields.resize(std::max(fields.size(), kStatusFields));
+    return fields;
+}
 
 std::string Encode(char type, std::string_view payload) {
     std::string out;

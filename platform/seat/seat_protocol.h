@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvane::seat {
 
@@ -47,6 +48,11 @@ struct Message {
     char type = 0;
     std::string payload;
 };
+
+/// The fields of a kStatus payload: node, caller, minutes left, doing, character set; a field
+/// the door did not send is empty.
+inline constexpr size_t kStatusFields = 5;
+std::vector<std::string> StatusFields(std::string_view status);
 
 /// Collects the bytes of a connection and cuts them into messages.
 class MessageReader {
