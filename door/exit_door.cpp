@@ -9,6 +9,7 @@
 #include "display/sysop_notes.h"
 #include "door/command_line.h"
 #include "dropfiles/drop_file_write.h"
+#include "dropfiles/user_info_kept.h"
 #include "platform/files/files.h"
 #include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
@@ -106,8 +107,7 @@ void ExitDoor(Door& door, std::string_view mode) {
         const std::string upperMode = ApplyCaseMode(mode, 1);
         if (upperMode == "Y") ShowGoodbye(door);
         if (upperMode == "G") s.writeBack.logoffOnExit = true;
-        if (s.bbs.dropFileKind == dropkind::kUserInfo && s.writeBack.logoffOnExit)
-            s.lines.userInfo.line16 = "Y";
+        MarkUserInfoLogOff(s);
         // The minutes as of now, so a charge made since the last accounting is not lost.
         AccountTime(door);
         const bool written = WriteDropFile(door);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dropfiles/call_info_kept.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/drop_port.h"
@@ -57,6 +58,7 @@ std::string CodeOfRate(const std::string& rate) {
 }
 
 void ApplyLines(DoorSession& s, const DropLines& line) {
+    CallInfoKept& kept = s.kept.Of<CallInfoKept>();
     s.account.userName = line[1];
     s.port.connectSpeed = RateOfCode(line[2]);
     if (line[2] == "5") s.port.localMode = true;
@@ -68,17 +70,17 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     s.account.password = line[7];
     s.account.userRecord = DropNumber16(line[8]);
     s.writeBack.minutesUsed = DropNumber16(line[9]);
-    s.lines.callInfo.line10 = line[10];
-    s.lines.callInfo.line11 = line[11];
+    kept.line10 = line[10];
+    kept.line11 = line[11];
     s.account.logonTime = std::string(TrimBlanks(std::string_view(line[11]).substr(0, 5)));
     s.account.logonMinute = LogonMinuteOf(s.account.logonTime);
     s.account.conferencesRegistered = line[12];
     s.account.filesDownloadedToday = DropNumber32(line[13]);
     s.account.maxDailyDownloadK = DropNumber32(line[14]);
     s.account.dailyDownloadK = DropNumber32(line[15]);
-    s.lines.callInfo.line16 = DropNumber32(line[16]);
+    kept.line16 = DropNumber32(line[16]);
     s.account.homePhone = line[17];
-    s.lines.callInfo.line18 = line[18];
+    kept.line18 = line[18];
     s.account.lastCallDate = line[18].substr(0, 8);
     for (char& ch : s.account.lastCallDate) {
         if (ch == '/') ch = '-';
@@ -88,12 +90,12 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     s.account.lastFileScanDate = line[21];
     s.account.timesOn = DropNumber16(line[22]);
     s.account.pageLength = DropNumber16(line[23]);
-    s.lines.callInfo.line24 = line[24];
+    kept.line24 = line[24];
     s.account.totalUploads = DropNumber32(line[25]);
     s.account.totalDownloads = DropNumber32(line[26]);
-    s.lines.callInfo.line27 = line[27];
-    s.lines.callInfo.line28 = line[28];
-    if (UpperAscii(TrimBlanks(s.lines.callInfo.line28)) == "LOCAL") {
+    kept.line27 = line[27];
+    kept.line28 = line[28];
+    if (UpperAscii(TrimBlanks(kept.line28)) == "LOCAL") {
         s.port.connectSpeed = "LOCAL";
         s.port.localMode = true;
     }
@@ -102,20 +104,21 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     s.account.birthDate = line[30];
     s.bbs.nodeNumber = 1;
     if (!line[31].empty()) s.port.portSpeed = line[31];
-    if (!line[32].empty()) s.lines.callInfo.line32 = line[32];
+    if (!line[32].empty()) kept.line32 = line[32];
     if (!line[33].empty()) {
-        s.lines.callInfo.line33 = line[33];
-        if (s.lines.callInfo.line33.find("MNP") != std::string::npos) s.port.errorCorrected = true;
+        kept.line33 = line[33];
+        if (kept.line33.find("MNP") != std::string::npos) s.port.errorCorrected = true;
     }
-    if (!line[34].empty()) s.lines.callInfo.line34 = line[34];
+    if (!line[34].empty()) kept.line34 = line[34];
     if (!line[35].empty()) {
         const i16 node = DropNumber16(line[35]);
         s.bbs.nodeNumber = node < 1 ? 1 : node;
     }
-    if (!line[36].empty()) s.lines.callInfo.line36 = line[36];
+    if (!line[36].empty()) kept.line36 = line[36];
 }
 
 std::vector<std::string> CallInfoLines(const DoorSession& s) {
+    const CallInfoKept& kept = s.kept.Of<CallInfoKept>();
     return {
         s.account.userName,
         CodeOfRate(s.port.connectSpeed),
@@ -126,33 +129,33 @@ std::vector<std::string> CallInfoLines(const DoorSession& s) {
         s.account.password,
         DecimalText(s.account.userRecord),
         DecimalText(s.writeBack.minutesUsed),
-        s.lines.callInfo.line10,
-        s.lines.callInfo.line11,
+        kept.line10,
+        kept.line11,
         s.account.conferencesRegistered,
         DecimalText(s.account.filesDownloadedToday),
         DecimalText(s.account.maxDailyDownloadK),
         DecimalText(s.account.dailyDownloadK),
-        DecimalText(s.lines.callInfo.line16),
+        DecimalText(kept.line16),
         s.account.homePhone,
-        s.lines.callInfo.line18,
+        kept.line18,
         s.account.expertMode,
         s.account.defaultProtocol,
         s.account.lastFileScanDate,
         DecimalText(s.account.timesOn),
         DecimalText(s.account.pageLength),
-        s.lines.callInfo.line24,
+        kept.line24,
         DecimalText(s.account.totalUploads),
         DecimalText(s.account.totalDownloads),
-        s.lines.callInfo.line27,
-        s.lines.callInfo.line28,
+        kept.line27,
+        kept.line28,
         s.port.comPortName,
         s.account.birthDate,
         s.port.portSpeed,
-        s.lines.callInfo.line32,
-        s.lines.callInfo.line33,
-        s.lines.callInfo.line34,
+        kept.line32,
+        kept.line33,
+        kept.line34,
         DecimalText(s.bbs.nodeNumber),
-        s.lines.callInfo.line36,
+        kept.line36,
     };
 }
 

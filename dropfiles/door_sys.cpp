@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dropfiles/door_sys_kept.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/drop_port.h"
@@ -35,7 +36,7 @@ std::string DashedDate(const std::string& line) {
 
 void ApplyLines(DoorSession& s, const DropLines& line) {
     s.port.comPortName = line[1];
-    s.lines.doorSys.baudLine = line[2];
+    s.kept.Of<DoorSysKept>().baudLine = line[2];
     s.port.connectSpeed = line[2];
     s.port.dataBits = DropNumber16(line[3]);
     s.bbs.nodeNumber = DropNumber16(line[4]);
@@ -70,7 +71,7 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
     s.account.birthDate = line[32];
     s.bbs.mainDirectory = line[33];
     s.bbs.genDirectory = line[34];
-    s.lines.doorSys.sysopName = line[35];
+    s.kept.Of<DoorSysKept>().sysopName = line[35];
     s.account.aliasName = line[36];
     s.account.eventTime = line[37];
     s.port.errorCorrected = line[38] == "Y";
@@ -92,9 +93,10 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
 }
 
 std::vector<std::string> DoorSysLines(const DoorSession& s) {
+    const DoorSysKept& kept = s.kept.Of<DoorSysKept>();
     std::vector<std::string> lines = {
         s.port.comPortName,
-        s.lines.doorSys.baudLine,
+        kept.baudLine,
         DecimalText(s.port.dataBits),
         DecimalText(s.bbs.nodeNumber),
         s.port.portSpeed,
@@ -129,13 +131,13 @@ std::vector<std::string> DoorSysLines(const DoorSession& s) {
     // A BBS that wrote the short forms gets them back: 32 lines without the directories, 33
     // with the main directory alone. A file that held more lines keeps them all, even when
     // its directory lines were empty.
-    const int linesRead = s.lines.doorSys.linesRead;
+    const int linesRead = kept.linesRead;
     if (s.bbs.mainDirectory.empty() && linesRead < 33) return lines;
     lines.push_back(s.bbs.mainDirectory);
     if (s.bbs.genDirectory.empty() && linesRead < 34) return lines;
     const std::vector<std::string> rest = {
         s.bbs.genDirectory,
-        s.lines.doorSys.sysopName,
+        kept.sysopName,
         s.account.aliasName,
         s.account.eventTime,
         s.port.errorCorrected ? "Y" : "N",
@@ -172,7 +174,7 @@ void ReadDoorSys(Door& door) {
         const DropLines lines = ReadDropLines(s.bbs.dropFilePath, kDoorSysLines);
         RequireAccountLines(s.bbs.dropFilePath, lines, kAccountLines);
         ApplyLines(s, lines);
-        s.lines.doorSys.linesRead = static_cast<i16>(lines.Count());
+        s.kept.Of<DoorSysKept>().linesRead = static_cast<i16>(lines.Count());
         if (UpperAscii(s.port.comPortName) == "LOCAL") s.port.comPortName = "COM0:";
         ApplyPortRule(s);
     });

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dropfiles/dor_info_kept.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
 #include "platform/files/files.h"
@@ -58,20 +59,21 @@ std::string SignBlankNumber(long long value) {
 
 void ReadDorInfo(Door& door) {
     DoorSession& s = door.session;
+    DorInfoKept& kept = s.kept.Of<DorInfoKept>();
     s.bbs.dropFileKind = dropkind::kDorInfo;
     AtLocation(droploc::kDorInfo, [&] {
         CheckDropFileExists(door, s.bbs.dropFilePath, droploc::kDorInfo);
         const DropLines line = ReadDropLines(s.bbs.dropFilePath, kDorInfoLines);
         RequireAccountLines(s.bbs.dropFilePath, line, kAccountLines);
         s.bbs.systemName = line[1];
-        s.lines.dorInfo.sysopFirst = line[2];
-        s.lines.dorInfo.sysopLast = line[3];
+        kept.sysopFirst = line[2];
+        kept.sysopLast = line[3];
         s.port.comPortName = line[4];
-        s.lines.dorInfo.baudLine = line[5];
+        kept.baudLine = line[5];
         // "2400 BAUD,N,8,1": the rate is the text before the first blank; a line that is only
         // the rate is the rate.
-        const size_t blank = s.lines.dorInfo.baudLine.find(' ');
-        s.port.connectSpeed = s.lines.dorInfo.baudLine.substr(0, blank);
+        const size_t blank = kept.baudLine.find(' ');
+        s.port.connectSpeed = kept.baudLine.substr(0, blank);
         s.account.recordLockingText = line[6];
         s.account.firstName = line[7];
         s.account.lastName = line[8];
@@ -81,7 +83,7 @@ void ReadDorInfo(Door& door) {
         s.screen.graphicsAllowed = SkipBlanks(s.account.graphicsText) != "0";
         s.account.securityLevel = DropNumber32(line[11]);
         s.account.minutesAtEntry = DropNumber16(line[12]);
-        s.lines.dorInfo.line13 = line[13];
+        kept.line13 = line[13];
         ApplyPortRule(s);
         s.bbs.nodeNumber = NodeOfPath(s.bbs.dropFilePath);
     });
@@ -94,13 +96,14 @@ void ReadDorInfo(Door& door) {
 
 void WriteDorInfo(Door& door) {
     const DoorSession& s = door.session;
+    const DorInfoKept& kept = s.kept.Of<DorInfoKept>();
     AtLocation(droploc::kWriteDorInfo, [&] {
         std::vector<std::string> lines = {
             std::string(s.bbs.systemName.substr(0, s.bbs.systemName.find_last_not_of(' ') + 1)),
-            s.lines.dorInfo.sysopFirst,
-            s.lines.dorInfo.sysopLast,
+            kept.sysopFirst,
+            kept.sysopLast,
             s.port.localMode ? std::string("COM0") : s.port.comPortName,
-            s.lines.dorInfo.baudLine,
+            kept.baudLine,
             s.account.recordLockingText,
             s.account.firstName,
             s.account.lastName,
@@ -109,7 +112,7 @@ void WriteDorInfo(Door& door) {
             SignBlankNumber(s.account.securityLevel),
             SignBlankNumber(s.writeBack.minutesLeft),
         };
-        if (!s.lines.dorInfo.line13.empty()) lines.push_back(s.lines.dorInfo.line13);
+        if (!kept.line13.empty()) lines.push_back(kept.line13);
         ReplaceFile(s.bbs.dropFilePath, JoinTextLines(lines));
     });
 }

@@ -75,11 +75,11 @@ void PutFlags(PcboardSysRecord& image, const DoorSession& s) {
 }  // namespace
 
 void LoadPcboardSys(DoorSession& s, const std::string& path) {
-    LoadImage(path, 0, s.lines.pcboard.sysImage);
+    LoadImage(path, 0, s.kept.Of<PcboardSysKept>().image);
 }
 
 void FillFromPcboardSys(DoorSession& s, bool wholeRecord) {
-    const PcboardSysRecord& image = s.lines.pcboard.sysImage;
+    const PcboardSysRecord& image = s.kept.Of<PcboardSysKept>().image;
     s.screen.displayOn = FlagAt(image, kDisplay);
     s.writeBack.printerOn = FlagAt(image, kPrinter);
     s.writeBack.pageBell = FlagAt(image, kPageBell);
@@ -113,7 +113,7 @@ void FillFromPcboardSys(DoorSession& s, bool wholeRecord) {
 void RequirePcboardSysAccount(const DoorSession& s, const std::string& path, bool wholeRecord) {
     for (const AccountField& field : kAccountFields) {
         if (field.wholeRecordOnly && !wholeRecord) continue;
-        if (!HoldsText(FieldText(s.lines.pcboard.sysImage, field.offset, field.width))) {
+        if (!HoldsText(FieldText(s.kept.Of<PcboardSysKept>().image, field.offset, field.width))) {
             RaiseNoAccount(path, std::string(field.carries) + " is empty");
         }
     }
@@ -126,7 +126,7 @@ PcboardSysRecord PcboardSysForWriting(const DoorSession& s, bool wholeRecord) {
         PutFlags(image, s);
         return image;
     }
-    image = s.lines.pcboard.sysImage;
+    image = s.kept.Of<PcboardSysKept>().image;
     PutFlags(image, s);
     PutText(image, kGraphics, 1, FirstCharacter(s.account.graphicsText));
     PutText(image, kNodeChat, 1, FirstCharacter(s.account.nodeChatStatus));

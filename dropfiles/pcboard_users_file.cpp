@@ -68,13 +68,13 @@ void ReadUsersFileRecord(DoorSession& s, bool wholeRecord) {
             s.bbs.usersFilePath + ": bad record number " + std::to_string(s.account.userRecord));
     }
     try {
-        LoadImage(s.bbs.usersFilePath, RecordOffset(s), s.lines.pcboard.usersRecordImage);
+        LoadImage(s.bbs.usersFilePath, RecordOffset(s), s.kept.Of<UsersFileKept>().image);
     } catch (RuntimeFailure& failure) {
         // A record the file does not hold whole is no record of this caller's.
         if (failure.number == 62) failure.number = 63;
         throw;
     }
-    const UsersFileRecord& image = s.lines.pcboard.usersRecordImage;
+    const UsersFileRecord& image = s.kept.Of<UsersFileKept>().image;
     s.account.lastCallDate = LastCallDateOfYymmdd(FieldText(image, kLastDateOn, kDateWidth));
     s.account.lastFileScanDate = FieldText(image, kLastFileScan, kDateWidth);
     s.account.expirationDate = FieldText(image, kExpiry, kDateWidth);
@@ -94,7 +94,7 @@ void ReadUsersFileRecord(DoorSession& s, bool wholeRecord) {
 }
 
 bool IsCallersRecord(const DoorSession& s) {
-    const std::string name = FieldCleaned(s.lines.pcboard.usersRecordImage, kName, kNameWidth);
+    const std::string name = FieldCleaned(s.kept.Of<UsersFileKept>().image, kName, kNameWidth);
     const std::string caller(
         TrimBlanks(std::string_view(s.account.userName).substr(0, kNameWidth)));
     return HoldsText(name) && UpperAscii(name) == UpperAscii(caller);
@@ -109,7 +109,7 @@ void RequireCallersRecord(const DoorSession& s) {
 }
 
 UsersFileRecord UsersFileRecordForWriting(const DoorSession& s) {
-    UsersFileRecord image = s.lines.pcboard.usersRecordImage;
+    UsersFileRecord image = s.kept.Of<UsersFileKept>().image;
     PutText(image, kCity, kCityWidth, s.account.city);
     PutText(image, kDataPhone, kPhoneWidth, s.account.dataPhone);
     PutText(image, kHomePhone, kPhoneWidth, s.account.homePhone);

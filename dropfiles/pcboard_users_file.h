@@ -1,6 +1,6 @@
 #pragma once
 // The caller's record in the PCBoard users file: fixed records of 400 bytes, record n (from 1)
-// at (n - 1) x 400. The record is kept whole in usersRecordImage; the writers put the caller's
+// at (n - 1) x 400. The record is kept whole in UsersFileKept; the writers put the caller's
 // current values into it and write it back in place, every other byte as read.
 #include <array>
 #include <cstdint>
@@ -11,7 +11,12 @@ namespace zorvane {
 
 using UsersFileRecord = std::array<uint8_t, 400>;
 
-/// Reads record `userRecord` of `usersFilePath` into `usersRecordImage` and fills the session
+/// What the users file holds that only its writers give back: the caller's record as read.
+struct UsersFileKept {
+    UsersFileRecord image{};
+};
+
+/// Reads record `userRecord` of `usersFilePath` into UsersFileKept and fills the session
 /// from it: for a PCBOARD.SYS session (`wholeRecord`) city, phones, last date on, expert mode,
 /// protocol, last file scan, level, calls, page length, uploads, downloads, comment, minutes
 /// on today and expiry; for a USERS.SYS session only the three dates. Raises 63 (bad record
@@ -19,7 +24,7 @@ using UsersFileRecord = std::array<uint8_t, 400>;
 /// file's own failure (53 missing, ...), at location 0.
 void ReadUsersFileRecord(DoorSession& session, bool wholeRecord);
 
-/// Whether `usersRecordImage` is the caller's: its name field holds text and, trimmed and
+/// Whether the kept record is the caller's: its name field holds text and, trimmed and
 /// regardless of case, is the session's `userName` (cut to the field's width).
 bool IsCallersRecord(const DoorSession& session);
 
@@ -32,7 +37,7 @@ std::string LastCallDateOfYymmdd(std::string_view yymmdd);
 /// A session's MM-DD-YY date back in the users file's YYMMDD form.
 std::string YymmddOfLastCallDate(std::string_view mmddyy);
 
-/// `usersRecordImage` with the caller's current values put in (texts cut to their field or
+/// The kept record with the caller's current values put in (texts cut to their field or
 /// padded with blanks, counts to their low 16 bits). Raises 5 when the security level or the
 /// page length does not fit its one-byte field.
 UsersFileRecord UsersFileRecordForWriting(const DoorSession& session);

@@ -6,6 +6,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
+#include "dropfiles/sf_doors_kept.h"
 #include "platform/files/files.h"
 
 namespace zorvane {
@@ -43,7 +44,7 @@ i32 Line16Kept(std::string_view line) {
 // of line 16: what the games took (a prize gives minutes back) is taken off those minutes,
 // because the BBS's clock cannot see it. A session without games writes the number it read.
 std::string Line16Text(const DoorSession& s) {
-    return DecimalText(static_cast<long long>(s.lines.sfDoors.line16 / kSecondsPerMinute) -
+    return DecimalText(static_cast<long long>(s.kept.Of<SfDoorsKept>().line16 / kSecondsPerMinute) -
                        static_cast<long long>(s.writeBack.gameMinutes));
 }
 
@@ -56,6 +57,7 @@ std::string TodayMmDdYy(Door& door) {
 
 void ReadSfDoors(Door& door) {
     DoorSession& s = door.session;
+    SfDoorsKept& kept = s.kept.Of<SfDoorsKept>();
     s.bbs.dropFileKind = dropkind::kSfDoors;
     s.screen.displayOn = true;
     s.account.lastCallDate = TodayMmDdYy(door);
@@ -72,10 +74,10 @@ void ReadSfDoors(Door& door) {
         s.port.connectSpeed = DropNumber32(line[5]) != 0 ? line[5] : std::string("LOCAL");
         s.port.comPort = DropNumber16(line[6]);
         s.account.minutesAtEntry = DropNumber16(line[7]);
-        s.lines.sfDoors.line8 = DropNumber32(line[8]);
-        s.lines.sfDoors.line9 = line[9];
-        s.lines.sfDoors.line10 = line[10];
-        if (UpperCased(s.lines.sfDoors.line10) == "TRUE") {
+        kept.line8 = DropNumber32(line[8]);
+        kept.line9 = line[9];
+        kept.line10 = line[10];
+        if (UpperCased(kept.line10) == "TRUE") {
             s.screen.ansiActive = true;
             s.screen.graphicsAllowed = true;
         }
@@ -88,16 +90,16 @@ void ReadSfDoors(Door& door) {
         s.account.logonSecond = DropNumber32(line[15]);
         s.account.logonTime = DecimalText(s.account.logonSecond / 3600) + ":" +
                               DecimalText((s.account.logonSecond % 3600) / 60);
-        s.lines.sfDoors.line16 = Line16Kept(line[16]);
-        s.lines.sfDoors.line17 = line[17];
-        s.lines.sfDoors.line18 = line[18];
-        s.lines.sfDoors.line19 = line[19];
-        s.lines.sfDoors.line20 = line[20];
+        kept.line16 = Line16Kept(line[16]);
+        kept.line17 = line[17];
+        kept.line18 = line[18];
+        kept.line19 = line[19];
+        kept.line20 = line[20];
         if (UpperCased(line[21]) == "TRUE") s.port.errorCorrected = true;
-        s.lines.sfDoors.line22 = line[22];
-        s.lines.sfDoors.line23 = line[23];
+        kept.line22 = line[22];
+        kept.line23 = line[23];
         s.bbs.nodeNumber = DropNumber16(line[24]);
-        s.lines.sfDoors.line25 = DropNumber32(line[25]);
+        kept.line25 = DropNumber32(line[25]);
         s.account.filesDownloadedToday = DropNumber32(line[26]);
         s.account.maxDailyDownloadK = DropNumber32(line[27]);
         s.account.dailyDownloadK = DropNumber32(line[28]);
@@ -105,12 +107,13 @@ void ReadSfDoors(Door& door) {
         s.account.totalDownloadK = DropNumber32(line[30]);
         s.account.homePhone = line[31];
         s.account.city = line[32];
-        if (!line[33].empty()) s.lines.dorInfo.line13 = line[33];
+        if (!line[33].empty()) kept.line33 = line[33];
     });
 }
 
 void WriteSfDoors(Door& door) {
     const DoorSession& s = door.session;
+    const SfDoorsKept& kept = s.kept.Of<SfDoorsKept>();
     AtLocation(droploc::kWriteSfDoors, [&] {
         std::vector<std::string> lines = {
             DecimalText(s.account.userRecord),
@@ -120,24 +123,24 @@ void WriteSfDoors(Door& door) {
             s.port.connectSpeed == "LOCAL" ? std::string("0") : s.port.connectSpeed,
             DecimalText(s.port.comPort),
             DecimalText(s.writeBack.minutesLeft),
-            DecimalText(s.lines.sfDoors.line8),
-            s.lines.sfDoors.line9,
-            s.lines.sfDoors.line10,
+            DecimalText(kept.line8),
+            kept.line9,
+            kept.line10,
             DecimalText(s.account.securityLevel),
             DecimalText(s.account.totalUploads),
             DecimalText(s.account.totalDownloads),
             DecimalText(s.account.timeAllowed),
             DecimalText(s.account.logonSecond),
             Line16Text(s),
-            s.lines.sfDoors.line17,
-            s.lines.sfDoors.line18,
-            s.lines.sfDoors.line19,
-            s.lines.sfDoors.line20,
+            kept.line17,
+            kept.line18,
+            kept.line19,
+            kept.line20,
             s.port.errorCorrected ? std::string("TRUE") : std::string("FALSE"),
-            s.lines.sfDoors.line22,
-            s.lines.sfDoors.line23,
+            kept.line22,
+            kept.line23,
             DecimalText(s.bbs.nodeNumber),
-            DecimalText(s.lines.sfDoors.line25),
+            DecimalText(kept.line25),
             DecimalText(s.account.filesDownloadedToday),
             DecimalText(s.account.maxDailyDownloadK),
             DecimalText(s.account.dailyDownloadK),
@@ -146,7 +149,7 @@ void WriteSfDoors(Door& door) {
             s.account.homePhone,
             s.account.city,
         };
-        if (!s.lines.dorInfo.line13.empty()) lines.push_back(s.lines.dorInfo.line13);
+        if (!kept.line33.empty()) lines.push_back(kept.line33);
         ReplaceFile(s.bbs.dropFilePath, JoinTextLines(lines));
     });
 }

@@ -6,6 +6,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
+#include "dropfiles/tri_bbs_kept.h"
 #include "platform/files/files.h"
 #include "platform/text/text.h"
 
@@ -56,7 +57,7 @@ void ReadTriBbs(Door& door) {
         s.port.comPort = DropNumber16(line[12]);
         s.port.connectSpeed = IsLocalRate(line[13]) ? std::string("LOCAL") : line[13];
         s.port.portSpeed = IsLocalRate(line[14]) ? s.port.connectSpeed : line[14];
-        s.lines.triBbs.line15 = line[15];
+        s.kept.Of<TriBbsKept>().line15 = line[15];
         s.port.errorCorrected = TrimmedYes(line[16]);
         s.bbs.systemName = line[17];
         s.bbs.sysopName = std::string(TrimBlanks(line[18]));
@@ -90,7 +91,7 @@ void WriteTriBbs(Door& door) {
             DecimalText(s.port.comPort),
             s.port.connectSpeed == "LOCAL" ? std::string("0") : s.port.connectSpeed,
             s.port.portSpeed == "LOCAL" ? std::string("0") : s.port.portSpeed,
-            s.lines.triBbs.line15,
+            s.kept.Of<TriBbsKept>().line15,
             YesNoText(s.port.errorCorrected),
             s.bbs.systemName,
             s.bbs.sysopName,

@@ -7,6 +7,7 @@
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_reading.h"
 #include "dropfiles/text_drop_files.h"
+#include "dropfiles/user_info_kept.h"
 #include "platform/files/files.h"
 #include "platform/text/text.h"
 
@@ -22,12 +23,13 @@ constexpr AccountLine kAccountLines[] = {
 };
 
 void ApplyLines(DoorSession& s, const DropLines& line) {
+    UserInfoKept& kept = s.kept.Of<UserInfoKept>();
     s.account.userName = line[1];
     s.port.connectSpeed = line[2];
-    s.lines.callInfo.line27 = line[3];
+    kept.line3 = line[3];
     s.account.ansiInNgMode = line[4];
     s.port.errorCorrected = line[5] == "Y";
-    s.lines.callInfo.line11 = line[6];
+    kept.line6 = line[6];
     // The logon time opens line 6. Without one, the DOOR.SYS's logon time stays, so the
     // minutes used are never counted from midnight.
     const std::string logonTime(TrimBlanks(std::string_view(line[6]).substr(0, 5)));
@@ -35,41 +37,42 @@ void ApplyLines(DoorSession& s, const DropLines& line) {
         s.account.logonTime = logonTime;
         s.account.logonMinute = LogonMinuteOf(s.account.logonTime);
     }
-    s.lines.callInfo.line10 = line[7];
+    kept.line7 = line[7];
     s.account.minutesAtEntry = DropNumber16(line[8]);
-    s.lines.userInfo.line9 = line[9];
+    kept.line9 = line[9];
     s.account.lastConference = DropNumber16(line[10]);
-    s.lines.userInfo.line11 = DropNumber16(line[11]);
-    s.lines.userInfo.line12 = line[12];
-    s.lines.userInfo.line13 = DropNumber16(line[13]);
-    s.lines.callInfo.line36 = line[14];
+    kept.line11 = DropNumber16(line[11]);
+    kept.line12 = line[12];
+    kept.line13 = DropNumber16(line[13]);
+    kept.line14 = line[14];
     s.account.aliasName = line[15];
-    s.lines.userInfo.line16 = line[16];
-    s.lines.userInfo.line17 = DropNumber32(line[17]);
-    s.lines.userInfo.line18 = DropNumber32(line[18]);
+    kept.line16 = line[16];
+    kept.line17 = DropNumber32(line[17]);
+    kept.line18 = DropNumber32(line[18]);
     s.account.lastFileScanDate = line[19];
 }
 
 std::vector<std::string> UserInfoLines(const DoorSession& s) {
+    const UserInfoKept& kept = s.kept.Of<UserInfoKept>();
     return {
         s.account.userName,
         s.port.connectSpeed,
-        s.lines.callInfo.line27,
+        kept.line3,
         s.account.ansiInNgMode,
         s.port.errorCorrected ? "Y" : "N",
-        s.lines.callInfo.line11,
-        s.lines.callInfo.line10,
+        kept.line6,
+        kept.line7,
         DecimalText(s.writeBack.minutesLeft),
-        s.lines.userInfo.line9,
+        kept.line9,
         DecimalText(s.account.lastConference),
-        DecimalText(s.lines.userInfo.line11),
-        s.lines.userInfo.line12,
-        DecimalText(s.lines.userInfo.line13),
-        s.lines.callInfo.line36,
+        DecimalText(kept.line11),
+        kept.line12,
+        DecimalText(kept.line13),
+        kept.line14,
         s.account.aliasName,
-        s.lines.userInfo.line16,
-        DecimalText(s.lines.userInfo.line17),
-        DecimalText(s.lines.userInfo.line18),
+        kept.line16,
+        DecimalText(kept.line17),
+        DecimalText(kept.line18),
         std::string(TrimBlanks(s.account.lastFileScanDate)),
     };
 }
@@ -78,6 +81,12 @@ std::vector<std::string> UserInfoLines(const DoorSession& s) {
 
 std::string UserInfoText(const DoorSession& session) {
     return JoinTextLines(UserInfoLines(session));
+}
+
+void MarkUserInfoLogOff(DoorSession& session) {
+    if (session.bbs.dropFileKind == dropkind::kUserInfo && session.writeBack.logoffOnExit) {
+        session.kept.Of<UserInfoKept>().line16 = "Y";
+    }
 }
 
 void ReadUserInfo(Door& door) {

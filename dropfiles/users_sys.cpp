@@ -65,6 +65,7 @@ bool HoldsNodeRecord(const std::string& path) {
 
 void ReadUsersSys(Door& door) {
     DoorSession& s = door.session;
+    UsersSysKept& kept = s.kept.Of<UsersSysKept>();
     s.bbs.dropFileKind = dropkind::kUsersSys;
     CheckDropFileExists(door, s.bbs.dropFilePath, kReadUsersSys);
     const std::string pcboardSys = PcboardSysBeside(s.bbs.dropFilePath);
@@ -81,12 +82,11 @@ void ReadUsersSys(Door& door) {
     AtLocation(droploc::kPcboardDat, [&] { ReadPcboardDat(s); });
     AtLocation(kReadUsersFile, [&] { ReadUsersFileRecord(s, false); });
     AtLocation(kReadUsersSys, [&] {
-        LoadImage(s.bbs.dropFilePath, 0, s.lines.usersSys.image);
-        s.bbs.usersSysVersion = FieldI16(s.lines.usersSys.image, 0);
+        LoadImage(s.bbs.dropFilePath, 0, kept.image);
+        s.bbs.usersSysVersion = FieldI16(kept.image, 0);
     });
     if (s.bbs.usersSysVersion >= kUsersSysAliasVersion) {
-        AtLocation(kReadUsersSysWithAlias,
-                   [&] { LoadImage(s.bbs.dropFilePath, 0, s.lines.usersSys.image15); });
+        AtLocation(kReadUsersSysWithAlias, [&] { LoadImage(s.bbs.dropFilePath, 0, kept.image15); });
     }
     AtLocation(
         s.bbs.usersSysVersion >= kUsersSysAliasVersion ? kReadUsersSysWithAlias : kReadUsersSys,

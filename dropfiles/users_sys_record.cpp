@@ -72,8 +72,8 @@ std::string AliasOf(ConstBytes image) {
 }  // namespace
 
 std::span<const uint8_t> UsersSysImageOf(const DoorSession& s) {
-    if (HasAlias(s)) return s.lines.usersSys.image15;
-    return s.lines.usersSys.image;
+    if (HasAlias(s)) return s.kept.Of<UsersSysKept>().image15;
+    return s.kept.Of<UsersSysKept>().image;
 }
 
 void FillFromUsersSys(DoorSession& s) {
@@ -91,8 +91,9 @@ void FillFromUsersSys(DoorSession& s) {
     s.account.pageLength = FieldByte(image, kPageLength);
     s.account.totalUploads = FieldI16(image, kUploads);
     s.account.totalDownloads = FieldI16(image, kDownloads);
-    for (size_t i = 0; i < s.lines.usersSys.dailyDownloadBytes.size(); ++i) {
-        s.lines.usersSys.dailyDownloadBytes[i] = FieldByte(image, kDailyDownloadBytes + i);
+    std::array<uint8_t, 4>& dailyBytes = s.kept.Of<UsersSysKept>().dailyDownloadBytes;
+    for (size_t i = 0; i < dailyBytes.size(); ++i) {
+        dailyBytes[i] = FieldByte(image, kDailyDownloadBytes + i);
     }
     s.account.userComment = FieldCleaned(image, kComment, kCommentWidth);
     s.account.elapsedTimeOn = FieldI16(image, kMinutesToday);
@@ -132,8 +133,8 @@ std::string UsersSysForWriting(const DoorSession& s, const WallTime& now) {
     PutByte(image, kPageLength, s.account.pageLength);
     PutI16(image, kUploads, s.account.totalUploads);
     PutI16(image, kDownloads, s.account.totalDownloads);
-    std::copy(s.lines.usersSys.dailyDownloadBytes.begin(),
-              s.lines.usersSys.dailyDownloadBytes.end(), image.begin() + kDailyDownloadBytes);
+    const std::array<uint8_t, 4>& dailyBytes = s.kept.Of<UsersSysKept>().dailyDownloadBytes;
+    std::copy(dailyBytes.begin(), dailyBytes.end(), image.begin() + kDailyDownloadBytes);
     PutI16(image, kMinutesToday, MinutesOnTodayForWriting(s));
     PutI16(image, kExpiry, JulianDateOfYymmdd(s.account.expirationDate));
     PutI16(image, kLastConference, s.account.lastConference);

@@ -2,7 +2,8 @@
 // USERS.SYS, the caller's whole account as PCBoard hands it to a door: a 40-byte header and
 // the caller's record, 258 bytes in all before version 1500 and 285 bytes (with the alias)
 // from version 1500 on. The door reads and rewrites only those bytes; the image of the version
-// read is kept whole in usersSysImage or usersSysImage15.
+// read is kept whole in UsersSysKept.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,7 +17,14 @@ inline constexpr i16 kUsersSysAliasVersion = 1500;
 inline constexpr size_t kUsersSysShortLength = 258;
 inline constexpr size_t kUsersSysAliasLength = 285;
 
-/// The image of the version read: usersSysImage15 from version 1500 on, else usersSysImage.
+/// What USERS.SYS holds that only its writer gives back, kept as read.
+struct UsersSysKept {
+    std::array<uint8_t, kUsersSysShortLength> image{};
+    std::array<uint8_t, kUsersSysAliasLength> image15{};
+    std::array<uint8_t, 4> dailyDownloadBytes{};  ///< USERS.SYS field, four raw bytes
+};
+
+/// The image of the version read: image15 from version 1500 on, else image.
 std::span<const uint8_t> UsersSysImageOf(const DoorSession& session);
 
 /// Fills the session from the image of `usersSysVersion`: name, city and password (zero bytes

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dropfiles/drop_file_formats.h"
+#include "dropfiles/pcboard_sys_record.h"
 #include "fuzz/fuzz_door.h"
 #include "fuzz/pcboard_fuzz_input.h"
 
@@ -36,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         read = true;
     });
     if (!read) return 0;
-    if (node.size() < s.lines.pcboard.sysImage.size() ||
-        std::memcmp(s.lines.pcboard.sysImage.data(), node.data(),
-                    s.lines.pcboard.sysImage.size()) != 0) {
+    if (node.size() < s.kept.Of<PcboardSysKept>().image.size() ||
+        std::memcmp(s.kept.Of<PcboardSysKept>().image.data(), node.data(),
+                    s.kept.Of<PcboardSysKept>().image.size()) != 0) {
         std::abort();  // a session read from anything but the node record's bytes
     }
     if (s.port.comPort < 0 || s.port.comPort > 9 || s.bbs.nodeNumber < 0 || s.bbs.nodeNumber > 255)

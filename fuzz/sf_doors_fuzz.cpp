@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dropfiles/drop_file_formats.h"
+#include "dropfiles/sf_doors_kept.h"
 #include "fuzz_door.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     });
     if (!read) return 0;
-    if (s.bbs.dropFileKind != dropkind::kSfDoors || s.lines.sfDoors.line16 % 60 != 0) std::abort();
+    if (s.bbs.dropFileKind != dropkind::kSfDoors || s.kept.Of<SfDoorsKept>().line16 % 60 != 0)
+        std::abort();
     if (s.port.connectSpeed.empty()) std::abort();  // a rate, or LOCAL
 
     const DoorSession first = s;
@@ -39,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.port.connectSpeed != first.port.connectSpeed ||
         s.account.minutesAtEntry != first.account.minutesAtEntry ||
         s.account.securityLevel != first.account.securityLevel ||
-        s.lines.sfDoors.line16 != first.lines.sfDoors.line16 ||
+        s.kept.Of<SfDoorsKept>().line16 != first.kept.Of<SfDoorsKept>().line16 ||
         s.account.logonSecond != first.account.logonSecond ||
         s.port.errorCorrected != first.port.errorCorrected ||
         s.screen.ansiActive != first.screen.ansiActive ||
-        s.lines.dorInfo.line13 != first.lines.dorInfo.line13 ||
+        s.kept.Of<SfDoorsKept>().line33 != first.kept.Of<SfDoorsKept>().line33 ||
         s.account.city != first.account.city) {
         std::abort();
     }

@@ -1,14 +1,15 @@
 #pragma once
 // The caller and door state of a session. Besides the values the door interprets it keeps
-// every drop-file line and binary field that a writer must reproduce, so the file the BBS gets
-// back holds what it wrote plus the door's changes.
+// every drop-file line and binary field that a writer must reproduce (KeptLines, in records
+// each format defines), so the file the BBS gets back holds what it wrote plus the door's changes.
 //
 // Yes/no settings are bool; the drop-file readers and writers turn them into and out of each
 // file's own form ("Y"/"N", "-1"/" 0", "TRUE"/"FALSE"). Binary-record fields that only pass
 // through (deleteFlag) keep their raw value. Every field starts as 0, false or empty text.
-#include <array>
 #include <cstdint>
 #include <string>
+
+#include "session/kept_lines.h"
 
 namespace zorvane {
 
@@ -168,92 +169,6 @@ struct DoorMinutes {
     i16 minutesInDoor = 0;
 };
 
-/// What DOOR.SYS holds that only its writer gives back, kept as read.
-struct DoorSysKept {
-    std::string baudLine;
-    std::string sysopName;
-    i16 linesRead = 0;  ///< how many lines the DOOR.SYS held, so none are dropped
-};
-
-/// What USERINFO.DAT holds that only its writer gives back, kept as read.
-struct UserInfoKept {
-    std::string line9;
-    i16 line11 = 0;
-    std::string line12;
-    i16 line13 = 0;
-    std::string line16;
-    i32 line17 = 0;
-    i32 line18 = 0;
-};
-
-/// What CALLINFO.BBS holds that only its writer gives back, kept as read.
-struct CallInfoKept {
-    std::string line10;
-    std::string line11;
-    i32 line16 = 0;
-    std::string line18;
-    std::string line24;
-    std::string line27;
-    std::string line28;
-    std::string line32;
-    std::string line33;
-    std::string line34;
-    std::string line36;
-};
-
-/// What SFDOORS.DAT holds that only its writer gives back, kept as read.
-struct SfDoorsKept {
-    i32 line8 = 0;
-    std::string line9;
-    std::string line10;
-    i32 line16 = 0;
-    std::string line17;
-    std::string line18;
-    std::string line19;
-    std::string line20;
-    std::string line22;
-    std::string line23;
-    i32 line25 = 0;
-};
-
-/// What DORINFOx.DEF holds that only its writer gives back, kept as read.
-struct DorInfoKept {
-    std::string baudLine;
-    std::string line13;
-    std::string sysopFirst;
-    std::string sysopLast;
-};
-
-/// What TRIBBS.SYS holds that only its writer gives back, kept as read.
-struct TriBbsKept {
-    std::string line15;
-};
-
-/// What PCBOARD.SYS and the PCBoard users file holds that only its writer gives back, kept as read.
-struct PcboardKept {
-    std::array<uint8_t, 128> sysImage{};
-    std::array<uint8_t, 400> usersRecordImage{};
-};
-
-/// What USERS.SYS holds that only its writer gives back, kept as read.
-struct UsersSysKept {
-    std::array<uint8_t, 258> image{};
-    std::array<uint8_t, 285> image15{};
-    std::array<uint8_t, 4> dailyDownloadBytes{};  ///< USERS.SYS field, four raw bytes
-};
-
-/// Each drop-file format's lines and records that its writer must give back as they were read.
-struct DropFileKept {
-    DoorSysKept doorSys;
-    UserInfoKept userInfo;
-    CallInfoKept callInfo;
-    SfDoorsKept sfDoors;
-    DorInfoKept dorInfo;
-    TriBbsKept triBbs;
-    PcboardKept pcboard;
-    UsersSysKept usersSys;
-};
-
 /// The one record of caller and door state, in records that say what they hold.
 struct DoorSession {
     CallerAccount account;
@@ -263,7 +178,7 @@ struct DoorSession {
     InputState input;
     PortState port;
     DoorMinutes time;
-    DropFileKept lines;
+    KeptLines kept;  ///< each drop-file format's own record (dropfiles/<format>_kept.h)
 };
 
 }  // namespace zorvane

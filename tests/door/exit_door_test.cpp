@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dropfiles/user_info_kept.h"
 #include "platform/os/exit_status.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
@@ -100,7 +101,7 @@ TEST_F(ExitDoorTest, LogOffOfAUserInfoSessionMarksLine16AndNegativeMinutesKeepTh
     door.session.bbs.dropFileKind = dropkind::kUserInfo;
     door.session.account.logonMinute = 1443;  // a logon minute past the day's end: -1443 + 1440
     EXPECT_EQ(Exit("G"), 1);
-    EXPECT_EQ(door.session.lines.userInfo.line16, "Y");
+    EXPECT_EQ(door.session.kept.Of<UserInfoKept>().line16, "Y");
     EXPECT_EQ(test::LineOf(dropDir.Read("DROPFILE"), 16), "Y") << "set before the write";
     EXPECT_TRUE(Caller("Minutes Used:-3"));
 }

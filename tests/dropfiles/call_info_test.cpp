@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dropfiles/call_info_kept.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
 #include "platform/os/exit_status.h"
@@ -58,38 +59,38 @@ TEST_P(CallInfoFormTable, RealisticFileFillsEveryField) {
     EXPECT_EQ(s.account.password, "SECRET");
     EXPECT_EQ(s.account.userRecord, 112);
     EXPECT_EQ(s.writeBack.minutesUsed, 12);
-    EXPECT_EQ(s.lines.callInfo.line10, "N");
-    EXPECT_EQ(s.lines.callInfo.line11, "11:48 12-22-26");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line10, "N");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line11, "11:48 12-22-26");
     EXPECT_EQ(s.account.logonTime, "11:48");
     EXPECT_EQ(s.account.logonMinute, 708);
     EXPECT_EQ(s.account.conferencesRegistered, "1,2,5");
     EXPECT_EQ(s.account.filesDownloadedToday, 2);
     EXPECT_EQ(s.account.maxDailyDownloadK, 1000);
     EXPECT_EQ(s.account.dailyDownloadK, 230);
-    EXPECT_EQ(s.lines.callInfo.line16, 0);
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line16, 0);
     EXPECT_EQ(s.account.homePhone, "040-555-1234");
-    EXPECT_EQ(s.lines.callInfo.line18, "12/20/26 19:05");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line18, "12/20/26 19:05");
     EXPECT_EQ(s.account.lastCallDate, "12-20-26");
     EXPECT_EQ(s.account.expertMode, "N");
     EXPECT_EQ(s.account.defaultProtocol, "Z");
     EXPECT_EQ(s.account.lastFileScanDate, "12/20/26");
     EXPECT_EQ(s.account.timesOn, 27);
     EXPECT_EQ(s.account.pageLength, 24);
-    EXPECT_EQ(s.lines.callInfo.line24, "Y");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line24, "Y");
     EXPECT_EQ(s.account.totalUploads, 3);
     EXPECT_EQ(s.account.totalDownloads, 14);
-    EXPECT_EQ(s.lines.callInfo.line27, "8N1");
-    EXPECT_EQ(s.lines.callInfo.line28, "REMOTE");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line27, "8N1");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line28, "REMOTE");
     EXPECT_EQ(s.port.comPortName, "COM2");
     EXPECT_EQ(s.port.comPort, 2);
     EXPECT_EQ(s.account.birthDate, "04/15/71");
     EXPECT_EQ(s.port.portSpeed, "38400");
-    EXPECT_EQ(s.lines.callInfo.line32, "Y");
-    EXPECT_EQ(s.lines.callInfo.line33, "MNP/V42bis");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line32, "Y");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line33, "MNP/V42bis");
     EXPECT_TRUE(s.port.errorCorrected);
-    EXPECT_EQ(s.lines.callInfo.line34, "N");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line34, "N");
     EXPECT_EQ(s.bbs.nodeNumber, 2);
-    EXPECT_EQ(s.lines.callInfo.line36, "0");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line36, "0");
     EXPECT_TRUE(s.screen.displayOn);
 }
 
@@ -207,7 +208,7 @@ TEST_F(CallInfoTest, ShortFileIsReadAndStillWrittenWithThirtySixLines) {
     const DoorSession& s = door.session;
     EXPECT_EQ(s.bbs.nodeNumber, 1);
     EXPECT_EQ(s.port.portSpeed, "before");
-    EXPECT_EQ(s.lines.callInfo.line33, "");
+    EXPECT_EQ(s.kept.Of<CallInfoKept>().line33, "");
     EXPECT_FALSE(s.port.errorCorrected) << "no line 33: no error correction";
     door.session.writeBack.minutesLeft = 44;
     door.session.writeBack.minutesUsed = 13;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dropfiles/door_sys_kept.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
 #include "platform/os/exit_status.h"
@@ -66,7 +67,7 @@ TEST_P(DoorSysFormTable, RealisticFileFillsEveryField) {
                                    {TEXT(port.comPortName), "COM2:"},
                                    {NUMBER(port.comPort), "2"},
                                    {FLAG(port.localMode), "no"},
-                                   {TEXT(lines.doorSys.baudLine), "28800"},
+                                   {TEXT(kept.Of<DoorSysKept>().baudLine), "28800"},
                                    {TEXT(port.connectSpeed), "28800"},
                                    {NUMBER(port.dataBits), "8"},
                                    {NUMBER(bbs.nodeNumber), "2"},
@@ -101,7 +102,7 @@ TEST_P(DoorSysFormTable, RealisticFileFillsEveryField) {
                                    {TEXT(account.birthDate), "04/15/71"},
                                    {TEXT(bbs.mainDirectory), "C:\\BBS\\"},
                                    {TEXT(bbs.genDirectory), "C:\\BBS\\GEN\\"},
-                                   {TEXT(lines.doorSys.sysopName), "Sam Sysop"},
+                                   {TEXT(kept.Of<DoorSysKept>().sysopName), "Sam Sysop"},
                                    {TEXT(account.aliasName), "Annie"},
                                    {TEXT(account.eventTime), "02:30"},
                                    {FLAG(port.errorCorrected), "yes"},
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, DoorSysPortTable,
 TEST_F(DoorSysTest, LocalFirstLineFromTheFixtureIsWrittenBackAsComZero) {
     Read(DropFileFixture("door_sys/local-DOOR.SYS"));
     EXPECT_EQ(door.session.port.connectSpeed, "LOCAL");
-    EXPECT_EQ(door.session.lines.doorSys.baudLine, "2400") << "line 2 itself is kept";
+    EXPECT_EQ(door.session.kept.Of<DoorSysKept>().baudLine, "2400") << "line 2 itself is kept";
     WriteDoorSys(door);
     const std::string written = dir.Read("DOOR.SYS");
     EXPECT_EQ(test::LineOf(written, 1), "COM0:");

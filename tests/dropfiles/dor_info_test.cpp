@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dropfiles/dor_info_kept.h"
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/written_back.h"
 #include "platform/os/failure.h"
@@ -29,12 +30,12 @@ TEST_F(DorInfoTest, RealisticFileGivesEveryField) {
     const DoorSession& s = door.session;
     EXPECT_EQ(s.bbs.dropFileKind, dropkind::kDorInfo);
     EXPECT_EQ(s.bbs.systemName, "THE CRYSTAL PALACE BBS");
-    EXPECT_EQ(s.lines.dorInfo.sysopFirst, "RICHARD");
-    EXPECT_EQ(s.lines.dorInfo.sysopLast, "HOLLOWAY");
+    EXPECT_EQ(s.kept.Of<DorInfoKept>().sysopFirst, "RICHARD");
+    EXPECT_EQ(s.kept.Of<DorInfoKept>().sysopLast, "HOLLOWAY");
     EXPECT_EQ(s.port.comPortName, "COM2");
     EXPECT_EQ(s.port.comPort, 2);
     EXPECT_FALSE(s.port.localMode);
-    EXPECT_EQ(s.lines.dorInfo.baudLine, "19200 BAUD,N,8,1");
+    EXPECT_EQ(s.kept.Of<DorInfoKept>().baudLine, "19200 BAUD,N,8,1");
     EXPECT_EQ(s.port.connectSpeed, "19200");
     EXPECT_EQ(s.port.portSpeed, "19200");
     EXPECT_EQ(s.account.recordLockingText, "0") << "lines are trimmed";
@@ -46,7 +47,7 @@ TEST_F(DorInfoTest, RealisticFileGivesEveryField) {
     EXPECT_TRUE(s.screen.graphicsAllowed);
     EXPECT_EQ(s.account.securityLevel, 50);
     EXPECT_EQ(s.account.minutesAtEntry, 47);
-    EXPECT_EQ(s.lines.dorInfo.line13, "-1");
+    EXPECT_EQ(s.kept.Of<DorInfoKept>().line13, "-1");
     EXPECT_EQ(s.bbs.nodeNumber, 2);
     EXPECT_TRUE(s.screen.displayOn);
     EXPECT_EQ(s.account.logonTime, "14:07");
@@ -92,7 +93,7 @@ TEST_F(DorInfoTest, FixturesAsBbsesWriteThem) {
         EXPECT_EQ(s.account.securityLevel, c.level);
         EXPECT_EQ(s.account.minutesAtEntry, c.minutes);
         EXPECT_EQ(s.screen.graphicsAllowed, c.graphics);
-        EXPECT_EQ(s.lines.dorInfo.line13, c.line13);
+        EXPECT_EQ(s.kept.Of<DorInfoKept>().line13, c.line13);
     }
 }
 

@@ -67,10 +67,12 @@ TEST_F(PcboardSysTest, ReadsTheNodeRecordPcboardDatAndTheUsersRecord) {
     };
     for (const auto& [actual, expected] : fields) EXPECT_EQ(actual, expected);
     const std::string node = test::PcboardFixture("pcboard_sys/PCBOARD.SYS");
-    EXPECT_EQ(std::string(s.lines.pcboard.sysImage.begin(), s.lines.pcboard.sysImage.end()), node);
+    EXPECT_EQ(std::string(s.kept.Of<PcboardSysKept>().image.begin(),
+                          s.kept.Of<PcboardSysKept>().image.end()),
+              node);
     const std::string users = test::PcboardFixture("pcboard_sys/USERS");
-    EXPECT_EQ(std::string(s.lines.pcboard.usersRecordImage.begin(),
-                          s.lines.pcboard.usersRecordImage.end()),
+    EXPECT_EQ(std::string(s.kept.Of<UsersFileKept>().image.begin(),
+                          s.kept.Of<UsersFileKept>().image.end()),
               users.substr(800, 400));
 }
 
@@ -193,8 +195,8 @@ TEST_F(PcboardSysTest, UsersRecordTakesTheSessionsValuesCutOrPaddedToTheirFields
     EXPECT_EQ(bytes.substr(98, 1), "Y");
     EXPECT_EQ(bytes.substr(111, 2), test::Le16(70000 & 0xFFFF));
     EXPECT_EQ(bytes.substr(123, 30), "Won the Big-4" + std::string(17, ' '));
-    const std::string read(s.lines.pcboard.usersRecordImage.begin(),
-                           s.lines.pcboard.usersRecordImage.end());
+    const std::string read(s.kept.Of<UsersFileKept>().image.begin(),
+                           s.kept.Of<UsersFileKept>().image.end());
     EXPECT_EQ(bytes.substr(0, 25), read.substr(0, 25)) << "the name is the BBS's";
     EXPECT_EQ(bytes.substr(183, 2), read.substr(183, 2)) << "minutes on today are not written";
     EXPECT_EQ(bytes.substr(191), read.substr(191));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dropfiles/drop_file_formats.h"
+#include "dropfiles/sf_doors_kept.h"
 #include "dropfiles/written_back.h"
 #include "support/failure_number.h"
 
@@ -35,9 +36,9 @@ TEST_F(SfDoorsTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.port.connectSpeed, "14400");
     EXPECT_EQ(s.port.comPort, 2);
     EXPECT_EQ(s.account.minutesAtEntry, 47);
-    EXPECT_EQ(s.lines.sfDoors.line8, 43200);
-    EXPECT_EQ(s.lines.sfDoors.line9, "C:\\SF");
-    EXPECT_EQ(s.lines.sfDoors.line10, "TRUE");
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line8, 43200);
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line9, "C:\\SF");
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line10, "TRUE");
     EXPECT_TRUE(s.screen.ansiActive);
     EXPECT_TRUE(s.screen.graphicsAllowed);
     EXPECT_EQ(s.account.securityLevel, 50);
@@ -47,16 +48,16 @@ TEST_F(SfDoorsTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.account.logonSecond, 41400);
     EXPECT_EQ(s.account.logonTime, "11:30");
     EXPECT_EQ(s.account.logonMinute, 12 * 60) << "the time accounting starts at the door's start";
-    EXPECT_EQ(s.lines.sfDoors.line16, 120 * 60);
-    EXPECT_EQ(s.lines.sfDoors.line17, "FALSE");
-    EXPECT_EQ(s.lines.sfDoors.line18, "FALSE");
-    EXPECT_EQ(s.lines.sfDoors.line19, "FALSE");
-    EXPECT_EQ(s.lines.sfDoors.line20, "19200");
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line16, 120 * 60);
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line17, "FALSE");
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line18, "FALSE");
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line19, "FALSE");
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line20, "19200");
     EXPECT_TRUE(s.port.errorCorrected);
-    EXPECT_EQ(s.lines.sfDoors.line22, "1");
-    EXPECT_EQ(s.lines.sfDoors.line23, "4");
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line22, "1");
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line23, "4");
     EXPECT_EQ(s.bbs.nodeNumber, 1);
-    EXPECT_EQ(s.lines.sfDoors.line25, 20);
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line25, 20);
     EXPECT_EQ(s.account.filesDownloadedToday, 2);
     EXPECT_EQ(s.account.maxDailyDownloadK, 2048);
     EXPECT_EQ(s.account.dailyDownloadK, 512);
@@ -64,7 +65,7 @@ TEST_F(SfDoorsTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.account.totalDownloadK, 1500);
     EXPECT_EQ(s.account.homePhone, "503-555-0134");
     EXPECT_EQ(s.account.city, "PORTLAND, OR");
-    EXPECT_EQ(s.lines.dorInfo.line13, "");
+    EXPECT_EQ(s.kept.Of<SfDoorsKept>().line33, "");
     EXPECT_TRUE(s.screen.displayOn);
     EXPECT_EQ(s.account.lastCallDate, "12-22-26");
     EXPECT_EQ(s.account.timesOn, 1);
@@ -97,8 +98,8 @@ TEST_F(SfDoorsTest, FixturesAsBbsesWriteThem) {
         EXPECT_EQ(s.screen.graphicsAllowed, c.ansi);
         EXPECT_EQ(s.port.errorCorrected, c.errorCorrected);
         EXPECT_EQ(s.account.logonTime, c.logonTime);
-        EXPECT_EQ(s.lines.sfDoors.line16, c.line16);
-        EXPECT_EQ(s.lines.dorInfo.line13, c.line33);
+        EXPECT_EQ(s.kept.Of<SfDoorsKept>().line16, c.line16);
+        EXPECT_EQ(s.kept.Of<SfDoorsKept>().line33, c.line33);
     }
 }
 
@@ -121,7 +122,7 @@ TEST_F(SfDoorsTest, WordTrueInAnyCaseTurnsAnsiColourAndErrorCorrectionOn) {
         EXPECT_EQ(door.session.screen.ansiActive, on);
         EXPECT_EQ(door.session.screen.graphicsAllowed, on);
         EXPECT_EQ(door.session.port.errorCorrected, on);
-        EXPECT_EQ(door.session.lines.sfDoors.line10, word) << "kept as read";
+        EXPECT_EQ(door.session.kept.Of<SfDoorsKept>().line10, word) << "kept as read";
     }
 }
 
@@ -262,7 +263,7 @@ TEST_F(SfDoorsTest, LineSixteenTooBigToKeepIsAnOverflowAtLocation120) {
     lines[15] = "35791394";  // the most seconds that are kept
     dir.Write("SFDOORS.DAT", Lines(lines));
     ReadSfDoors(door);
-    EXPECT_EQ(door.session.lines.sfDoors.line16, 35791394 * 60);
+    EXPECT_EQ(door.session.kept.Of<SfDoorsKept>().line16, 35791394 * 60);
 }
 
 TEST_F(SfDoorsTest, MissingFileIsReportedAtLocation120) {

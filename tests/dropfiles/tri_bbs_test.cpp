@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dropfiles/drop_file_formats.h"
+#include "dropfiles/tri_bbs_kept.h"
 #include "dropfiles/written_back.h"
 
 namespace zorvane {
@@ -65,7 +66,7 @@ TEST_F(TriBbsTest, RealisticFileGivesEveryField) {
     EXPECT_EQ(s.port.comPort, 2);
     EXPECT_EQ(s.port.connectSpeed, "14400");
     EXPECT_EQ(s.port.portSpeed, "19200");
-    EXPECT_EQ(s.lines.triBbs.line15, "N");
+    EXPECT_EQ(s.kept.Of<TriBbsKept>().line15, "N");
     EXPECT_TRUE(s.port.errorCorrected);
     EXPECT_EQ(s.bbs.systemName, "THE CRYSTAL PALACE");
     EXPECT_EQ(s.bbs.sysopName, "RICHARD HOLLOWAY");

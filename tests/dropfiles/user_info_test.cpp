@@ -8,6 +8,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/drop_file_write.h"
+#include "dropfiles/user_info_kept.h"
 #include "platform/os/exit_status.h"
 #include "platform/os/failure.h"
 #include "support/door_fixture.h"
@@ -53,24 +54,24 @@ TEST_P(UserInfoFormTable, LinesTakeOverTheirFieldsAndTheRestStaysFromDoorSys) {
     EXPECT_EQ(s.bbs.dropFileKind, dropkind::kUserInfo);
     EXPECT_EQ(s.account.userName, "Ann Lindqvist");
     EXPECT_EQ(s.port.connectSpeed, "9600");
-    EXPECT_EQ(s.lines.callInfo.line27, "38400");
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line3, "38400");
     EXPECT_EQ(s.account.ansiInNgMode, "Y");
     EXPECT_TRUE(s.port.errorCorrected);
-    EXPECT_EQ(s.lines.callInfo.line11, "11:48 12/22/26");
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line6, "11:48 12/22/26");
     EXPECT_EQ(s.account.logonTime, "11:48");
     EXPECT_EQ(s.account.logonMinute, 708);
-    EXPECT_EQ(s.lines.callInfo.line10, "12/22/26");
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line7, "12/22/26");
     EXPECT_EQ(s.account.minutesAtEntry, 40) << "USERINFO.DAT's minutes, not DOOR.SYS's 45";
-    EXPECT_EQ(s.lines.userInfo.line9, "N");
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line9, "N");
     EXPECT_EQ(s.account.lastConference, 1);
-    EXPECT_EQ(s.lines.userInfo.line11, 3);
-    EXPECT_EQ(s.lines.userInfo.line12, "Y");
-    EXPECT_EQ(s.lines.userInfo.line13, 24);
-    EXPECT_EQ(s.lines.callInfo.line36, "0");
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line11, 3);
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line12, "Y");
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line13, 24);
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line14, "0");
     EXPECT_EQ(s.account.aliasName, "Annie");
-    EXPECT_EQ(s.lines.userInfo.line16, "N");
-    EXPECT_EQ(s.lines.userInfo.line17, 1024);
-    EXPECT_EQ(s.lines.userInfo.line18, 2048);
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line16, "N");
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line17, 1024);
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line18, 2048);
     EXPECT_EQ(s.account.lastFileScanDate, "12/20/26");
     // From the DOOR.SYS beside it.
     EXPECT_EQ(s.account.city, "Malmo, Sweden");
@@ -103,9 +104,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UserInfoTest, LogOffMarkIsWrittenInLineSixteen) {
     Read(DropFileFixture("user_info/USERINFO.DAT"));
-    door.session.lines.userInfo.line16 = "Y";  // as the exit sets it for a caller who logs off
+    door.session.kept.Of<UserInfoKept>().line16 =
+        "Y";  // as the exit sets it for a caller who logs off
     WriteUserInfo(door);
     EXPECT_EQ(LineOf(dir.Read("USERINFO.DAT"), 16), "Y");
+}
+
+TEST(UserInfoLogOffMark, SetOnlyForAUserInfoSessionWhoseCallerLogsOff) {
+    struct Case {
+        i16 kind;
+        bool logsOff;
+        const char* line16;
+    };
+    for (const Case& c :
+         {Case{dropkind::kUserInfo, true, "Y"}, Case{dropkind::kUserInfo, false, "N"},
+          Case{dropkind::kDoorSys, true, "N"}}) {
+        DoorSession s;
+        s.bbs.dropFileKind = c.kind;
+        s.writeBack.logoffOnExit = c.logsOff;
+        s.kept.Of<UserInfoKept>().line16 = "N";
+        MarkUserInfoLogOff(s);
+        EXPECT_EQ(s.kept.Of<UserInfoKept>().line16, c.line16)
+            << "kind " << c.kind << (c.logsOff ? ", logs off" : "");
+    }
 }
 
 TEST_F(UserInfoTest, ShortFileGivesEmptyTextAndZerosAndStillWritesNineteenLines) {
@@ -113,7 +134,7 @@ TEST_F(UserInfoTest, ShortFileGivesEmptyTextAndZerosAndStillWritesNineteenLines)
     const DoorSession& s = door.session;
     EXPECT_EQ(s.account.minutesAtEntry, 40);
     EXPECT_EQ(s.account.aliasName, "") << "line 15 missing: empty, over DOOR.SYS's alias";
-    EXPECT_EQ(s.lines.userInfo.line17, 0);
+    EXPECT_EQ(s.kept.Of<UserInfoKept>().line17, 0);
     EXPECT_EQ(s.account.lastFileScanDate, "");
     door.session.writeBack.minutesLeft = 39;
     WriteUserInfo(door);
@@ -124,7 +145,7 @@ TEST_F(UserInfoTest, ShortFileGivesEmptyTextAndZerosAndStillWritesNineteenLines)
 
 TEST_F(UserInfoTest, LineSixWithoutALogonTimeKeepsTheOneFromDoorSys) {
     Read(WithLine(DropFileFixture("user_info/USERINFO.DAT"), 6, ""));
-    EXPECT_EQ(door.session.lines.callInfo.line11, "");
+    EXPECT_EQ(door.session.kept.Of<UserInfoKept>().line6, "");
     EXPECT_EQ(door.session.account.logonTime, "11:48");
     EXPECT_EQ(door.session.account.logonMinute, 708);
 }

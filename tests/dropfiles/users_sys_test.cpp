@@ -8,6 +8,7 @@
 
 #include "dropfiles/drop_file_formats.h"
 #include "dropfiles/julian_date.h"
+#include "dropfiles/users_sys_record.h"
 #include "pcboard_bbs.h"
 #include "platform/os/exit_status.h"
 
@@ -97,8 +98,8 @@ TEST_P(UsersSysLayouts, ReadsTheAccountFromUsersSysAndTheNodeFromPcboardSys) {
          "20 142 24"},
         {std::to_string(s.account.totalUploads) + "/" + std::to_string(s.account.totalDownloads),
          "17/85"},
-        {std::string(s.lines.usersSys.dailyDownloadBytes.begin(),
-                     s.lines.usersSys.dailyDownloadBytes.end()),
+        {std::string(s.kept.Of<UsersSysKept>().dailyDownloadBytes.begin(),
+                     s.kept.Of<UsersSysKept>().dailyDownloadBytes.end()),
          std::string("\x00\x40\x01\x00", 4)},
         {s.account.userComment, "Plays every Friday"},
         {std::to_string(s.account.elapsedTimeOn), "12"},
