@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/line/utf8_codec.h"
 #include "platform/seat/seat_protocol.h"
 
 namespace zorvane::web {
@@ -10,6 +11,15 @@ namespace {
 constexpr size_t kCellCount = 25 * 80;
 // Unchanged cells between two changes that are sent anyway rather than starting a new run.
 constexpr size_t kJoinGap = 3;
+
+// A field of a door's status, which the door sends in UTF-8 (its CP437 as glyphs), made safe
+// to show: back to CP437 (a glyph of the control range, or what is no UTF-8, as "?"), then
+// shown as every other text from a door is.
+std::string StatusText(std::string_view utf8, size_t limit) {
+    std::string cp437;
+    Utf8ToCp437Decoder().Decode(utf8, cp437);
+    return ShownText(cp437, limit);
+}
 
 void PutShort(std::string& out, size_t value) {
     out += static_cast<char>((value >> 8) & 0xFF);
@@ -40,10 +50,10 @@ std::string JsonString(std::string_view text) {
 std::string NodeMessage(const NodeState& node) {
     const std::vector<std::string> f = seat::StatusFields(node.status);
     return "{\"t\":\"node\",\"id\":" + std::to_string(node.id) +
-           ",\"node\":" + JsonString(ShownText(f[0], 8)) +
-           ",\"caller\":" + JsonString(ShownText(f[1], 40)) +
-           ",\"left\":" + JsonString(ShownText(f[2], 8)) +
-           ",\"doing\":" + JsonString(ShownText(f[3], 40)) +
+           ",\"node\":" + JsonString(StatusText(f[0], 8)) +
+           ",\"caller\":" + JsonString(StatusText(f[1], 40)) +
+           ",\"left\":" + JsonString(StatusText(f[2], 8)) +
+           ",\"doing\":" + JsonString(StatusText(f[3], 40)) +
            ",\"holder\":" + JsonString(ShownText(node.holder)) + "}";
 }
 

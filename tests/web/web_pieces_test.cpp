@@ -44,6 +44,13 @@ TEST(WebShownText, JsonStringsEscapeQuotesAndControls) {
     EXPECT_EQ(message.find('\x1b'), std::string::npos);
 }
 
+TEST(WebShownText, ADoorsStatusInUtf8ShowsItsCharactersOnce) {
+    NodeState node;
+    node.status = "2\tJos\xC3\xA9 \xE2\x98\xBA\t45\tchat";  // the door's CP437 as UTF-8
+    const std::string message = NodeMessage(node);
+    EXPECT_NE(message.find("\"caller\":\"Jos\xC3\xA9 ?\""), std::string::npos) << message;
+}
+
 std::string Console(char fill, uint8_t attr) {
     std::string cells = {1, 1, 1};
     for (int i = 0; i < 25 * 80; ++i) {
