@@ -29,14 +29,6 @@ struct PrizesRequest {
     int reopen = 0;                         ///< --reopen N: the game to reopen, 0 for none
 };
 
-// CP437 text as UTF-8 for the SysOp's terminal. Every byte becomes its PC glyph, the control
-// range included, so nothing from a file reaches the terminal as a control byte.
-std::string ShownText(std::string_view cp437) {
-    std::string shown;
-    for (char ch : cp437) shown += Cp437ToUtf8(static_cast<uint8_t>(ch));
-    return shown;
-}
-
 void Say(std::string_view line) {
     WriteText(STDOUT_FILENO, std::string(line) + '\n');
 }
@@ -89,18 +81,18 @@ std::string GameLine(int game, const std::optional<GameSettings>& settings,
     std::optional<std::string> configuredText;
     if (settings) {
         configuredText = settings->prizeText[static_cast<size_t>(game - 3)];
-        configured = *configuredText == kNoPrize
-                         ? "no prize (NONE in " + configName + ")"
-                         : "\"" + ShownText(*configuredText) + "\" (from " + configName + ")";
+        configured = *configuredText == kNoPrize ? "no prize (NONE in " + configName + ")"
+                                                 : "\"" + Cp437GlyphsAsUtf8(*configuredText) +
+                                                       "\" (from " + configName + ")";
     }
     if (status && SaysWon(*status)) {
-        return label + "won by " + ShownText(WinnerOf(*status)) + "; prize " + configured +
+        return label + "won by " + Cp437GlyphsAsUtf8(WinnerOf(*status)) + "; prize " + configured +
                "; zorvane prizes --reopen " + std::to_string(game) + " opens it again";
     }
     if (status) {
         if (*status == kNoPrize)
             return label + "closed: no prize (set in " + PrizeStatusFileName(game) + ")";
-        return label + "open: prize \"" + ShownText(*status) + "\" (from " +
+        return label + "open: prize \"" + Cp437GlyphsAsUtf8(*status) + "\" (from " +
                PrizeStatusFileName(game) + ")";
     }
     if (configuredText && *configuredText == kNoPrize) return label + "closed: " + configured;
@@ -117,10 +109,11 @@ int ShowWinners(const GameSettings& settings) {
     if (TrimBlanks(path).empty())
         return Refuse(exitstatus::kConfiguration, "no winners file is configured");
     if (!FindPath(path)) {
-        Say("No jackpot has been won yet: " + ShownText(path) + " does not exist.");
+        Say("No jackpot has been won yet: " + Cp437GlyphsAsUtf8(path) + " does not exist.");
         return exitstatus::kCallEnded;
     }
-    for (const std::string& line : SplitTextLines(ReadWholeFile(path))) Say(ShownText(line));
+    for (const std::string& line : SplitTextLines(ReadWholeFile(path)))
+        Say(Cp437GlyphsAsUtf8(line));
     return exitstatus::kCallEnded;
 }
 
@@ -128,8 +121,9 @@ int Reopen(int game) {
     const ReopenOutcome outcome = ReopenWonGame(game);
     const std::string name = "Big-" + std::to_string(game);
     if (outcome.reopened) {
-        Say(name + " is open again (it was won by " + ShownText(WinnerOf(outcome.statusText)) +
-            "; " + ShownText(outcome.path) + " removed, the configured prize holds).");
+        Say(name + " is open again (it was won by " +
+            Cp437GlyphsAsUtf8(WinnerOf(outcome.statusText)) + "; " +
+            Cp437GlyphsAsUtf8(outcome.path) + " removed, the configured prize holds).");
         return exitstatus::kCallEnded;
     }
     Say(name + " is not won: nothing to reopen.");
@@ -171,7 +165,7 @@ int RunPrizesCommand(int argc, char** argv) {
             }
             return ShowWinners(*settings);
         }
-        return ShowGames(settings, ShownText(configName));
+        return ShowGames(settings, Cp437GlyphsAsUtf8(configName));
     } catch (const RuntimeFailure& failure) {
         return Refuse(exitstatus::kRunTimeFailure, FailureText(failure));
     }

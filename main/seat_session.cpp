@@ -8,22 +8,11 @@
 
 namespace zorvane {
 
-namespace {
-
-// The drop file's bytes as the seat's screen shows them: CP437, control bytes as their glyphs.
-std::string AsShown(const std::string& text) {
-    std::string shown;
-    for (const char c : text) shown += Cp437ToUtf8(static_cast<uint8_t>(c));
-    return shown;
-}
-
-}  // namespace
-
 std::string SeatStatus(const Door& door) {
     const DoorSession& s = door.session;
     const std::string doing = s.screen.chatActive ? "chat" : door.callerActivity;
-    return std::to_string(s.bbs.nodeNumber) + "\t" + AsShown(s.account.userName) + "\t" +
-           std::to_string(s.writeBack.minutesLeft) + "\t" + AsShown(doing) + "\t" +
+    return std::to_string(s.bbs.nodeNumber) + "\t" + Cp437GlyphsAsUtf8(s.account.userName) + "\t" +
+           std::to_string(s.writeBack.minutesLeft) + "\t" + Cp437GlyphsAsUtf8(doing) + "\t" +
            door.callerCharset;
 }
 

@@ -62,4 +62,10 @@ std::string Cp437ToUtf8(uint8_t ch) {
     return Utf8Of(Cp437ToUnicode(ch));
 }
 
+std::string Cp437GlyphsAsUtf8(std::string_view cp437) {
+    std::string shown;
+    for (const char ch : cp437) shown += Cp437ToUtf8(static_cast<uint8_t>(ch));
+    return shown;
+}
+
 }  // namespace zorvane

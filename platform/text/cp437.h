@@ -2,6 +2,7 @@
 // Code page 437, the character set of the door's files, screens and wire.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zorvane {
 
@@ -11,6 +12,9 @@ char32_t Cp437ToUnicode(uint8_t ch);
 std::string Utf8Of(char32_t code);
 /// The UTF-8 form of a CP437 byte.
 std::string Cp437ToUtf8(uint8_t ch);
+/// CP437 text as the UTF-8 of its glyphs, every byte one (the control range as the PC's
+/// glyphs too): what a file or a drop file holds, shown without a raw control byte.
+std::string Cp437GlyphsAsUtf8(std::string_view cp437);
 
 /// Named CP437 box-drawing characters.
 namespace cp437 {
