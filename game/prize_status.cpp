@@ -43,6 +43,13 @@ bool SaysWon(std::string_view prizeText) {
     return prizeText.starts_with("Won by");
 }
 
+std::string WinnerNamed(std::string_view wonText) {
+    std::string_view name = TrimBlanks(wonText.substr(std::string_view("Won by").size()));
+    if (name.starts_with('|')) name.remove_prefix(1);
+    if (name.ends_with('|')) name.remove_suffix(1);
+    return std::string(name);
+}
+
 std::optional<std::string> ReadPrizeStatus(int game) {
     const std::optional<std::string> found = FindPath(PrizeStatusFileName(game));
     if (!found) return std::nullopt;

@@ -16,6 +16,10 @@ std::string PrizeStatusFileName(int game);
 /// counting): the game cannot be played until the SysOp reopens it.
 bool SaysWon(std::string_view prizeText);
 
+/// The winner a "Won by" prize text names, without the colour bars the claim writes around it
+/// ("Won by |Ann Lindqvist|" names "Ann Lindqvist").
+std::string WinnerNamed(std::string_view wonText);
+
 /// The prize text game `game`'s prize-status file sets (its last item), or nothing when the file
 /// is missing or holds only blank lines (a game the SysOp reopened by emptying it), so the
 /// configured prize holds. Raises 62 for a file without a single line, the file's error (70,

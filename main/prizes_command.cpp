@@ -64,14 +64,6 @@ std::optional<PrizesRequest> ReadRequest(int argc, char** argv) {
     return request;
 }
 
-// The name in a status the claim wrote ("Won by |Ann Lindqvist|"), without its colour bars.
-std::string WinnerOf(std::string_view status) {
-    std::string_view name = TrimBlanks(status.substr(std::string_view("Won by").size()));
-    if (name.starts_with('|')) name.remove_prefix(1);
-    if (name.ends_with('|')) name.remove_suffix(1);
-    return std::string(name);
-}
-
 // One line for game `game`: whether it can be played, and its prize as a call would see it.
 std::string GameLine(int game, const std::optional<GameSettings>& settings,
                      const std::string& configName) {
@@ -86,8 +78,8 @@ std::string GameLine(int game, const std::optional<GameSettings>& settings,
                                                        "\" (from " + configName + ")";
     }
     if (status && SaysWon(*status)) {
-        return label + "won by " + Cp437GlyphsAsUtf8(WinnerOf(*status)) + "; prize " + configured +
-               "; zorvane prizes --reopen " + std::to_string(game) + " opens it again";
+        return label + "won by " + Cp437GlyphsAsUtf8(WinnerNamed(*status)) + "; prize " +
+               configured + "; zorvane prizes --reopen " + std::to_string(game) + " opens it again";
     }
     if (status) {
         if (*status == kNoPrize)
@@ -122,7 +114,7 @@ int Reopen(int game) {
     const std::string name = "Big-" + std::to_string(game);
     if (outcome.reopened) {
         Say(name + " is open again (it was won by " +
-            Cp437GlyphsAsUtf8(WinnerOf(outcome.statusText)) + "; " +
+            Cp437GlyphsAsUtf8(WinnerNamed(outcome.statusText)) + "; " +
             Cp437GlyphsAsUtf8(outcome.path) + " removed, the configured prize holds).");
         return exitstatus::kCallEnded;
     }

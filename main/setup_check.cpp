@@ -343,15 +343,6 @@ void CheckLockoutList(Findings& findings) {
     }
 }
 
-// "Won by |Sam Smith|" names Sam Smith.
-std::string Winner(std::string_view status) {
-    std::string name(TrimBlanks(status.substr(6)));
-    if (name.size() >= 2 && name.front() == '|' && name.back() == '|') {
-        name = name.substr(1, name.size() - 2);
-    }
-    return name;
-}
-
 void CheckPrizeStatus(Findings& findings, const std::optional<GameSettings>& settings) {
     for (int game = 3; game <= 5; ++game) {
         const std::string name = PrizeStatusFileName(game);
@@ -370,8 +361,9 @@ void CheckPrizeStatus(Findings& findings, const std::optional<GameSettings>& set
                 line += " is open with its configured prize ";
                 line += configured;
                 findings.Ok(line);
-            } else if (status->starts_with("Won by")) {
-                findings.Ok(Quoted(*found) + ": " + big + " was won by " + Quoted(Winner(*status)) +
+            } else if (SaysWon(*status)) {
+                findings.Ok(Quoted(*found) + ": " + big + " was won by " +
+                            Quoted(WinnerNamed(*status)) +
                             " and is closed until the file is deleted or rewritten");
             } else {
                 findings.Ok(Quoted(*found) + ": readable; " + big + " is open with the prize " +
