@@ -25,8 +25,11 @@ else
   owner=$(id -un):$(id -gn)
   as_door_user=()
 fi
-# The door user runs the test build from a place it can reach.
+# The door user runs the test build, the caller's script and the BBS's drop file from a place
+# it can reach: the source tree may sit in a folder only its owner can enter.
 install -m 755 "$scripted" "$work/zorvane-scripted-draws"
+install -m 644 "$here/play_jackpot.py" "$work/play_jackpot.py"
+install -m 644 "$source/tests/fixtures/dropfiles/door_sys/DOOR.SYS" "$work/DOOR.SYS"
 echo 123 >"$work/draws"
 chmod 644 "$work/draws"
 
@@ -38,8 +41,8 @@ route() {
   [ "$(stat -c %U:%G "$folder")" = "$owner" ] || fail "$name: the folder is not the door user's"
   [ -f "$folder/Zorvane.ans" ] && [ -f "$folder/zorvane.cfg" ] || fail "$name: the samples are not copied"
   # The BBS writes the caller's drop file (line 1 of the sample configuration: door.sys).
-  "${as_door_user[@]}" cp "$source/tests/fixtures/dropfiles/door_sys/DOOR.SYS" "$folder/door.sys"
-  "${as_door_user[@]}" /usr/bin/python3 "$here/play_jackpot.py" "$work/zorvane-scripted-draws" \
+  "${as_door_user[@]}" cp "$work/DOOR.SYS" "$folder/door.sys"
+  "${as_door_user[@]}" /usr/bin/python3 "$work/play_jackpot.py" "$work/zorvane-scripted-draws" \
     "$folder" "$work/draws" || fail "$name: the caller did not win the jackpot"
   grep -q "Won by |" "$folder/big-3.dat" || fail "$name: big-3.dat does not record the win"
   grep -qi "User Ann Lindqvist has won prize:" "$folder/winners.txt" || fail "$name: the winners file does not name the caller"
