@@ -1,0 +1,13 @@
+// A page's WebSocket over plain TCP.
+#include "web/page_session.h"
+
+namespace zorvane::web {
+
+void OpenPage(PlainStream&& stream, Server::State& server, Slot slot, std::string peer,
+              Request request) {
+    std::make_shared<PageSession<PlainStream>>(std::move(stream), server, std::move(slot),
+                                               std::move(peer))
+        ->Start(std::move(request));
+}
+
+}  // namespace zorvane::web
