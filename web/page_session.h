@@ -41,20 +41,7 @@ class PageSession : public PageView, public std::enable_shared_from_this<PageSes
         if (sit_) sit_->Close();
     }
 
-    void Start(Request request) {
-        request_ = std::move(request);
-        // The WebSocket keeps its own time: the handshake is timed, an open page is not.
-        beast::get_lowest_layer(ws_).expires_never();
-        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-        ws_.read_message_max(server_.limits.pageMessageBytes);
-        ws_.async_accept(request_, [self = this->shared_from_this()](beast::error_code error) {
-            if (error) return;
-            self->added_ = true;
-            self->Queue("{\"t\":\"hello\"}");
-            self->server_.hub.AddPage(self.get());
-            self->ReadNext();
-        });
-    }
+    void Start(Request request);
 
     void NodeShown(const NodeState& node) override { Queue(NodeMessage(node)); }
     void ScreenChanged(const NodeState& node) override {
@@ -84,48 +71,9 @@ class PageSession : public PageView, public std::enable_shared_from_this<PageSes
 
     // One message on its way at a time; screens go as the difference from what the page has,
     // so a page that reads slowly gets fewer, fresher screens instead of a backlog.
-    void Pump() {
-        if (writing_ || closing_ || !added_) return;
-        bool binary = false;
-        if (!queue_.empty()) {
-            current_ = std::move(queue_.front());
-            queue_.pop_front();
-        } else {
-            current_.clear();
-            while (current_.empty() && !dirty_.empty()) {
-                const int id = *dirty_.begin();
-                dirty_.erase(dirty_.begin());
-                if (const NodeState* node = server_.hub.Find(id))
-                    current_ = ScreenMessage(id, sent_[id], node->cells);
-            }
-            if (current_.empty()) return;
-            binary = true;
-        }
-        writing_ = true;
-        ws_.binary(binary);
-        ws_.async_write(asio::buffer(current_),
-                        [self = this->shared_from_this()](beast::error_code error, size_t) {
-                            self->writing_ = false;
-                            if (error) {
-                                self->Fail();
-                                return;
-                            }
-                            self->Pump();
-                        });
-    }
+    void Pump();
 
-    void ReadNext() {
-        ws_.async_read(in_, [self = this->shared_from_this()](beast::error_code error, size_t) {
-            if (error) {
-                self->Fail();
-                return;
-            }
-            const std::string command = beast::buffers_to_string(self->in_.data());
-            self->in_.consume(self->in_.size());
-            if (self->rate_.Take()) self->Command(command);
-            if (!self->closing_) self->ReadNext();
-        });
-    }
+    void ReadNext();
 
     void Fail() {
         if (closing_) return;
@@ -229,5 +177,75 @@ class PageSession : public PageView, public std::enable_shared_from_this<PageSes
     std::shared_ptr<SeatConnection> sit_;
     int sitId_ = 0;
 };
+
+template <class Stream>
+void PageSession<Stream>::Start(Request request) {
+    request_ = std::move(request);
+    // The WebSocket keeps its own time: the handshake is timed, an open page is not.
+    beast::get_lowest_layer(ws_).expires_never();
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.read_message_max(server_.limits.pageMessageBytes);
+    ws_.async_accept(request_, [self = this->shared_from_this()](beast::error_code error) {
+        if (error) return;
+        self->added_ = true;
+        self->Queue("{\"t\":\"hello\"}");
+        self->server_.hub.AddPage(self.get());
+        self->ReadNext();
+    });
+}
+
+template <class Stream>
+void PageSession<Stream>::Pump() {
+    if (writing_ || closing_ || !added_) return;
+    bool binary = false;
+    if (!queue_.empty()) {
+        current_ = std::move(queue_.front());
+        queue_.pop_front();
+    } else {
+        current_.clear();
+        while (current_.empty() && !dirty_.empty()) {
+            const int id = *dirty_.begin();
+            dirty_.erase(dirty_.begin());
+            if (const NodeState* node = server_.hub.Find(id))
+                current_ = ScreenMessage(id, sent_[id], node->cells);
+        }
+        if (current_.empty()) return;
+        binary = true;
+    }
+    writing_ = true;
+    ws_.binary(binary);
+    ws_.async_write(asio::buffer(current_),
+                    [self = this->shared_from_this()](beast::error_code error, size_t) {
+                        self->writing_ = false;
+                        if (error) {
+                            self->Fail();
+                            return;
+                        }
+                        self->Pump();
+                    });
+}
+
+template <class Stream>
+void PageSession<Stream>::ReadNext() {
+    ws_.async_read(in_, [self = this->shared_from_this()](beast::error_code error, size_t) {
+        if (error) {
+            self->Fail();
+            return;
+        }
+        const std::string command = beast::buffers_to_string(self->in_.data());
+        self->in_.consume(self->in_.size());
+        if (self->rate_.Take()) self->Command(command);
+        if (!self->closing_) self->ReadNext();
+    });
+}
+
+// The members that start Beast's operations are each built in one file (page_session_*.cpp), so
+// the WebSocket over TLS need not compile in one piece.
+extern template void PageSession<PlainStream>::Start(Request);
+extern template void PageSession<PlainStream>::Pump();
+extern template void PageSession<PlainStream>::ReadNext();
+extern template void PageSession<TlsStream>::Start(Request);
+extern template void PageSession<TlsStream>::Pump();
+extern template void PageSession<TlsStream>::ReadNext();
 
 }  // namespace zorvane::web
