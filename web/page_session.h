@@ -1,7 +1,7 @@
 #pragma once
 // One open page's WebSocket (private to web/): the nodes' tiles as they change, and the seat the
-// page sits at. A template over the stream; page_session_plain.cpp and page_session_tls.cpp
-// each build it for one.
+// page sits at. A template over the stream, built for the plain one in page_session_plain.cpp
+// and for TLS in page_session_tls.cpp and page_session_tls_io.cpp.
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
