@@ -12,15 +12,7 @@
 namespace zorvane {
 namespace {
 
-// The caller's bytes as the UTF-8 an emulator reads.
-std::string AsUtf8(std::string_view cp437) {
-    std::string out;
-    for (char c : cp437) {
-        const auto ch = static_cast<uint8_t>(c);
-        out += ch >= 0x80 ? Cp437ToUtf8(ch) : std::string(1, c);
-    }
-    return out;
-}
+using test::AsUtf8;
 
 class BoxesTest : public test::DoorTest {
   protected:

@@ -3,17 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ansi_sequences.h"
 #include "support/door_fixture.h"
 
 namespace zorvane {
 namespace {
 
-const std::string ESC = "\x1b";
-const std::string kReset = ESC + "[0m";
-const std::string kWhite = ESC + "[0;37;40m";        // 7 on 0
-const std::string kBrightWhite = ESC + "[1;37;40m";  // 15 on 0
-const std::string kYellow = ESC + "[1;33;40m";       // 14 on 0
-const std::string kBrightCyan = ESC + "[1;36;40m";   // 11 on 0
+using test::ESC;
+using test::kBrightCyan;
+using test::kBrightWhite;
+using test::kReset;
+using test::kWhite;
+using test::kYellow;
 
 std::string At(int row, int col) {
     return ESC + "[" + std::to_string(row) + ";" + std::to_string(col) + "f";

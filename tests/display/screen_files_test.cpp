@@ -13,16 +13,20 @@
 #include "platform/os/exit_status.h"
 #include "session/events.h"
 #include "session/status_line.h"
+#include "support/ansi_sequences.h"
 #include "support/door_fixture.h"
+#include "support/occurrences.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
 
 namespace zorvane {
 namespace {
 
-const std::string ESC = "\x1b";
-const std::string kReset = ESC + "[0m";
-const std::string kBrightWhite = ESC + "[1;37;40m";
+using test::ESC;
+using test::kBrightWhite;
+using test::kReset;
+using test::Occurrences;
+
 // What homing the caller's cursor with an empty bright white text sends.
 const std::string kHome = ESC + "[1;1f" + kBrightWhite + kReset;
 const std::string kClear = kBrightWhite + ESC + "[2J";
@@ -331,12 +335,6 @@ std::string LinesAsSent(int from, int to) {
 }
 const std::string kOrExitPrompt = " Press (";
 
-size_t Count(const std::string& text, const std::string& piece) {
-    size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
-
 TEST_F(ScreenFilesTest, LongTextFilePausesEveryTwentyOneLinesOnAClearedScreen) {
     dir.Write("help.asc", NumberedLines(50));
     line->Feed("\r\r");
@@ -353,8 +351,8 @@ TEST_F(ScreenFilesTest, LongTextFilePausesEveryTwentyOneLinesOnAClearedScreen) {
     EXPECT_LT(secondPrompt, sent.find("line 43"));
     const std::string lastPage = kClear + LinesAsSent(43, 50);
     EXPECT_EQ(sent.substr(sent.size() - lastPage.size()), lastPage);
-    EXPECT_EQ(Count(sent, kOrExitPrompt), 2u);
-    EXPECT_EQ(Count(sent, kClear), 2u);
+    EXPECT_EQ(Occurrences(sent, kOrExitPrompt), 2u);
+    EXPECT_EQ(Occurrences(sent, kClear), 2u);
     EXPECT_EQ(door.session.screen.cursorRow, 9);
 }
 
@@ -368,7 +366,7 @@ TEST_F(ScreenFilesTest, AnsweringEAtThePageStopsTheText) {
         EXPECT_NE(Sent().find(LinesAsSent(1, 21)), std::string::npos);
         EXPECT_EQ(Sent().find("line 22"), std::string::npos);
         EXPECT_EQ(Sent().find(kClear), std::string::npos) << "no page after the last one shown";
-        EXPECT_EQ(Count(Sent(), kOrExitPrompt), 1u);
+        EXPECT_EQ(Occurrences(Sent(), kOrExitPrompt), 1u);
     }
 }
 
@@ -378,7 +376,7 @@ TEST_F(ScreenFilesTest, TextFileWaitsForEnterAfterwardsWhenAskedEvenAfterE) {
     clock.ScheduleAt(3000, [&] { line->Feed("\r"); });
     ShowTextFile(door, "help.asc", 1, 0);
     EXPECT_EQ(clock.MonotonicMs(), 3000) << "held until ENTER";
-    EXPECT_EQ(Count(Sent(), kOrExitPrompt), 2u) << "the page prompt, then the ENTER prompt";
+    EXPECT_EQ(Occurrences(Sent(), kOrExitPrompt), 2u) << "the page prompt, then the ENTER prompt";
     EXPECT_NE(Sent().find(" Press (", Sent().rfind("to Exit")), std::string::npos);
     EXPECT_EQ(Sent().find("line 22"), std::string::npos);
 }

@@ -14,14 +14,14 @@
 #include "session/time_accounting.h"
 #include "support/caller_screen.h"
 #include "support/door_fixture.h"
+#include "support/terminal_keys.h"
 
 namespace zorvane {
 namespace {
 
 using test::CallerScreen;
 using test::DoorRows;
-
-constexpr const char* kEsc = "\x1b";
+using test::kEsc;
 
 class ChatTest : public test::DoorTest {
   protected:

@@ -8,12 +8,13 @@
 
 #include "door/input.h"
 #include "door/start_door.h"
+#include "support/door_texts.h"
 #include "support/local_door_fixture.h"
 
 namespace zorvane {
 namespace {
 
-constexpr char kExpired[] = "Sorry, but your time has expired!";
+using test::kExpired;
 
 class MinuteTurnTest : public test::LocalDoorTest, public testing::WithParamInterface<int> {
   protected:

@@ -10,14 +10,16 @@
 #include "door/input.h"
 #include "platform/os/clock.h"
 #include "support/door_fixture.h"
+#include "support/door_texts.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
 
 namespace zorvane {
 namespace {
 
+using test::kExpired;
+
 constexpr char kGoodbye[] = "Thank you for using";
-constexpr char kExpired[] = "Sorry, but your time has expired!";
 
 class SessionChecksTest : public test::DoorTest {
   protected:

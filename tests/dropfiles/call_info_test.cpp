@@ -21,6 +21,7 @@ namespace zorvane {
 namespace {
 
 using test::DropFileFixture;
+using test::FormCase;
 using test::LineOf;
 using test::WithLine;
 
@@ -34,12 +35,6 @@ class CallInfoTest : public test::DoorTest {
     std::string Realistic() const { return DropFileFixture("call_info/CALLINFO.BBS"); }
     TempDir dir;
     test::ScopedWorkingDirectory inDir{dir.path()};
-};
-
-struct FormCase {
-    std::string name;
-    std::string fixture;
-    std::string fileName;
 };
 
 class CallInfoFormTable : public CallInfoTest, public testing::WithParamInterface<FormCase> {};

@@ -157,7 +157,7 @@ TEST_F(Door32SysTest, FileWithoutTheLastLinesTakesNodeOne) {
     EXPECT_EQ(door.session.account.logonTime, "12:00") << "no logon time in the file: the start";
 }
 
-struct DamagedCase {
+struct Door32DamagedCase {
     std::string name;
     std::string content;
     int number;
@@ -171,10 +171,10 @@ std::string FirstLines(int count) {
 }
 
 class Door32SysDamagedTable : public Door32SysTest,
-                              public testing::WithParamInterface<DamagedCase> {};
+                              public testing::WithParamInterface<Door32DamagedCase> {};
 
 TEST_P(Door32SysDamagedTable, EndsAtThirtyTwoBeforeTheCallerIsReachedAndWritesNothing) {
-    const DamagedCase& c = GetParam();
+    const Door32DamagedCase& c = GetParam();
     EXPECT_EQ(Start(c.content), exitstatus::kDropFile);
     const std::string said = SysopNotes();
     EXPECT_NE(said.find("error " + std::to_string(c.number) + " "), std::string::npos) << said;
@@ -190,32 +190,33 @@ TEST_P(Door32SysDamagedTable, EndsAtThirtyTwoBeforeTheCallerIsReachedAndWritesNo
 INSTANTIATE_TEST_SUITE_P(
     Files, Door32SysDamagedTable,
     testing::Values(
-        DamagedCase{"Empty", "", 62, "DOOR32.SYS ends after line 0, before line 1 (comm type)"},
-        DamagedCase{"CommTypeOnly", FirstLines(1), 62, "before line 2 (comm handle)"},
-        DamagedCase{"NoName", FirstLines(5), 62, "before line 6 (the caller's name)"},
-        DamagedCase{"NoMinutes", FirstLines(8), 62, "before line 9 (minutes left)"},
-        DamagedCase{"EmptyCommType", WithLine(kTelnetCaller, 1, ""), 62,
-                    "line 1 (comm type) is empty"},
-        DamagedCase{"EmptyHandle", WithLine(kTelnetCaller, 2, "  "), 62,
-                    "line 2 (comm handle) is empty"},
-        DamagedCase{"EmptyName", WithLine(kTelnetCaller, 6, ""), 62,
-                    "line 6 (the caller's name) is empty"},
-        DamagedCase{"EmptyMinutes", WithLine(kTelnetCaller, 9, ""), 62,
-                    "line 9 (minutes left) is empty"},
-        DamagedCase{"WordForCommType", WithLine(kTelnetCaller, 1, "telnet"), 13,
-                    "line 1 (comm type) \"telnet\" is not a number"},
-        DamagedCase{"CommTypeThree", WithLine(kTelnetCaller, 1, "3"), 5,
-                    "comm type 3 is not 0 (local), 1 (serial) or 2 (telnet)"},
-        DamagedCase{"NegativeCommType", WithLine(kTelnetCaller, 1, "-1"), 5, "comm type -1"},
-        DamagedCase{"HalfNumberHandle", WithLine(kTelnetCaller, 2, "5x"), 13,
-                    "line 2 (comm handle) \"5x\" is not a number"},
-        DamagedCase{"HandleTooBig", WithLine(kTelnetCaller, 2, "99999999999"), 5,
-                    "comm handle 99999999999 names no descriptor"},
-        DamagedCase{"WordForMinutes", WithLine(kTelnetCaller, 9, "lots"), 13,
-                    "line 9 (minutes left) \"lots\" is not a number"},
-        DamagedCase{"SecurityTooBig", WithLine(kTelnetCaller, 8, "3000000000"), 6,
-                    "line 8 (security level) \"3000000000\" does not fit its field"}),
-    [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+        Door32DamagedCase{"Empty", "", 62,
+                          "DOOR32.SYS ends after line 0, before line 1 (comm type)"},
+        Door32DamagedCase{"CommTypeOnly", FirstLines(1), 62, "before line 2 (comm handle)"},
+        Door32DamagedCase{"NoName", FirstLines(5), 62, "before line 6 (the caller's name)"},
+        Door32DamagedCase{"NoMinutes", FirstLines(8), 62, "before line 9 (minutes left)"},
+        Door32DamagedCase{"EmptyCommType", WithLine(kTelnetCaller, 1, ""), 62,
+                          "line 1 (comm type) is empty"},
+        Door32DamagedCase{"EmptyHandle", WithLine(kTelnetCaller, 2, "  "), 62,
+                          "line 2 (comm handle) is empty"},
+        Door32DamagedCase{"EmptyName", WithLine(kTelnetCaller, 6, ""), 62,
+                          "line 6 (the caller's name) is empty"},
+        Door32DamagedCase{"EmptyMinutes", WithLine(kTelnetCaller, 9, ""), 62,
+                          "line 9 (minutes left) is empty"},
+        Door32DamagedCase{"WordForCommType", WithLine(kTelnetCaller, 1, "telnet"), 13,
+                          "line 1 (comm type) \"telnet\" is not a number"},
+        Door32DamagedCase{"CommTypeThree", WithLine(kTelnetCaller, 1, "3"), 5,
+                          "comm type 3 is not 0 (local), 1 (serial) or 2 (telnet)"},
+        Door32DamagedCase{"NegativeCommType", WithLine(kTelnetCaller, 1, "-1"), 5, "comm type -1"},
+        Door32DamagedCase{"HalfNumberHandle", WithLine(kTelnetCaller, 2, "5x"), 13,
+                          "line 2 (comm handle) \"5x\" is not a number"},
+        Door32DamagedCase{"HandleTooBig", WithLine(kTelnetCaller, 2, "99999999999"), 5,
+                          "comm handle 99999999999 names no descriptor"},
+        Door32DamagedCase{"WordForMinutes", WithLine(kTelnetCaller, 9, "lots"), 13,
+                          "line 9 (minutes left) \"lots\" is not a number"},
+        Door32DamagedCase{"SecurityTooBig", WithLine(kTelnetCaller, 8, "3000000000"), 6,
+                          "line 8 (security level) \"3000000000\" does not fit its field"}),
+    [](const testing::TestParamInfo<Door32DamagedCase>& info) { return info.param.name; });
 
 TEST_F(Door32SysTest, NothingIsWrittenBack) {
     ASSERT_EQ(Start(kTelnetCaller), -1);

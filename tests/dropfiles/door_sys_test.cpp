@@ -23,6 +23,7 @@ namespace zorvane {
 namespace {
 
 using test::DropFileFixture;
+using test::FormCase;
 using test::LineCount;
 using test::WithLine;
 
@@ -51,12 +52,6 @@ struct Field {
 void ExpectFields(const DoorSession& s, const std::vector<Field>& fields) {
     for (const Field& field : fields) EXPECT_EQ(field.value(s), field.expected) << field.name;
 }
-
-struct FormCase {
-    std::string name;
-    std::string fixture;   ///< under tests/fixtures/dropfiles
-    std::string fileName;  ///< as the BBS named it
-};
 
 class DoorSysFormTable : public DoorSysTest, public testing::WithParamInterface<FormCase> {};
 
@@ -123,6 +118,10 @@ TEST_P(DoorSysFormTable, RealisticFileFillsEveryField) {
                                    {NUMBER(account.messagesLeft), "0"},
                                });
 }
+
+#undef TEXT
+#undef NUMBER
+#undef FLAG
 
 TEST_P(DoorSysFormTable, WrittenBackWithTheSessionsChangesUnderItsOwnName) {
     Read(DropFileFixture(GetParam().fixture), GetParam().fileName);

@@ -21,6 +21,7 @@ namespace zorvane {
 namespace {
 
 using test::DropFileFixture;
+using test::FormCase;
 using test::LineOf;
 using test::WithLine;
 
@@ -38,12 +39,6 @@ class UserInfoTest : public test::DoorTest {
     }
     TempDir dir;
     test::ScopedWorkingDirectory inDir{dir.path()};
-};
-
-struct FormCase {
-    std::string name;
-    std::string fixture;
-    std::string fileName;
 };
 
 class UserInfoFormTable : public UserInfoTest, public testing::WithParamInterface<FormCase> {};

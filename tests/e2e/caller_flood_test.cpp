@@ -40,7 +40,7 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 constexpr long kPeakMemoryLimitKb = 2048;
-constexpr milliseconds kAnswerLimit = kSanitized ? 3000ms : 1000ms;
+constexpr milliseconds kFloodAnswerLimit = kSanitized ? 3000ms : 1000ms;
 
 seconds FloodLength() {
     const char* set = std::getenv("ZORVANE_FLOOD_SECONDS");
@@ -92,7 +92,7 @@ TEST_P(CallerFlood, CostsNoMemoryAndTheNextKeyIsAnsweredAtOnce) {
               << " ms after the flood" << std::endl;
 
     EXPECT_GT(sent, 1'000'000u) << "the caller did flood the line";
-    EXPECT_LT(answered, kAnswerLimit);
+    EXPECT_LT(answered, kFloodAnswerLimit);
     if (!kSanitized) {
         EXPECT_GT(peakKb, 0);
         EXPECT_LT(peakKb, kPeakMemoryLimitKb);

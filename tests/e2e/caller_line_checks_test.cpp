@@ -26,13 +26,8 @@ namespace zorvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Door32Sys;
 using test::ScreenText;
-
-// Comm type, handle, baud, BBS, record, name, alias, security, minutes, emulation, node.
-std::string Door32Sys(const std::string& commType, const std::string& handle) {
-    return commType + "\r\n" + handle +
-           "\r\n38400\r\nThe Board 1.0\r\n112\r\nAnn Lindqvist\r\nAnnie\r\n50\r\n45\r\n1\r\n7\r\n";
-}
 
 constexpr char kLineText[] = "not a caller\n";
 
@@ -62,7 +57,7 @@ void PrintTo(const LineCase& c, std::ostream* os) {
 const std::string kNotPassed = ": Bad file descriptor (not open when the door started)";
 const std::string kNoLine = ": not a socket, terminal or pipe";
 
-const std::vector<LineCase>& Cases() {
+const std::vector<LineCase>& LineCases() {
     static const std::vector<LineCase> cases = {
         {.name = "Door32HandleThree",
          .door32 = true,
@@ -167,7 +162,7 @@ TEST_P(NoCallersLine, IsAnUnopenableLineNamedWithNothingWrittenOnIt) {
     EXPECT_LT(session.ChildCpuSeconds(), 0.5) << "nothing read from the line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, NoCallersLine, testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Lines, NoCallersLine, testing::ValuesIn(LineCases()),
                          [](const testing::TestParamInfo<LineCase>& info) {
                              return info.param.name;
                          });

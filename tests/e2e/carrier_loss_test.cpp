@@ -13,6 +13,8 @@
 
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
+#include "support/samples_dir.h"
+#include "support/session_limits.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -21,16 +23,16 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using test::CallerLine;
+using test::kChargePerTry;
+using test::kFirstScreenLimit;
+using test::kMinutesAtEntry;
+using test::kNearMatchPrize;
+using test::kStepLimit;
 using test::PlaceRemoteCaller;
 using test::RemoteSession;
 using test::WallMinute;
 
-constexpr int kMinutesAtEntry = 45;  // the remote caller's DOOR.SYS
-constexpr int kChargePerTry = 2;     // the samples' configuration
-constexpr int kNearMatchPrize = 5;
 // The door waits about 3 seconds for answers to its RIP and ANSI probes.
-constexpr seconds kFirstScreenLimit{15};
-constexpr seconds kStepLimit{10};
 constexpr milliseconds kEndLimit{1000};
 
 // What must hold after the door ended on a lost caller: exit code 0 within a second, the SysOp
@@ -66,32 +68,32 @@ void ExpectEndedOnCarrierLoss(RemoteSession& session, const TempDir& dir, int64_
 }
 
 // The caller types `keys`, then waits until their screen shows `text` on `row`.
-struct Step {
+struct ScreenStep {
     const char* keys;
     int row;
     const char* text;
 };
 
-const std::vector<Step> kToTitle = {{"", 23, "Would you like instructions? (y/N)"}};
-const std::vector<Step> kToSelection = {{"", 23, "Would you like instructions? (y/N)"},
-                                        {"n", 15, "minutes left) Your Selection:"}};
-std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more) {
+const std::vector<ScreenStep> kToTitle = {{"", 23, "Would you like instructions? (y/N)"}};
+const std::vector<ScreenStep> kToSelection = {{"", 23, "Would you like instructions? (y/N)"},
+                                              {"n", 15, "minutes left) Your Selection:"}};
+std::vector<ScreenStep> Then(std::vector<ScreenStep> steps, const std::vector<ScreenStep>& more) {
     steps.insert(steps.end(), more.begin(), more.end());
     return steps;
 }
-const std::vector<Step> kToSecondPick =
+const std::vector<ScreenStep> kToSecondPick =
     Then(kToSelection, {{"3", 10, "Please enter Pick #1:"}, {"1", 11, "Please enter Pick #2:"}});
-const std::vector<Step> kToConfirmation = Then(
+const std::vector<ScreenStep> kToConfirmation = Then(
     kToSecondPick, {{"2", 12, "Please enter Pick #3:"}, {"3", 15, "Are these correct? (Y/n)"}});
-const std::vector<Step> kToDrawingPrompt =
+const std::vector<ScreenStep> kToDrawingPrompt =
     Then(kToConfirmation, {{"y", 12, "Press (ENTER) to Continue"}});
-const std::vector<Step> kToOutcomePrompt =
+const std::vector<ScreenStep> kToOutcomePrompt =
     Then(kToDrawingPrompt,
          {{"\r", 12, "Winning Numbers are Being Selected"}, {"", 23, "Press (ENTER) to Continue"}});
 
 struct Place {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<ScreenStep> steps;
     bool charged;  // the play's charge is paid by then
     CallerLine line;
 };
@@ -121,7 +123,7 @@ TEST_P(CarrierLossAt, EndsAtOnceAndWritesTheDropFileBack) {
     const int64_t startMinute = WallMinute();
     RemoteSession session(dir, place.line);
     seconds limit = kFirstScreenLimit;
-    for (const Step& step : place.steps) {
+    for (const ScreenStep& step : place.steps) {
         session.CallerTypes(step.keys);
         ASSERT_TRUE(session.WaitForCallerRow(step.row, step.text, limit))
             << "waiting for \"" << step.text << "\"\n"
@@ -188,7 +190,7 @@ TEST_P(HangUpSignal, AtTheSelectionPromptEndsAsACarrierLoss) {
     PlaceRemoteCaller(dir);
     const int64_t startMinute = WallMinute();
     RemoteSession session(dir, CallerLine::kPty);
-    for (const Step& step : kToSelection) {
+    for (const ScreenStep& step : kToSelection) {
         session.CallerTypes(step.keys);
         ASSERT_TRUE(session.WaitForCallerRow(step.row, step.text, kFirstScreenLimit))
             << session.CallerScreenText();

@@ -27,7 +27,7 @@ struct ClosedCase {
     const char* unopenable;  ///< the line the door names as unopenable, or null: it plays
 };
 
-const ClosedCase kCases[] = {
+const ClosedCase kClosedCases[] = {
     {"InputClosedLineOnStdio", 0, true, "standard input: /dev/null, no caller on it"},
     {"OutputClosedLineOnStdio", 1, true, "standard output: /dev/null, no caller on it"},
     {"ErrorClosedLineOnStdio", 2, true, nullptr},
@@ -92,7 +92,7 @@ TEST_P(ClosedDescriptor, NeverTakesADoorDescriptorForTheLine) {
     EXPECT_EQ(door.WaitForExit(5s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealBinary, ClosedDescriptor, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(RealBinary, ClosedDescriptor, testing::ValuesIn(kClosedCases),
                          [](const testing::TestParamInfo<ClosedCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -25,7 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::DropFileFixture;
 using test::WithLine;
-
 using Files = std::map<std::string, std::string>;  // name in the test's directory -> bytes
 
 struct DamagedCase {
@@ -82,7 +81,7 @@ std::string Patched(std::string bytes, size_t offset, const std::string& replace
 constexpr const char* kPastEnd = "Input Past End";
 constexpr const char* kBadRecord = "Bad record number";
 
-std::vector<DamagedCase> Cases() {
+std::vector<DamagedCase> DamagedCases() {
     const std::string doorSys = test::RemoteCallerDoorSys();
     const std::string users = DropFileFixture("pcboard_sys/USERS");
     const std::string node = DropFileFixture("pcboard_sys/PCBOARD.SYS");
@@ -174,7 +173,7 @@ TEST_P(DamagedDropFile, EndsAtStartWithTheReadersLocationAndLeavesEveryFileAsItW
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFormat, DamagedDropFile, testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(EachFormat, DamagedDropFile, testing::ValuesIn(DamagedCases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "support/door_texts.h"
 #include "support/pty_session.h"
 #include "support/quick_waits.h"
+#include "support/session_limits.h"
 #include "support/telnet_client.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
@@ -29,12 +31,12 @@ namespace zorvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::kPressEnter;
+using test::kSelectionPrompt;
+using test::kStepLimit;
+using test::kTitleQuestion;
 
-constexpr auto kFirstScreenLimit = 20s;  // the demo starts, the door probes the terminal
-constexpr auto kStepLimit = 10s;
-constexpr char kTitleQuestion[] = "Would you like instructions? (y/N)";
-constexpr char kSelectionPrompt[] = "minutes left) Your Selection:";
-constexpr char kPressEnter[] = "Press (ENTER) to Continue";
+constexpr auto kDemoFirstScreenLimit = 20s;  // the demo starts, the door probes the terminal
 constexpr char kClosingScreen[] = "Thanks for playing Zorvane";
 
 // A port on loopback nobody listens on now: bound, read back and let go.
@@ -179,7 +181,8 @@ class DemoNode : public testing::Test {
 TEST_F(DemoNode, ATelnetCallerPlaysAWholeGameAndGetsTheClosingScreen) {
     ScriptedCaller caller(demo->Sysop());
     ASSERT_TRUE(caller.Connect(port, 10s)) << "the demo does not listen on " << port;
-    ASSERT_TRUE(caller.WaitForRow(23, kTitleQuestion, kFirstScreenLimit)) << caller.ScreenText();
+    ASSERT_TRUE(caller.WaitForRow(23, kTitleQuestion, kDemoFirstScreenLimit))
+        << caller.ScreenText();
     ASSERT_FALSE(caller.TelnetCommands().empty());
     EXPECT_EQ(caller.TelnetCommands()[0], "\xFF\xFB\x01") << "the door asks to echo itself";
     EXPECT_TRUE(demo->Sysop().WaitUntil(
@@ -265,7 +268,7 @@ TEST_F(DemoNode, TheStockTelnetClientPlaysAWholeGame) {
                          << "waiting for \"" << text << "\" on row " << row << "\n"
                          << screen();
     };
-    ASSERT_TRUE(expect(23, kTitleQuestion, kFirstScreenLimit));
+    ASSERT_TRUE(expect(23, kTitleQuestion, kDemoFirstScreenLimit));
     // The client's terminal reads UTF-8: the door found that without a variable set, and the
     // title's block letters and the menu's box show as such.
     const std::string fullBlocks = "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588";

@@ -26,13 +26,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::CallerHandover;
 using test::CallerLine;
+using test::Door32Sys;
 using test::ScreenText;
-
-// Comm type, handle, baud, BBS, record, name, alias, security, minutes, emulation, node.
-std::string Door32Sys(const std::string& commType, const std::string& handle) {
-    return commType + "\r\n" + handle +
-           "\r\n38400\r\nThe Board 1.0\r\n112\r\nAnn Lindqvist\r\nAnnie\r\n50\r\n45\r\n1\r\n7\r\n";
-}
 
 // The minutes of the selection prompt on `row15`, -1 when it is not there.
 int MinutesInPrompt(const std::string& row15) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/door_texts.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/telnet_client.h"
@@ -30,9 +31,9 @@ namespace zorvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::kTitleQuestion;
 
 constexpr auto kTitleLimit = 15s;
-constexpr char kTitleQuestion[] = "Would you like instructions? (y/N)";
 constexpr char kGuideFolder[] = "/bbs/doors/zorvane";  // the door's folder as the guide writes it
 
 std::string Guide() {

@@ -11,19 +11,14 @@
 #include "support/local_game.h"
 #include "support/pty_session.h"
 #include "support/quick_waits.h"
+#include "support/samples_dir.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string SampleFile(const std::string& name) {
-    std::ifstream in(std::string(ZORVANE_SAMPLES) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test::SampleFile;
 
 bool AnyRowContains(const test::PtySession& session, const std::string& text) {
     for (int row = 1; row <= 25; ++row) {

@@ -23,6 +23,7 @@
 
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
+#include "support/samples_dir.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -31,10 +32,10 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using test::CallerLine;
+using test::kChargePerTry;
+using test::kMinutesAtEntry;
 using test::RemoteSession;
 
-constexpr int kMinutesAtEntry = 45;  // the remote caller's DOOR.SYS
-constexpr int kChargePerTry = 2;
 // A whole visit lasts about this long; the hang-up falls anywhere in it (a few after the end).
 constexpr int64_t kVisitMs = 8500;
 constexpr milliseconds kGoneLimit{300};
@@ -44,14 +45,14 @@ int EnvNumber(const char* name, int fallback) {
     return set != nullptr && *set != '\0' ? std::atoi(set) : fallback;
 }
 
-struct Step {
+struct VisitStep {
     const char* keys;
     int row;  ///< 0: the door ends by itself after these keys
     const char* text;
     bool charges;  ///< the screen after these keys shows the play has been paid for
 };
 
-const Step kVisit[] = {
+const VisitStep kVisit[] = {
     {"", 23, "Would you like instructions? (y/N)", false},
     {"n", 15, "minutes left) Your Selection:", false},
     {"3", 10, "Please enter Pick #1:", true},
@@ -65,7 +66,7 @@ const Step kVisit[] = {
     {"e", 0, "", false},
 };
 
-struct Outcome {
+struct VisitOutcome {
     int64_t hangUpAtMs = 0;
     int step = 0;              ///< the step the visit had reached
     bool endedItself = false;  ///< the visit was over before the hang-up came
@@ -77,8 +78,8 @@ struct Outcome {
 };
 
 // One visit with its hang-up at `hangUpAtMs` from the start.
-Outcome Visit(int64_t hangUpAtMs, CallerLine line) {
-    Outcome out;
+VisitOutcome Visit(int64_t hangUpAtMs, CallerLine line) {
+    VisitOutcome out;
     out.hangUpAtMs = hangUpAtMs;
     TempDir dir;
     test::PlaceRemoteCaller(dir);
@@ -91,7 +92,7 @@ Outcome Visit(int64_t hangUpAtMs, CallerLine line) {
 
     bool mayBeCharged = false;
     bool charged = false;
-    for (const Step& step : kVisit) {
+    for (const VisitStep& step : kVisit) {
         if (steady_clock::now() >= hangUpAt) break;
         session.CallerTypes(step.keys);
         if (step.charges) mayBeCharged = true;
@@ -132,15 +133,15 @@ Outcome Visit(int64_t hangUpAtMs, CallerLine line) {
     return out;
 }
 
-std::string Encode(const Outcome& o) {
+std::string Encode(const VisitOutcome& o) {
     std::ostringstream line;
     line << o.hangUpAtMs << ' ' << o.step << ' ' << o.endedItself << ' ' << o.status << ' '
          << o.goneMs << ' ' << o.minutes << ' ' << o.lowest << ' ' << o.highest << '\n';
     return line.str();
 }
 
-Outcome Decode(const std::string& text) {
-    Outcome o;
+VisitOutcome Decode(const std::string& text) {
+    VisitOutcome o;
     std::istringstream line(text);
     line >> o.hangUpAtMs >> o.step >> o.endedItself >> o.status >> o.goneMs >> o.minutes >>
         o.lowest >> o.highest;
@@ -188,7 +189,7 @@ TEST(RandomHangUps, TheDoorIsAlwaysGoneAtOnceWithTheMinutesWrittenBack) {
     }
     for (pid_t child : children) waitpid(child, nullptr, 0);
 
-    std::vector<Outcome> outcomes;
+    std::vector<VisitOutcome> outcomes;
     std::istringstream lines(all);
     for (std::string line; std::getline(lines, line);) outcomes.push_back(Decode(line));
     ASSERT_EQ(outcomes.size(), static_cast<size_t>(count)) << "seed " << seed;
@@ -196,7 +197,7 @@ TEST(RandomHangUps, TheDoorIsAlwaysGoneAtOnceWithTheMinutesWrittenBack) {
     std::vector<int64_t> gone;
     int endedItself = 0;
     int64_t shortestVisit = 0;
-    for (const Outcome& o : outcomes) {
+    for (const VisitOutcome& o : outcomes) {
         const std::string where = "hang-up at " + std::to_string(o.hangUpAtMs) + " ms (step " +
                                   std::to_string(o.step) + "), seed " + std::to_string(seed);
         EXPECT_EQ(o.status, 0) << where;

@@ -25,9 +25,12 @@
 #include "platform/seat/seat_protocol.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
+#include "support/remote_plays.h"
 #include "support/remote_session.h"
 #include "support/seat_sessions.h"
+#include "support/session_limits.h"
 #include "support/temp_dir.h"
+#include "support/terminal_keys.h"
 #include "support/unprivileged.h"
 #include "support/vterm_screen.h"
 
@@ -36,8 +39,21 @@ namespace {
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
+using test::AtFirstPrompt;
 using test::CallerLine;
 using test::CallerRowsDiffer;
+using test::Headless;
+using test::IsSocket;
+using test::kEsc;
+using test::kF1;
+using test::kF10;
+using test::kF3;
+using test::kF9;
+using test::kFirstScreenLimit;
+using test::kSeatOfNode2;
+using test::kStepLimit;
+using test::kUp;
+using test::PlayUpToTheDrawing;
 using test::PtySession;
 using test::RawSeat;
 using test::RemoteSession;
@@ -45,28 +61,6 @@ using test::SeatShowsCaller;
 using test::SeatText;
 using test::SitDown;
 using test::WaitForSeat;
-
-constexpr seconds kFirstScreenLimit{15};
-constexpr seconds kStepLimit{10};
-constexpr char kSeatOfNode2[] = "seats/node2";  // the sample DOOR.SYS is node 2's
-constexpr char kF10[] = "\x1b[21~";
-constexpr char kF3[] = "\x1bOR";
-constexpr char kF1[] = "\x1bOP";
-constexpr char kF9[] = "\x1b[20~";
-constexpr char kUp[] = "\x1b[A";
-constexpr char kEsc[] = "\x1b";
-
-test::DoorStart Headless() {
-    test::DoorStart start;
-    start.headless = true;
-    start.extraArguments = {"/UTF8"};  // both screens in Unicode, so they compare cell for cell
-    return start;
-}
-
-bool IsSocket(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
 
 TEST(SeatSocket, SeatIsTheConsoleOfAHeadlessDoor) {
     TempDir dir;
@@ -146,12 +140,6 @@ TEST(SeatSocket, SeatIsTheConsoleOfAHeadlessDoor) {
     const int minutes = std::stoi(test::LineOf(written, 19));
     EXPECT_LE(minutes, 45 + 15) << written;
     EXPECT_GE(minutes, 45 + 15 - boundaries) << written;
-}
-
-// Waits for the caller's first prompt; the session's seat is open by then.
-void AtFirstPrompt(RemoteSession& session) {
-    ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", kFirstScreenLimit))
-        << session.CallerScreenText();
 }
 
 TEST(SeatSocket, OnlyTheDoorsOwnUserOrRootMaySit) {
@@ -429,26 +417,6 @@ test::DoorStart HeadlessWithDraws(const TempDir& dir) {
     start.binary = ZORVANE_SCRIPTED_DRAWS_BINARY;
     start.environment["ZORVANE_TEST_DRAWS"] = dir.PathOf("draws");
     return start;
-}
-
-// From the title to the drawing's ENTER prompt of a Big-3 with the picks 1 2 3.
-void PlayUpToTheDrawing(RemoteSession& session) {
-    AtFirstPrompt(session);
-    session.CallerTypes("n");
-    ASSERT_TRUE(session.WaitForCallerRow(15, "Your Selection:", kStepLimit))
-        << session.CallerScreenText();
-    session.CallerTypes("3");
-    for (int pick = 1; pick <= 3; ++pick) {
-        ASSERT_TRUE(session.WaitForCallerRow(9 + pick, "Please enter Pick #" + std::to_string(pick),
-                                             kStepLimit))
-            << session.CallerScreenText();
-        session.CallerTypes(std::to_string(pick));
-    }
-    ASSERT_TRUE(session.WaitForCallerRow(15, "Are these correct? (Y/n)", kStepLimit))
-        << session.CallerScreenText();
-    session.CallerTypes("y");
-    ASSERT_TRUE(session.WaitForCallerRow(12, "Press (ENTER) to Continue", kStepLimit))
-        << session.CallerScreenText();
 }
 
 constexpr char kDrawing[] = "Winning Numbers are Being Selected";

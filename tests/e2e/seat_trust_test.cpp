@@ -25,9 +25,12 @@
 #include "platform/seat/seat_protocol.h"
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
+#include "support/remote_plays.h"
 #include "support/remote_session.h"
 #include "support/seat_sessions.h"
+#include "support/session_limits.h"
 #include "support/temp_dir.h"
+#include "support/terminal_keys.h"
 #include "support/unprivileged.h"
 
 namespace zorvane {
@@ -35,7 +38,14 @@ namespace {
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
+using test::AtFirstPrompt;
 using test::CallerLine;
+using test::IsSocket;
+using test::kF1;
+using test::kFirstScreenLimit;
+using test::kSeatOfNode2;
+using test::kStepLimit;
+using test::kUp;
 using test::PtySession;
 using test::RawSeat;
 using test::RemoteSession;
@@ -44,11 +54,6 @@ using test::SeatText;
 using test::SitDown;
 using test::WaitForSeat;
 
-constexpr seconds kFirstScreenLimit{15};
-constexpr seconds kStepLimit{10};
-constexpr char kSeatOfNode2[] = "seats/node2";  // the sample DOOR.SYS is node 2's
-constexpr char kF1[] = "\x1bOP";
-constexpr char kUp[] = "\x1b[A";
 constexpr char kLeaveKey[] = "\x1d";  // Ctrl-]
 // A title change and a screen clear, as a hostile name or terminal would carry them, and how
 // the SysOp's terminal must show them: as the PC's glyphs, the way the seat's screen does.
@@ -61,16 +66,6 @@ test::DoorStart WithConsole() {
     test::DoorStart start;
     start.extraArguments = {"/UTF8"};
     return start;
-}
-
-void AtFirstPrompt(RemoteSession& session) {
-    ASSERT_TRUE(session.WaitForCallerRow(23, "Would you like instructions?", kFirstScreenLimit))
-        << session.CallerScreenText();
-}
-
-bool IsSocket(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 std::string DoorLog(const TempDir& dir) {

@@ -19,6 +19,8 @@
 #include "support/drop_file_samples.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"
+#include "support/seat_sessions.h"
+#include "support/session_limits.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
@@ -28,10 +30,10 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using test::CallerLine;
+using test::Headless;
+using test::kFirstScreenLimit;
+using test::kStepLimit;
 using test::RemoteSession;
-
-constexpr seconds kFirstScreenLimit{15};
-constexpr seconds kStepLimit{10};
 
 class Watcher {
   public:
@@ -109,13 +111,6 @@ std::string CellsDiffer(const std::string& cells, const test::VtermScreen& calle
         }
     }
     return {};
-}
-
-test::DoorStart Headless() {
-    test::DoorStart start;
-    start.headless = true;
-    start.extraArguments = {"/UTF8"};
-    return start;
 }
 
 TEST(SeatWatch, AWatcherSeesTheConsoleAndWhoHoldsTheSeatWithoutHoldingIt) {

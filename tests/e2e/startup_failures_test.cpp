@@ -108,7 +108,7 @@ const std::string kUnopenableLine =
     "cannot open the caller's line: ttyNoSuch: No such file or directory";
 const std::string kUnknownOption = "warning: unknown option --colour (ignored)";
 
-const std::vector<FailureCase>& Cases() {
+const std::vector<FailureCase>& FailureCases() {
     static const std::vector<FailureCase> cases = {
         {.name = "NoArguments",
          .arguments = {},
@@ -257,7 +257,7 @@ void PrintTo(const Run& run, std::ostream* os) {
 
 std::vector<Run> Runs() {
     std::vector<Run> runs;
-    for (const FailureCase& c : Cases()) {
+    for (const FailureCase& c : FailureCases()) {
         for (Start start : c.starts) runs.push_back({&c, start});
     }
     return runs;

@@ -8,7 +8,9 @@
 
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
+#include "support/session_limits.h"
 #include "support/temp_dir.h"
+#include "support/terminal_keys.h"
 
 namespace zorvane {
 namespace {
@@ -16,18 +18,18 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using test::CallerLine;
+using test::kEsc;
+using test::kF10;
+using test::kF3;
+using test::kF8;
+using test::kFirstScreenLimit;
+using test::kStepLimit;
+using test::kUp;
 using test::PlaceRemoteCaller;
 using test::RemoteSession;
 using test::WallMinute;
 
-constexpr seconds kFirstScreenLimit{15};
-constexpr seconds kStepLimit{10};
 // The SysOp's keys as an xterm sends them.
-constexpr char kF10[] = "\x1b[21~";
-constexpr char kF3[] = "\x1bOR";
-constexpr char kF8[] = "\x1b[19~";
-constexpr char kUp[] = "\x1b[A";
-constexpr char kEsc[] = "\x1b";
 
 struct CallerView {
     std::string rows;  // rows 1-23

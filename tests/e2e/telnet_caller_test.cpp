@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "support/door_texts.h"
 #include "support/drop_file_samples.h"
 #include "support/quick_waits.h"
 #include "support/remote_session.h"
 #include "support/samples_dir.h"
+#include "support/session_limits.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -20,24 +22,25 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 using test::CallerLine;
+using test::kFirstScreenLimit;
+using test::kPressEnter;
+using test::kSelectionPrompt;
+using test::kStepLimit;
+using test::kTitleQuestion;
 using test::RemoteSession;
 
 // The door waits about 3 seconds for answers to its RIP and ANSI probes.
-constexpr auto kFirstScreenLimit = 15s;
-constexpr auto kStepLimit = 10s;
-constexpr char kTitleQuestion[] = "Would you like instructions? (y/N)";
-constexpr char kSelectionPrompt[] = "minutes left) Your Selection:";
-constexpr char kPressEnter[] = "Press (ENTER) to Continue";
 
-const std::string kIac = "\xFF";
-const std::string kWillEcho = kIac + "\xFB\x01";
-const std::string kDontSuppressGoAhead = kIac + "\xFE\x03";
+const std::string kInterpretAsCommand = "\xFF";
+const std::string kWillEcho = kInterpretAsCommand + "\xFB\x01";
+const std::string kDontSuppressGoAhead = kInterpretAsCommand + "\xFE\x03";
 // Options whose numbers are the digits 7 and 5: a filter that let them through would turn
 // them into picks.
-const std::string kDoOption7 = kIac + "\xFD" + "7";
-const std::string kWontOption5 = kIac + "\xFC" + "5";
+const std::string kDoOption7 = kInterpretAsCommand + "\xFD" + "7";
+const std::string kWontOption5 = kInterpretAsCommand + "\xFC" + "5";
 // The client's terminal type, "VT100", whose digits would be picks too.
-const std::string kTerminalType = kIac + "\xFA\x18\x00VT100"s + kIac + "\xF0";
+const std::string kTerminalTypeAnswer =
+    kInterpretAsCommand + "\xFA\x18\x00VT100"s + kInterpretAsCommand + "\xF0";
 
 class TelnetCaller : public testing::Test {
   protected:
@@ -91,9 +94,11 @@ TEST_F(TelnetCaller, PlaysAWholeGameWithTelnetAmongTheKeys) {
 
     session->CallerTypes("n" + kWillEcho);
     Expect(15, kSelectionPrompt);
-    Play("1" + kDoOption7 + kWillEcho + "2" + kTerminalType + kWontOption5 + "3" + kIac + kIac,
+    Play("1" + kDoOption7 + kWillEcho + "2" + kTerminalTypeAnswer + kWontOption5 + "3" +
+             kInterpretAsCommand + kInterpretAsCommand,
          "1 2 3", "\r\n", "\r\0"s);
-    Play("4" + kDontSuppressGoAhead + "5" + kIac + "\xF1" + "6", "4 5 6", "\r\0"s, "\r\n");
+    Play("4" + kDontSuppressGoAhead + "5" + kInterpretAsCommand + "\xF1" + "6", "4 5 6", "\r\0"s,
+         "\r\n");
 
     session->CallerTypes("e");
     EXPECT_EQ(session->WaitForExit(kStepLimit), 0) << session->CallerScreenText();

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/door_texts.h"
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
 #include "support/temp_dir.h"
@@ -20,8 +21,7 @@ namespace {
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
-
-constexpr char kExpired[] = "Sorry, but your time has expired!";
+using test::kExpired;
 
 TEST(TimeExpiryOfTheBinary, TwoMinutesEndAsTheClocksMinuteTurns) {
     TempDir dir;

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/line/utf8_codec.h"
+#include "support/door_texts.h"
 #include "support/remote_session.h"
+#include "support/session_limits.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -18,12 +20,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::CallerLine;
 using test::DoorStart;
+using test::kFirstScreenLimit;
+using test::kSelectionPrompt;
+using test::kStepLimit;
+using test::kTitleQuestion;
 using test::RemoteSession;
-
-constexpr auto kFirstScreenLimit = 15s;
-constexpr auto kStepLimit = 10s;
-constexpr char kTitleQuestion[] = "Would you like instructions? (y/N)";
-constexpr char kSelectionPrompt[] = "minutes left) Your Selection:";
 
 std::string Repeated(const std::string& text, int times) {
     std::string all;

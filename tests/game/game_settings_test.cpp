@@ -19,12 +19,12 @@
 namespace zorvane {
 namespace {
 
-constexpr const char* kDoorLines = "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n";
+constexpr const char* kConfigurationHead = "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n";
 constexpr const char* kNoPrize = "^No Prize^";
 
 // Door lines, then the six game lines given.
 std::string Configuration(const std::string& gameLines) {
-    return kDoorLines + gameLines;
+    return kConfigurationHead + gameLines;
 }
 
 const std::string kUsualGameLines =
@@ -106,7 +106,7 @@ TEST_F(GameSettingsTest, NumberLinesWithNoNumberAtAllAreEachNamed) {
 
 // A configuration of only its door lines: the failure names the file.
 TEST_F(GameSettingsTest, AConfigurationWithoutGameLinesIsNamedInTheFailure) {
-    OpenConfiguration(kDoorLines);
+    OpenConfiguration(kConfigurationHead);
     const RuntimeFailure failure = ReadFailure();
     EXPECT_EQ(failure.number, 62);
     EXPECT_EQ(failure.detail.rfind("zorvane.cfg: ", 0), 0u) << failure.detail;
@@ -182,7 +182,7 @@ TEST_F(GameSettingsTest, ShortFileIsInputPastEndAtLocationZero) {
 }
 
 TEST_F(GameSettingsTest, ConfigurationWithoutGameLinesIsInputPastEnd) {
-    OpenConfiguration(kDoorLines);
+    OpenConfiguration(kConfigurationHead);
     EXPECT_EQ(test::FailureNumber([&] { ReadGameSettings(door); }), 62);
 }
 
@@ -335,7 +335,7 @@ TEST_F(LocalPromptTest, EmptyFileIsInputPastEnd) {
 }
 
 TEST_F(LocalPromptTest, FileWithoutGameLinesIsInputPastEnd) {
-    dir.Write("doors.cfg", kDoorLines);
+    dir.Write("doors.cfg", kConfigurationHead);
     keyboard.Type("doors.cfg\r");
     EXPECT_EQ(test::FailureNumber([&] { ReadGameSettings(door); }), 62);
 }

@@ -13,9 +13,9 @@
 namespace zorvane {
 namespace {
 
-using Lines = std::vector<std::string>;
+using ItemLines = std::vector<std::string>;
 
-ItemReader ReaderOf(Lines lines) {
+ItemReader ReaderOf(ItemLines lines) {
     ItemReader reader;
     reader.lines = std::move(lines);
     reader.source = "test lines";
@@ -23,17 +23,17 @@ ItemReader ReaderOf(Lines lines) {
 }
 
 // Every item, read until the reader says the end has been reached.
-Lines AllItems(Lines lines) {
+ItemLines AllItems(ItemLines lines) {
     ItemReader reader = ReaderOf(std::move(lines));
-    Lines items;
+    ItemLines items;
     while (!AtEndOfItems(reader)) items.push_back(ReadItem(reader));
     return items;
 }
 
 struct ItemCase {
     const char* name;
-    Lines lines;
-    Lines items;
+    ItemLines lines;
+    ItemLines items;
 };
 
 class ItemTable : public testing::TestWithParam<ItemCase> {};
@@ -72,35 +72,39 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"NoLinesNoItems", {}, {}}),
     [](const testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
 
-struct NumberCase {
+struct ItemNumberCase {
     const char* name;
     const char* item;
     int value;
 };
 
-class NumberTable : public testing::TestWithParam<NumberCase> {};
+class NumberTable : public testing::TestWithParam<ItemNumberCase> {};
 
 TEST_P(NumberTable, TakesTheNumberAtTheStart) {
-    const NumberCase& c = GetParam();
+    const ItemNumberCase& c = GetParam();
     EXPECT_EQ(WholeNumberOf(c.item), c.value) << '"' << c.item << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, NumberTable,
     testing::Values(
-        NumberCase{"Plain", "5", 5}, NumberCase{"Negative", "-5", -5},
-        NumberCase{"PlusSign", "+7", 7}, NumberCase{"LeadingBlanks", "   12", 12},
-        NumberCase{"LeadingZeros", "007", 7}, NumberCase{"TrailingWords", "12 minutes", 12},
-        NumberCase{"TrailingLetters", "12abc", 12}, NumberCase{"StopsAtAComma", "1,000", 1},
-        NumberCase{"NoNumber", "abc", 0}, NumberCase{"Empty", "", 0},
-        NumberCase{"SignAlone", "-", 0}, NumberCase{"BlankAfterSign", "- 5", 0},
-        NumberCase{"Largest", "32767", 32767}, NumberCase{"Smallest", "-32768", -32768},
-        NumberCase{"FractionRoundsDown", "2.4", 2}, NumberCase{"FractionRoundsUp", "2.6", 3},
-        NumberCase{"HalfToEvenDown", "2.5", 2}, NumberCase{"HalfToEvenUp", "3.5", 4},
-        NumberCase{"OverHalf", "2.51", 3}, NumberCase{"NegativeHalf", "-2.5", -2},
-        NumberCase{"NegativeRoundsAway", "-3.7", -4}, NumberCase{"PointFirst", ".6", 1},
-        NumberCase{"PointAlone", "7.", 7}, NumberCase{"SmallestByRounding", "-32768.5", -32768}),
-    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+        ItemNumberCase{"Plain", "5", 5}, ItemNumberCase{"Negative", "-5", -5},
+        ItemNumberCase{"PlusSign", "+7", 7}, ItemNumberCase{"LeadingBlanks", "   12", 12},
+        ItemNumberCase{"LeadingZeros", "007", 7}, ItemNumberCase{"TrailingWords", "12 minutes", 12},
+        ItemNumberCase{"TrailingLetters", "12abc", 12}, ItemNumberCase{"StopsAtAComma", "1,000", 1},
+        ItemNumberCase{"NoNumber", "abc", 0}, ItemNumberCase{"Empty", "", 0},
+        ItemNumberCase{"SignAlone", "-", 0}, ItemNumberCase{"BlankAfterSign", "- 5", 0},
+        ItemNumberCase{"Largest", "32767", 32767}, ItemNumberCase{"Smallest", "-32768", -32768},
+        ItemNumberCase{"FractionRoundsDown", "2.4", 2},
+        ItemNumberCase{"FractionRoundsUp", "2.6", 3}, ItemNumberCase{"HalfToEvenDown", "2.5", 2},
+        ItemNumberCase{"HalfToEvenUp", "3.5", 4}, ItemNumberCase{"OverHalf", "2.51", 3},
+        ItemNumberCase{"NegativeHalf", "-2.5", -2},
+        ItemNumberCase{"NegativeRoundsAway", "-3.7", -4}, ItemNumberCase{"PointFirst", ".6", 1},
+        ItemNumberCase{"PointAlone", "7.", 7},
+        ItemNumberCase{"SmallestByRounding", "-32768.5", -32768}),
+    [](const testing::TestParamInfo<ItemNumberCase>& info) {
+        return std::string(info.param.name);
+    });
 
 class OverflowTable : public testing::TestWithParam<const char*> {};
 

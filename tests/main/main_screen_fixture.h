@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/console/console_model.h"
+#include "support/caller_screen.h"
 #include "support/door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -60,12 +61,5 @@ class MainScreenTest : public DoorTest {
     TempDir dir;
     ScopedWorkingDirectory inDir{dir.path()};
 };
-
-/// `row` without the blanks around it.
-inline std::string Trimmed(const std::string& row) {
-    const size_t first = row.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return row.substr(first, row.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace zorvane::test

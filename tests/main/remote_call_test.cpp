@@ -9,6 +9,7 @@
 #include "main/run_door.h"
 #include "support/door_fixture.h"
 #include "support/drop_file_samples.h"
+#include "support/remote_session.h"
 #include "support/samples_dir.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -16,9 +17,9 @@
 namespace zorvane {
 namespace {
 
-constexpr int kMinutesAtEntry = 45;  // the remote caller's DOOR.SYS
-constexpr int kChargePerTry = 2;     // the samples' configuration
-constexpr int kNearMatchPrize = 5;
+using test::kChargePerTry;
+using test::kMinutesAtEntry;
+using test::kNearMatchPrize;
 
 struct LuckyDraw {
     const char* name;

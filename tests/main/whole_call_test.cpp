@@ -9,6 +9,7 @@
 
 #include "main/run_door.h"
 #include "main/session_handlers.h"
+#include "support/caller_screen.h"
 #include "support/local_door_fixture.h"
 #include "support/temp_dir.h"
 #include "support/working_dir.h"
@@ -16,21 +17,17 @@
 namespace zorvane {
 namespace {
 
-constexpr std::string_view kConfiguration =
+using test::Trimmed;
+
+constexpr std::string_view kWholeConfiguration =
     "door.sys\r\nThe Board\r\nSam\r\nSysop\r\n2\r\n5\r\nA radio\r\nA bicycle\r\nA car\r\n"
     "winners.txt\r\n";
-
-std::string Trimmed(const std::string& row) {
-    const size_t first = row.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return row.substr(first, row.find_last_not_of(' ') - first + 1);
-}
 
 class WholeCall : public test::LocalDoorTest {
   protected:
     void SetUp() override {
         LocalDoorTest::SetUp();
-        dir.Write("zorvane.cfg", kConfiguration);
+        dir.Write("zorvane.cfg", kWholeConfiguration);
         dir.Write("Instruct.Ans", "\r\nPick your digits.\r\n");
         dir.Write("CLOSING.ans", "Come back soon\r\n");
         // The terminal's other end reads what the console draws, so the console never waits

@@ -30,4 +30,11 @@ inline std::string DoorRows(const ConsoleModel& screen) {
     return rows;
 }
 
+/// A row's text without the blanks around it.
+inline std::string Trimmed(const std::string& row) {
+    const size_t first = row.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return row.substr(first, row.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace zorvane::test

@@ -42,6 +42,11 @@ std::string RemoteCallerDoorSys() {
     return DropFileFixture("door_sys/DOOR.SYS");
 }
 
+std::string Door32Sys(const std::string& commType, const std::string& handle) {
+    return commType + "\r\n" + handle +
+           "\r\n38400\r\nThe Board 1.0\r\n112\r\nAnn Lindqvist\r\nAnnie\r\n50\r\n45\r\n1\r\n7\r\n";
+}
+
 std::string WithLine(std::string_view text, int number, std::string_view replacement) {
     const LineSpan span = FindLine(text, number);
     if (span.start == std::string_view::npos) {

@@ -13,6 +13,18 @@ std::string DropFileFixture(std::string_view relativePath);
 /// ANSI colour, logged on at 11:48), CR LF.
 std::string RemoteCallerDoorSys();
 
+/// A DOOR32.SYS of Ann Lindqvist (45 minutes left) whose first two lines, the comm type and the
+/// comm handle, are `commType` and `handle`.
+std::string Door32Sys(const std::string& commType, const std::string& handle);
+
+/// One form of a drop file in a table of them: the case's name, the fixture under
+/// tests/fixtures/dropfiles, and the file's name as the BBS named it.
+struct FormCase {
+    std::string name;
+    std::string fixture;
+    std::string fileName;
+};
+
 /// `text` (lines ended by CR LF or LF) with line `number` (1-based) replaced by `replacement`;
 /// the line ends are kept.
 std::string WithLine(std::string_view text, int number, std::string_view replacement);

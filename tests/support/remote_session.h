@@ -34,8 +34,10 @@ namespace zorvane::test {
 int64_t WallMinute();
 
 /// A directory as a BBS leaves it for the door: the bundled samples and a remote caller's
-/// DOOR.SYS (45 minutes left, printer flag off).
+/// DOOR.SYS (kMinutesAtEntry minutes left, printer flag off).
 void PlaceRemoteCaller(const TempDir& dir);
+/// The minutes left in the remote caller's DOOR.SYS.
+inline constexpr int kMinutesAtEntry = 45;
 
 /// What carries the caller to the door.
 enum class CallerLine {

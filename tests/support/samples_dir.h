@@ -7,6 +7,10 @@
 
 namespace zorvane::test {
 
+/// What the samples' configuration charges for a try and pays for a near match, in minutes.
+inline constexpr int kChargePerTry = 2;
+inline constexpr int kNearMatchPrize = 5;
+
 /// The bytes of the bundled sample `name`; empty when there is no such sample.
 std::string SampleFile(const std::string& name);
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -23,6 +24,23 @@
 #include "support/vterm_screen.h"
 
 namespace zorvane::test {
+
+/// Where the door serves the seat of the samples' caller: the sample DOOR.SYS is node 2's.
+inline constexpr char kSeatOfNode2[] = "seats/node2";
+
+/// A door with no console of its own, both screens in Unicode so they compare cell for cell.
+inline DoorStart Headless() {
+    DoorStart start;
+    start.headless = true;
+    start.extraArguments = {"/UTF8"};
+    return start;
+}
+
+/// True when `path` is a socket (and not a link to one).
+inline bool IsSocket(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
 
 /// `zorvane seat <which>` on an 80 x 25 terminal of its own, in the door's folder.
 inline std::unique_ptr<PtySession> SitDown(const TempDir& dir, const std::string& which = "2",

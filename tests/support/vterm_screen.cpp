@@ -124,4 +124,13 @@ std::string DescribeVtermDifferences(std::string_view utf8Bytes, const ConsoleMo
     return screen.DescribeDifferences(model);
 }
 
+std::string AsUtf8(std::string_view cp437) {
+    std::string out;
+    for (char c : cp437) {
+        const auto ch = static_cast<uint8_t>(c);
+        out += ch >= 0x80 ? Cp437ToUtf8(ch) : std::string(1, c);
+    }
+    return out;
+}
+
 }  // namespace zorvane::test

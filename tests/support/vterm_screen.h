@@ -56,4 +56,8 @@ class VtermScreen {
 std::string DescribeVtermDifferences(std::string_view utf8Bytes, const ConsoleModel& model,
                                      int rows, int columns);
 
+/// The door's CP437 bytes as the UTF-8 the emulator reads: printable bytes above 0x7F become
+/// their Unicode form, the rest (text, controls, sequences) go through as they are.
+std::string AsUtf8(std::string_view cp437);
+
 }  // namespace zorvane::test

@@ -1,4 +1,5 @@
 #include "platform/console/console_model.h"
+#include "support/ansi_sequences.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 namespace zorvane {
 namespace {
 
-const std::string ESC = "\x1b";
+using test::ESC;
 
 struct CellExpect {
     int row;

@@ -7,29 +7,15 @@
 
 #include "platform/console/console_model.h"
 #include "platform/text/cp437.h"
+#include "support/ansi_sequences.h"
 #include "support/vterm_screen.h"
 
 namespace zorvane {
 namespace {
 
+using test::AsUtf8;
 using test::DescribeVtermDifferences;
-
-const std::string ESC = "\x1b";
-
-// The emulator reads UTF-8: printable CP437 bytes above 0x7F become their Unicode form, the
-// rest (text, controls, sequences) go through as they are.
-std::string AsUtf8(std::string_view cp437) {
-    std::string out;
-    for (char c : cp437) {
-        const auto ch = static_cast<uint8_t>(c);
-        if (ch >= 0x80) {
-            out += Cp437ToUtf8(ch);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+using test::ESC;
 
 std::string Compare(const std::string& bytes) {
     ConsoleModel model;

@@ -41,7 +41,7 @@ struct DecodeCase {
     std::string afterPause;  ///< keys that come once the ESC pause has run out
 };
 
-const DecodeCase kCases[] = {
+const DecodeCase kDecodeCases[] = {
     // xterm, screen and tmux: CSI and SS3 cursor keys, F1-F10, modifiers dropped.
     {"xterm up", "\x1b[A", Ext(scan::Up), ""},
     {"xterm down", "\x1b[B", Ext(scan::Down), ""},
@@ -162,7 +162,7 @@ TEST_P(KeyDecoderTable, DecodesByteByByte) {
     EXPECT_EQ(out, c.atOnce + c.afterPause);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyDecoderSequences, KeyDecoderTable, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(KeyDecoderSequences, KeyDecoderTable, testing::ValuesIn(kDecodeCases),
                          [](const testing::TestParamInfo<DecodeCase>& info) {
                              std::string name;
                              for (char ch : std::string(info.param.name)) {

@@ -19,7 +19,9 @@
 
 #include "platform/console/local_console.h"
 #include "platform/text/cp437.h"
+#include "support/ansi_sequences.h"
 #include "support/fd_io.h"
+#include "support/occurrences.h"
 #include "support/scoped_env.h"
 #include "support/vterm_screen.h"
 
@@ -27,10 +29,10 @@ namespace zorvane {
 namespace {
 
 using test::DescribeVtermDifferences;
+using test::ESC;
+using test::Occurrences;
 using test::ScopedEnv;
 using test::WaitReadable;
-
-const std::string ESC = "\x1b";
 
 // A pseudo-terminal whose master side is read all the time, so drawing never blocks on a full
 // buffer; Take hands over what the terminal was sent.
@@ -138,15 +140,6 @@ ConsoleModel Picture() {
     return model;
 }
 
-size_t Count(const std::string& haystack, const std::string& needle) {
-    size_t count = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos;
-         at = haystack.find(needle, at + needle.size())) {
-        ++count;
-    }
-    return count;
-}
-
 TEST_F(SysopTerminalTest, RawModeWhileOpenAndPutBackAfter) {
     Pty pty;
     const termios before = pty.SlaveModes();
@@ -186,8 +179,8 @@ TEST_F(SysopTerminalTest, DrawShowsTheModelAndThenOnlyWhatChanged) {
     terminal.Draw(model);
     const std::string second = pty.Take();
     EXPECT_LT(second.size(), 50u) << "one cell, not a screen";
-    EXPECT_EQ(Count(second, Cp437ToUtf8(0xB2)), 1u);
-    EXPECT_EQ(Count(second, "H"), 2u) << "one move to the cell, one back to the cursor";
+    EXPECT_EQ(Occurrences(second, Cp437ToUtf8(0xB2)), 1u);
+    EXPECT_EQ(Occurrences(second, "H"), 2u) << "one move to the cell, one back to the cursor";
     EXPECT_EQ(DescribeVtermDifferences(first + second, model, 25, 80), "");
 
     terminal.Draw(model);
@@ -254,8 +247,8 @@ TEST_F(SysopTerminalTest, FrameDiffSendsChangedRunsAndTheCursor) {
 
     const std::string full = SysopTerminal::RenderFrameDiff(nullptr, model, true, 25, 80);
     EXPECT_EQ(full.substr(0, 14), ESC + "[?25l" + ESC + "[0m" + ESC + "[2J");
-    EXPECT_EQ(Count(full, " "), 2000u) << "every cell is drawn";
-    EXPECT_EQ(Count(full, ESC + "[0;37;40m"), 1u) << "colours change only where they differ";
+    EXPECT_EQ(Occurrences(full, " "), 2000u) << "every cell is drawn";
+    EXPECT_EQ(Occurrences(full, ESC + "[0;37;40m"), 1u) << "colours change only where they differ";
 
     model.Put(3, 7, Cell{'Q', 0x9E});
     EXPECT_EQ(
@@ -373,7 +366,7 @@ TEST_F(SysopTerminalTest, ConsolePresentDrawsAndRingsOnce) {
     console.Write(ESC + "[1;32mWinner!\a\a\a" + ESC + "[3;1H");
     console.Present();
     const std::string out = pty.Take();
-    EXPECT_EQ(Count(out, "\a"), 1u);
+    EXPECT_EQ(Occurrences(out, "\a"), 1u);
     EXPECT_EQ(DescribeVtermDifferences(out, console.Model(), 25, 80), "");
 
     console.Present();
@@ -381,7 +374,7 @@ TEST_F(SysopTerminalTest, ConsolePresentDrawsAndRingsOnce) {
     console.Redraw();
     const std::string again = pty.Take();
     EXPECT_EQ(DescribeVtermDifferences(again, console.Model(), 25, 80), "");
-    EXPECT_EQ(Count(again, "\a"), 0u);
+    EXPECT_EQ(Occurrences(again, "\a"), 0u);
 }
 
 TEST_F(SysopTerminalTest, SwitchedOffConsoleShowsBlankAndComesBackWhole) {
@@ -411,7 +404,7 @@ TEST_F(SysopTerminalTest, SwitchedOffConsoleShowsBlankAndComesBackWhole) {
     const std::string back = pty.Take();
     EXPECT_EQ(DescribeVtermDifferences(back, console.Model(), 25, 80), "")
         << "drawn whole, from nothing";
-    EXPECT_EQ(Count(back, "\a"), 0u);
+    EXPECT_EQ(Occurrences(back, "\a"), 0u);
 }
 
 TEST_F(SysopTerminalTest, HeadlessConsoleKeepsTheModel) {

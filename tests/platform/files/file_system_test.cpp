@@ -21,7 +21,7 @@ namespace zorvane {
 namespace {
 
 // Both file systems start with these files, under the same directory.
-const std::vector<std::pair<std::string, std::string>> kFiles = {
+const std::vector<std::pair<std::string, std::string>> kStartingFiles = {
     {"Data/Scores.dat", "0123456789"},
     {"DOOR.SYS", "upper"},
     {"door.sys", "lower"},
@@ -29,21 +29,21 @@ const std::vector<std::pair<std::string, std::string>> kFiles = {
     {"Log.txt", "1234567"},  // a 4-byte record and a broken one
 };
 
-struct Outcome {
+struct CallOutcome {
     std::string result;
     int number = 0;  // the run-time failure raised, 0 for none
     std::string detail;
-    bool operator==(const Outcome&) const = default;
+    bool operator==(const CallOutcome&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+std::ostream& operator<<(std::ostream& out, const CallOutcome& o) {
     return out << "{\"" << o.result << "\", " << o.number << ", \"" << o.detail << "\"}";
 }
 
 using Operation = std::function<std::string(const std::string& dir)>;
 
-Outcome OutcomeOf(const Operation& operation, const std::string& dir) {
-    Outcome outcome;
+CallOutcome OutcomeOf(const Operation& operation, const std::string& dir) {
+    CallOutcome outcome;
     try {
         outcome.result = operation(dir);
     } catch (const RuntimeFailure& failure) {
@@ -62,7 +62,7 @@ std::string Holds(const std::string& path) {
     }
 }
 
-struct Case {
+struct FileCallCase {
     const char* what;
     Operation operation;
     int expectedFailure;
@@ -72,7 +72,7 @@ std::string In(const std::string& dir, const char* name) {
     return dir + "/" + name;
 }
 
-const Case kCases[] = {
+const FileCallCase kFileCallCases[] = {
     {"whole file found regardless of case",
      [](const std::string& d) { return ReadWholeFile(In(d, "DATA/SCORES.DAT")); }, 0},
     {"exact name preferred", [](const std::string& d) { return ReadWholeFile(In(d, "door.sys")); },
@@ -263,17 +263,18 @@ const Case kCases[] = {
 };
 
 TEST(MemoryFiles, AnswerAsTheDiskDoes) {
-    for (const Case& c : kCases) {
+    for (const FileCallCase& c : kFileCallCases) {
         SCOPED_TRACE(c.what);
         TempDir disk;
-        for (const auto& [name, content] : kFiles) disk.Write(name, content);
-        const Outcome onDisk = OutcomeOf(c.operation, disk.path());
+        for (const auto& [name, content] : kStartingFiles) disk.Write(name, content);
+        const CallOutcome onDisk = OutcomeOf(c.operation, disk.path());
         EXPECT_EQ(onDisk.number, c.expectedFailure) << onDisk;
 
         test::MemoryFiles memory;
-        for (const auto& [name, content] : kFiles) memory.Put(disk.path() + "/" + name, content);
+        for (const auto& [name, content] : kStartingFiles)
+            memory.Put(disk.path() + "/" + name, content);
         memory.Install();
-        const Outcome inMemory = OutcomeOf(c.operation, disk.path());
+        const CallOutcome inMemory = OutcomeOf(c.operation, disk.path());
         memory.Uninstall();
         EXPECT_EQ(inMemory, onDisk);
     }

@@ -9,25 +9,18 @@
 
 #include "platform/line/line.h"
 #include "support/fd_io.h"
+#include "support/line_receive.h"
 #include "support/scoped_env.h"
 #include "support/tcp_pair.h"
 
 namespace zorvane {
 namespace {
 
+using namespace std::string_literals;
 using test::ReadCount;
+using test::ReceiveCount;
 using test::ScopedEnv;
 using test::WaitReadable;
-using namespace std::string_literals;
-
-// Receives until `count` bytes have arrived or the line has been quiet for a second.
-std::string ReceiveCount(LineBackend& line, size_t count) {
-    std::string got;
-    while (got.size() < count && WaitReadable(line.InputDescriptor(), 1000)) {
-        if (!line.Receive(got)) break;
-    }
-    return got;
-}
 
 void Write(int fd, const std::string& bytes) {
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));

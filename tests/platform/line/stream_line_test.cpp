@@ -16,23 +16,16 @@
 #include "platform/line/comm_port.h"
 #include "platform/os/signals.h"
 #include "support/fd_io.h"
+#include "support/line_receive.h"
 #include "support/scoped_env.h"
 
 namespace zorvane {
 namespace {
 
 using test::ReadCount;
+using test::ReceiveCount;
 using test::ScopedEnv;
 using test::WaitReadable;
-
-// Receives until `count` bytes have arrived or the line has been quiet for a second.
-std::string ReceiveCount(LineBackend& line, size_t count) {
-    std::string got;
-    while (got.size() < count && WaitReadable(line.InputDescriptor(), 1000)) {
-        if (!line.Receive(got)) break;
-    }
-    return got;
-}
 
 std::string AllByteValues() {
     std::string all;

@@ -12,9 +12,16 @@ namespace {
 
 using Mode = TelnetFilter::Mode;
 using namespace std::string_literals;
-using namespace telnet;
+using telnet::kBinary;
+using telnet::kDo;
+using telnet::kDont;
+using telnet::kEcho;
+using telnet::kIac;
+using telnet::kSuppressGoAhead;
+using telnet::kWill;
+using telnet::kWont;
 
-constexpr uint8_t kTerminalType = 24;
+constexpr uint8_t kTerminalTypeOption = 24;
 constexpr uint8_t kWindowSize = 31;
 const std::string kFF = "\xFF";
 
@@ -33,13 +40,13 @@ std::string Received(TelnetFilter& filter, const std::string& wire) {
     return data;
 }
 
-struct Case {
+struct TelnetFilterCase {
     const char* name;
     std::string wire;
     std::string data;
 };
 
-const Case kCases[] = {
+const TelnetFilterCase kTelnetFilterCases[] = {
     {"WILL between picks", "1" + Cmd(kWill, kEcho) + "2", "12"},
     {"WONT, DO and DONT between picks",
      "1" + Cmd(kWont, kSuppressGoAhead) + "2" + Cmd(kDo, kEcho) + "3" + Cmd(kDont, 0x22) + "4",
@@ -59,7 +66,7 @@ const Case kCases[] = {
 };
 
 TEST(TelnetFilter, TakesTheProtocolOutWhereverTheReadsSplitIt) {
-    for (const Case& c : kCases) {
+    for (const TelnetFilterCase& c : kTelnetFilterCases) {
         SCOPED_TRACE(c.name);
         TelnetFilter whole(Mode::kPassive);
         EXPECT_EQ(Received(whole, c.wire), c.data);
@@ -96,7 +103,7 @@ TEST(TelnetFilter, PassiveAsksForNothing) {
     EXPECT_EQ(filter.Opening(), "");
     // A late answer to the BBS's own negotiation, and requests of every kind.
     EXPECT_EQ(Received(filter, Cmd(kWill, kWindowSize) + Cmd(kDo, kEcho) +
-                                   Cmd(kDont, kSuppressGoAhead) + Cmd(kDo, kTerminalType)),
+                                   Cmd(kDont, kSuppressGoAhead) + Cmd(kDo, kTerminalTypeOption)),
               "");
 }
 
@@ -115,13 +122,13 @@ TEST(TelnetFilter, NegotiatingAsksForCharacterModeAndAnswersSensibly) {
          Cmd(kDo, kEcho) + Cmd(kDo, kSuppressGoAhead) + Cmd(kWill, kSuppressGoAhead), ""},
         {"agreed again: still nothing", Cmd(kDo, kEcho) + Cmd(kWill, kSuppressGoAhead), ""},
         {"window size and terminal type offered: refused",
-         Cmd(kWill, kWindowSize) + Cmd(kWill, kTerminalType),
-         Cmd(kDont, kWindowSize) + Cmd(kDont, kTerminalType)},
+         Cmd(kWill, kWindowSize) + Cmd(kWill, kTerminalTypeOption),
+         Cmd(kDont, kWindowSize) + Cmd(kDont, kTerminalTypeOption)},
         {"the client offers its own echo: refused", Cmd(kWill, kEcho), Cmd(kDont, kEcho)},
-        {"the door asked to do what it cannot: refused", Cmd(kDo, kTerminalType),
-         Cmd(kWont, kTerminalType)},
+        {"the door asked to do what it cannot: refused", Cmd(kDo, kTerminalTypeOption),
+         Cmd(kWont, kTerminalTypeOption)},
         {"refusals of what is off already: nothing",
-         Cmd(kWont, kWindowSize) + Cmd(kDont, kTerminalType), ""},
+         Cmd(kWont, kWindowSize) + Cmd(kDont, kTerminalTypeOption), ""},
         {"the client turns the door's echo off: agreed", Cmd(kDont, kEcho), Cmd(kWont, kEcho)},
         {"and off again: nothing, no loop", Cmd(kDont, kEcho), ""},
         {"and on again: agreed", Cmd(kDo, kEcho), Cmd(kWill, kEcho)},

@@ -39,7 +39,7 @@ std::string DecodedEveryWay(const std::string& utf8) {
     return once;
 }
 
-struct Glyph {
+struct Cp437Glyph {
     uint8_t byte;
     char32_t code;
     const char* utf8;
@@ -47,7 +47,7 @@ struct Glyph {
 
 // Letters, the line and block characters of the door's boxes and banners, Greek and the
 // mathematical signs, and the last byte, the no-break space.
-const Glyph kGlyphs[] = {
+const Cp437Glyph kGlyphs[] = {
     {0x80, U'\u00C7', "\xC3\x87"},     {0x82, U'\u00E9', "\xC3\xA9"},
     {0x9E, U'\u20A7', "\xE2\x82\xA7"}, {0xB0, U'\u2591', "\xE2\x96\x91"},
     {0xB3, U'\u2502', "\xE2\x94\x82"}, {0xBA, U'\u2551', "\xE2\x95\x91"},
@@ -60,7 +60,7 @@ const Glyph kGlyphs[] = {
 };
 
 TEST(Cp437Utf8, GlyphsGoOutAsTheirUtf8AndComeBackAsTheirByte) {
-    for (const Glyph& g : kGlyphs) {
+    for (const Cp437Glyph& g : kGlyphs) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int(g.byte));
         EXPECT_EQ(Encoded(std::string(1, static_cast<char>(g.byte))), g.utf8);
         EXPECT_EQ(Cp437ForTyped(g.code), g.byte);

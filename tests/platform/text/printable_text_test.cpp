@@ -8,13 +8,13 @@
 namespace zorvane {
 namespace {
 
-struct Case {
+struct PrintableCase {
     std::string in;
     std::string out;
 };
 
 TEST(PrintableText, ControlCharactersAreReplacedAndTheRestKept) {
-    const Case cases[] = {
+    const PrintableCase cases[] = {
         {"Ann Lindqvist", "Ann Lindqvist"},
         {"J\xc3\xb6rg \xe2\x94\x80", "J\xc3\xb6rg \xe2\x94\x80"},  // UTF-8 stays
         {"\x1b]0;t\x07", "\u2190]0;t\u2022"},                      // C0: the PC's glyphs
@@ -31,7 +31,7 @@ TEST(PrintableText, ControlCharactersAreReplacedAndTheRestKept) {
         {"\xed\xa0\x80", "???"},  // a surrogate
         {"\xe2\x94", "??"},       // cut short
     };
-    for (const Case& c : cases) EXPECT_EQ(PrintableText(c.in), c.out) << c.in;
+    for (const PrintableCase& c : cases) EXPECT_EQ(PrintableText(c.in), c.out) << c.in;
 }
 
 TEST(PrintableText, WidthCountsCharactersNotBytes) {
