@@ -328,6 +328,9 @@ bool DescriptorCarriesACaller(int fd, const std::string& name, std::string& erro
         return false;
     }
     if (S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode) || ::isatty(fd) != 0) return true;
+    // A terminal whose other side has hung up answers its modes with EIO: it is still the
+    // caller's line, one whose caller has gone (the door ends the call as a hang-up).
+    if (S_ISCHR(st.st_mode) && errno == EIO) return true;
     error = name + ": not a socket, terminal or pipe";
     return false;
 }

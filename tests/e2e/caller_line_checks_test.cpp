@@ -3,9 +3,11 @@
 // a careless BBS leaves), standard input or a named handle on a regular file, a directory or
 // /dev/zero. Each is the unopenable-line error, named on standard error and in zorvane.log,
 // with the caller's-line exit status; nothing is written on the would-be line, and /dev/zero
-// costs no processor time.
+// costs no processor time. A line whose caller has already hung up is a line all the same.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -165,6 +167,46 @@ TEST_P(NoCallersLine, IsAnUnopenableLineNamedWithNothingWrittenOnIt) {
 INSTANTIATE_TEST_SUITE_P(Lines, NoCallersLine, testing::ValuesIn(LineCases()),
                          [](const testing::TestParamInfo<LineCase>& info) {
                              return info.param.name;
+                         });
+
+// A caller who hung up before the door looked at its line: a pty whose other side is closed (it
+// answers its modes with EIO) and a socket whose peer is gone are still the caller's line. The
+// call ends at once as a hang-up, with exit status 0 and the drop file written back, not as a
+// line the door cannot open.
+class GoneCaller : public testing::TestWithParam<bool> {};
+
+TEST_P(GoneCaller, IsAHangUpNotAnUnopenableLine) {
+    const bool pty = GetParam();
+    TempDir dir;
+    test::PlaceRemoteCaller(dir);
+    int line = -1;
+    if (pty) {
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        close(master);
+        line = slave;
+    } else {
+        int ends[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        close(ends[0]);
+        line = ends[1];
+    }
+    const auto started = std::chrono::steady_clock::now();
+    test::PtySession session(ZORVANE_BINARY, {"zorvane.cfg", "/FD"}, dir.path(), {}, 25,
+                             {{0, line}, {1, line}});
+    close(line);
+    EXPECT_EQ(session.WaitForExit(15s), 0) << ScreenText(session);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "no pause for a gone caller";
+    const std::string log = dir.Exists("zorvane.log") ? dir.Read("zorvane.log") : "";
+    EXPECT_EQ(log.find("cannot open the caller's line"), std::string::npos) << log;
+    EXPECT_EQ(test::LineOf(dir.Read("door.sys"), 19), std::to_string(test::kMinutesAtEntry))
+        << "the minutes written back as the caller left them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GoneCaller, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Pty") : std::string("Socket");
                          });
 
 }  // namespace
