@@ -240,9 +240,15 @@ class BrowserView(unittest.TestCase):
         self.tile(2).find_element(By.CSS_SELECTOR, ".screen").click()
         self.assertTrue(wait_until(lambda: "seated" in self.tile(2).get_attribute("class")))
         self.assertTrue(wait_until(lambda: "a browser" in self.tile(2).find_element(By.CSS_SELECTOR, ".holder").text))
+        # The minutes left count down at each turn of the clock's minute: the gift is 5 more
+        # than before the key, or 4 when a minute turned in between.
+        def left():
+            return self.tile(2).find_element(By.CSS_SELECTOR, ".left").text
+        before, minute = int(left().split()[0]), int(time.time() // 60)
         self.type_keys(Keys.ARROW_UP)
-        self.assertTrue(wait_until(lambda: self.tile(2).find_element(By.CSS_SELECTOR, ".left").text.startswith("50")),
-                        self.tile(2).find_element(By.CSS_SELECTOR, ".left").text)
+        self.assertTrue(wait_until(lambda: left().startswith(str(before + 5)) or
+                                   (int(time.time() // 60) != minute and left().startswith(str(before + 4)))),
+                        f"{left()} after {before}")
 
         # F5 is refused from the page, and says so; the call goes on.
         self.type_keys(Keys.F5)
