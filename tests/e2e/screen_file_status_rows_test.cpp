@@ -27,6 +27,9 @@ TEST(ScreenFileStatusRows, MovesToTheStatusRowsReachTheCallerButNotTheSysopsRows
     session.CallerTypes("n");
     ASSERT_TRUE(session.WaitForCallerRow(15, "Your Selection:", 10s)) << session.CallerScreenText();
     ASSERT_TRUE(session.WaitForSysopRow(15, "Your Selection:", 10s)) << session.SysopScreenText();
+    // The SysOp's screen is drawn from the top: its row 23 can come in after row 15's prompt.
+    EXPECT_TRUE(session.WaitForSysopRow(23, "FILE ON ROW 25", 10s))
+        << "the file's text kept to row 23: " << session.SysopScreenText();
 
     EXPECT_NE(session.CallerReceived().find(moves), std::string::npos) << "the file as it is";
     EXPECT_NE(session.CallerRow(24).find("FILE ON ROW 24"), std::string::npos)
@@ -42,8 +45,6 @@ TEST(ScreenFileStatusRows, MovesToTheStatusRowsReachTheCallerButNotTheSysopsRows
         EXPECT_EQ(session.SysopRow(row).find("FILE ON ROW"), std::string::npos)
             << session.SysopScreenText();
     }
-    EXPECT_NE(session.SysopRow(23).find("FILE ON ROW 25"), std::string::npos)
-        << "the file's text kept to row 23: " << session.SysopScreenText();
 }
 
 }  // namespace
