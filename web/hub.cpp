@@ -5,6 +5,13 @@
 #include <algorithm>
 
 namespace zorvane::web {
+namespace {
+
+// How often and how long a seat that refuses is tried again: 20 times 100 ms.
+constexpr int kSeatTries = 20;
+constexpr std::chrono::milliseconds kSeatRetry{100};
+
+}  // namespace
 
 Hub::Hub(boost::asio::io_context& io)
     : io_(io), finder_(io, [this](const std::string& path) { Found(path); }) {}
@@ -44,14 +51,24 @@ const NodeState* Hub::Find(int id) const {
     return found == nodes_.end() ? nullptr : &found->second.state;
 }
 
-void Hub::Found(const std::string& path) {
+void Hub::Found(const std::string& path, int tries) {
     if (pages_.empty()) return;
     for (const auto& [id, node] : nodes_) {
         if (node.state.path == path) return;
     }
     std::string failure;
     const int fd = ConnectToSeat(path, failure);
-    if (fd < 0) return;  // a socket left by a call that has ended, or one not listening yet
+    if (fd < 0) {
+        // A door makes its socket a moment before it listens on it, so one just seen is tried
+        // again a few times; a socket left by a call that has ended stays refused and is let be.
+        if (tries < kSeatTries) {
+            auto timer = std::make_shared<boost::asio::steady_timer>(io_, kSeatRetry);
+            timer->async_wait([this, timer, path, tries](boost::system::error_code error) {
+                if (!error) Found(path, tries + 1);
+            });
+        }
+        return;
+    }
     // Ids go to the page in two bytes: after 65535 calls they come round, past those in use.
     do {
         nextId_ = nextId_ % 65535 + 1;

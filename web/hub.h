@@ -2,6 +2,8 @@
 // Every live node the view shows: one watching connection to each seat while some page is
 // open, none while nobody looks (then the doors send nothing and the view sleeps).
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
 
 #include <map>
 #include <memory>
@@ -45,7 +47,8 @@ class Hub {
         std::shared_ptr<SeatConnection> link;
         bool shown = false;  ///< told to the pages (once its status came)
     };
-    void Found(const std::string& path);
+    /// Watches the seat at `path` unless it is watched already; `tries` counts the attempts.
+    void Found(const std::string& path, int tries = 1);
     void Heard(int id, const seat::Message& message);
     void Gone(int id);
     template <class Tell>

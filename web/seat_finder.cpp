@@ -53,7 +53,8 @@ void SeatFinder::Start() {
     if (!namedSeat_.empty() && FolderOf(namedSeat_) != seatsFolder_)
         folders.push_back(FolderOf(namedSeat_));
     for (const std::string& folder : folders) {
-        // A seat is live once its door listens and has set the socket's mode (IN_ATTRIB).
+        // A seat appears when its door makes the socket (IN_CREATE; the hub tries it again
+        // until the door listens), or when a socket's mode is set or one is moved in.
         const int watch =
             inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_ATTRIB | IN_MOVED_TO);
         if (watch >= 0) watches_.emplace_back(watch, folder);

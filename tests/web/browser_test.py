@@ -141,15 +141,21 @@ class BrowserView(unittest.TestCase):
     def note(self, node):
         return self.tile(node).find_element(By.CSS_SELECTOR, ".note").text
 
-    def fake_seat(self, node, answer):
-        """A seat at seats/node<node> that `answer` serves: a broken or hostile door."""
+    def fake_seat(self, node, answer, listens_after=0.0):
+        """A seat at seats/node<node> that `answer` serves: a broken or hostile door. Its socket
+        is made with the door's mode and, like a door's, listens a moment after it is made
+        (`listens_after` seconds)."""
         path = os.path.join(self.root, "seats", f"node{node}")
         listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        listener.bind(path)
-        listener.listen(4)
-        os.chmod(path, 0o600)  # as a door does once it listens
+        mask = os.umask(0o177)
+        try:
+            listener.bind(path)
+        finally:
+            os.umask(mask)
 
         def serve():
+            time.sleep(listens_after)
+            listener.listen(4)
             try:
                 connection, _ = listener.accept()
             except OSError:
@@ -171,7 +177,8 @@ class BrowserView(unittest.TestCase):
 
         def hostile(connection):
             connection.sendall(seat_message(b"O", b"") + seat_message(b"L", status) + seat_message(b"C", cells))
-        listener, path = self.fake_seat(9, hostile)
+        # Its socket is there half a second before it listens: the view still finds it.
+        listener, path = self.fake_seat(9, hostile, listens_after=0.5)
         # And one that sends what no door sends: the view lets it go without a tile.
         dropped = threading.Event()
 
