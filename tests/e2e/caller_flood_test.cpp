@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/remote_session.h"
+#include "support/sanitized_build.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -24,21 +25,9 @@ using namespace std::chrono_literals;
 using test::CallerLine;
 using test::RemoteSession;
 
-// gcc names an AddressSanitizer build by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZORVANE_ADDRESS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZORVANE_ADDRESS_SANITIZED 1
-#endif
-#endif
-#if defined(ZORVANE_ADDRESS_SANITIZED)
 // AddressSanitizer's shadow memory and freed-block quarantine make the memory figure its own,
 // and its unoptimised checked build works off the 4 KiB it holds some times slower.
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = test::kAddressSanitized;
 constexpr long kPeakMemoryLimitKb = 2048;
 constexpr milliseconds kFloodAnswerLimit = kSanitized ? 3000ms : 1000ms;
 

@@ -1,8 +1,8 @@
 // The real binary with callers who hang up at random moments of a whole visit (terminal
 // detection, the title, the selection prompt, a play with its drawing, the closing and the
-// exit): wherever the hang-up falls, the door is gone within 0.3 s, ends with exit code 0, and
-// its drop file holds the minutes the caller has left. Several sessions run at once, each
-// worker in a process of its own.
+// exit): wherever the hang-up falls, the door is gone within 0.3 s (1 s under AddressSanitizer),
+// ends with exit code 0, and its drop file holds the minutes the caller has left. Several
+// sessions run at once, each worker in a process of its own.
 //
 // The suite runs 16 hang-ups on 8 workers; bench/random_hangups.sh runs 200 and prints the
 // figures. ZORVANE_HANGUPS, ZORVANE_HANGUP_WORKERS and ZORVANE_HANGUP_SEED set other values;
@@ -24,6 +24,7 @@
 #include "support/drop_file_samples.h"
 #include "support/remote_session.h"
 #include "support/samples_dir.h"
+#include "support/sanitized_build.h"
 #include "support/temp_dir.h"
 
 namespace zorvane {
@@ -38,7 +39,9 @@ using test::RemoteSession;
 
 // A whole visit lasts about this long; the hang-up falls anywhere in it (a few after the end).
 constexpr int64_t kVisitMs = 8500;
-constexpr milliseconds kGoneLimit{300};
+// The sanitized door's leak check at exit scans its whole heap, which takes its time on a
+// loaded machine: its bound is its own.
+constexpr milliseconds kGoneLimit{test::kAddressSanitized ? 1000 : 300};
 
 int EnvNumber(const char* name, int fallback) {
     const char* set = std::getenv(name);
