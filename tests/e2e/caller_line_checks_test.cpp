@@ -6,8 +6,6 @@
 // costs no processor time. A line whose caller has already hung up is a line all the same.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +16,7 @@
 
 #include "platform/os/exit_status.h"
 #include "support/drop_file_samples.h"
+#include "support/line_ends.h"
 #include "support/local_game.h"
 #include "support/pty_session.h"
 #include "support/remote_session.h"
@@ -179,19 +178,9 @@ TEST_P(GoneCaller, IsAHangUpNotAnUnopenableLine) {
     const bool pty = GetParam();
     TempDir dir;
     test::PlaceRemoteCaller(dir);
-    int line = -1;
-    if (pty) {
-        int master = -1;
-        int slave = -1;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        close(master);
-        line = slave;
-    } else {
-        int ends[2];
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-        close(ends[0]);
-        line = ends[1];
-    }
+    const test::LineEnds ends = pty ? test::PtyLineEnds() : test::SocketLineEnds();
+    close(ends.caller);
+    const int line = ends.door;
     const auto started = std::chrono::steady_clock::now();
     test::PtySession session(ZORVANE_BINARY, {"zorvane.cfg", "/FD"}, dir.path(), {}, 25,
                              {{0, line}, {1, line}});

@@ -10,7 +10,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -23,6 +22,7 @@
 #include <string>
 #include <tuple>
 
+#include "support/line_ends.h"
 #include "support/samples_dir.h"
 #include "support/tcp_pair.h"
 #include "support/temp_dir.h"
@@ -116,6 +116,26 @@ Relayed Relay(int& master, pid_t door, milliseconds limit,
     return out;
 }
 
+// The door started on the line's door end as its standard input and output, in a session of
+// its own with no terminal for the SysOp; the door end is closed here. -1 when fork fails.
+pid_t StartDoorOn(const TempDir& dir, const test::LineEnds& line) {
+    const pid_t door = fork();
+    if (door == 0) {
+        setsid();
+        dup2(line.door, 0);
+        dup2(line.door, 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        close(line.caller);
+        close(line.door);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl(ZORVANE_BINARY, ZORVANE_BINARY, "zorvane.cfg", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(line.door);
+    return door;
+}
+
 // The relay's line to the door: a pty (whose backlog the door cannot see, so it asks the
 // terminal) or a Unix socket (whose send queue it can).
 class LastScreen : public testing::TestWithParam<bool> {};
@@ -125,34 +145,10 @@ TEST_P(LastScreen, ReachesARelayThatStopsWhenTheDoorEnds) {
     TempDir dir;
     dir.Write("door32.sys", kDoor32Sys);
     test::PlaceSamples(dir, "door32.sys");
-    int master = -1;
-    int slave = -1;
-    if (pty) {
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    } else {
-        int ends[2];
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-        master = ends[0];
-        slave = ends[1];
-    }
-    const pid_t door = fork();
+    const test::LineEnds line = pty ? test::PtyLineEnds() : test::SocketLineEnds();
+    int master = line.caller;
+    const pid_t door = StartDoorOn(dir, line);
     ASSERT_GE(door, 0);
-    if (door == 0) {
-        setsid();  // the door's own session, with no terminal for the SysOp
-        dup2(slave, 0);
-        dup2(slave, 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(master);
-        close(slave);
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        execl(ZORVANE_BINARY, ZORVANE_BINARY, "zorvane.cfg", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(slave);
     const Relayed relayed = Relay(master, door, seconds(20));
     close(master);
 
@@ -217,31 +213,10 @@ TEST_P(LastScreenNotTaken, EndsWithinItsBound) {
     TempDir dir;
     dir.Write("door32.sys", kDoor32Sys);
     test::PlaceSamples(dir, "door32.sys");
-    int master = -1;
-    int slave = -1;
-    if (pty) {
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    } else {
-        int ends[2];
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-        master = ends[0];
-        slave = ends[1];
-    }
-    const pid_t door = fork();
+    const test::LineEnds line = pty ? test::PtyLineEnds() : test::SocketLineEnds();
+    int master = line.caller;
+    const pid_t door = StartDoorOn(dir, line);
     ASSERT_GE(door, 0);
-    if (door == 0) {
-        setsid();
-        dup2(slave, 0);
-        dup2(slave, 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(master);
-        close(slave);
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        execl(ZORVANE_BINARY, ZORVANE_BINARY, "zorvane.cfg", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(slave);
     const Relayed relayed = Relay(master, door, seconds(20), {}, after);
     if (master >= 0) close(master);
     ASSERT_GE(relayed.status, 0) << relayed.received;

@@ -31,6 +31,7 @@
 #include "support/session_limits.h"
 #include "support/temp_dir.h"
 #include "support/terminal_keys.h"
+#include "support/unix_address.h"
 #include "support/unprivileged.h"
 
 namespace zorvane {
@@ -116,11 +117,9 @@ class Impostor {
   private:
     static int Serve(const std::string& path, int ready, int stop) {
         const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const sockaddr_un address = test::UnixAddress(path);
         umask(0);  // open to anyone, as an impostor would make it
-        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
             listen(listener, 8) != 0) {
             return 100;
         }

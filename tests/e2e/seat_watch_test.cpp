@@ -22,6 +22,7 @@
 #include "support/seat_sessions.h"
 #include "support/session_limits.h"
 #include "support/temp_dir.h"
+#include "support/unix_address.h"
 #include "support/vterm_screen.h"
 
 namespace zorvane {
@@ -39,9 +40,7 @@ class Watcher {
   public:
     explicit Watcher(const std::string& path) {
         fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const sockaddr_un address = test::UnixAddress(path);
         connected_ = connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         const std::string hello = seat::Encode(seat::kWatch, "a test");
         if (connected_) send(fd_, hello.data(), hello.size(), MSG_NOSIGNAL);

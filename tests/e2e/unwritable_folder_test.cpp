@@ -19,6 +19,7 @@
 #include "platform/os/exit_status.h"
 #include "support/remote_session.h"
 #include "support/temp_dir.h"
+#include "support/unix_address.h"
 
 namespace zorvane {
 namespace {
@@ -60,10 +61,8 @@ class FakeSystemLog {
   public:
     explicit FakeSystemLog(const std::string& path) : path_(path) {
         fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        const sockaddr_un address = test::UnixAddress(path);
+        bound_ = bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
                  chmod(path.c_str(), 0666) == 0;
     }
     ~FakeSystemLog() { close(fd_); }

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -14,6 +13,7 @@
 #include <string_view>
 
 #include "support/drop_file_samples.h"
+#include "support/line_ends.h"
 #include "support/samples_dir.h"
 #include "support/tcp_pair.h"
 
@@ -45,17 +45,10 @@ RemoteSession::RemoteSession(const TempDir& dir, CallerLine line, CallerHandover
         const TcpPair pair = ConnectedTcpPair();
         ends[0] = pair.caller;
         ends[1] = pair.door;
-    } else if (line == CallerLine::kSocket) {
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
-            throw std::runtime_error("socketpair failed");
-        }
     } else {
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        if (openpty(&ends[0], &ends[1], nullptr, nullptr, &size) != 0) {
-            throw std::runtime_error("openpty failed");
-        }
+        const LineEnds pair = line == CallerLine::kSocket ? SocketLineEnds() : PtyLineEnds();
+        ends[0] = pair.caller;
+        ends[1] = pair.door;
     }
     callerFd_ = ends[0];
     // Only the door's end goes to the door: a caller's end it held too would keep the line up

@@ -21,6 +21,7 @@
 #include "support/pty_session.h"
 #include "support/remote_session.h"
 #include "support/temp_dir.h"
+#include "support/unix_address.h"
 #include "support/vterm_screen.h"
 
 namespace zorvane::test {
@@ -100,9 +101,7 @@ class RawSeat {
   public:
     explicit RawSeat(const std::string& path) {
         fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const sockaddr_un address = UnixAddress(path);
         connected_ = connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     }
     ~RawSeat() { close(fd_); }

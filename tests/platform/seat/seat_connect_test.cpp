@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/unix_address.h"
 #include "support/unprivileged.h"
 
 namespace zorvane {
@@ -20,10 +21,8 @@ namespace {
 
 int Listen(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    const sockaddr_un address = test::UnixAddress(path);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         listen(fd, 1) != 0) {
         close(fd);
         return -1;
